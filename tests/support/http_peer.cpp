@@ -1,0 +1,108 @@
+#include "tests/support/http_peer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace kelta::test {
+
+namespace {
+
+bool iequals(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::string RecordedRequest::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (iequals(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+HttpPeer::HttpPeer()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest rec;
+        rec.method = req.method;
+        rec.path = req.path;
+        const auto q = req.target.find('?');
+        rec.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+        for (const auto& [key, value] : req.headers) {
+            rec.headers.emplace(key, value);
+        }
+        rec.body = req.body;
+        ScriptedResponse answer{404, "", "text/plain", std::chrono::milliseconds(0)};
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(std::move(rec));
+            auto it = m_routes.find({req.method, req.path});
+            if (it != m_routes.end()) {
+                answer = it->second;
+            }
+        }
+        if (answer.delay.count() > 0) {
+            std::this_thread::sleep_for(answer.delay);
+        }
+        res.status = answer.status;
+        res.set_content(answer.body, answer.content_type.c_str());
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) {
+        throw std::runtime_error("HttpPeer: cannot bind 127.0.0.1");
+    }
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // Bounded wait for the listening thread to take requests.
+    for (int i = 0; i < 500 && !m_server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+HttpPeer::~HttpPeer()
+{
+    stop();
+}
+
+std::string HttpPeer::base_url() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void HttpPeer::respond(const std::string& method, const std::string& path, ScriptedResponse response)
+{
+    std::lock_guard lock(m_mutex);
+    m_routes[{method, path}] = std::move(response);
+}
+
+std::vector<RecordedRequest> HttpPeer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void HttpPeer::clear_requests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+void HttpPeer::stop()
+{
+    if (m_thread.joinable()) {
+        m_server->stop();
+        m_thread.join();
+    }
+}
+
+} // namespace kelta::test
