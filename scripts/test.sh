@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with the sanitizers, starts the services the tests need
+# (through CTest fixtures) and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+build_root=${KELTA_TEST_BUILD_ROOT:-$root/build-test}
+
+bash "$root/scripts/deps.sh"
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELTA_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+configure_and_build "$build_root/asan" -DKELTA_SANITIZE=ON
+(cd "$build_root/asan" && ctest --output-on-failure --parallel "$jobs")
+
+# The library, reader and thread tests again under ThreadSanitizer.
+configure_and_build "$build_root/tsan" -DKELTA_TSAN=ON
+(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
+
+# What an install lays down.
+install_dir=$(mktemp -d)
+trap 'rm -rf "$install_dir"' EXIT
+cmake --install "$build_root/asan" --prefix "$install_dir" >/dev/null
+bash "$root/scripts/check_install.sh" "$install_dir"
