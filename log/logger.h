@@ -1,10 +1,12 @@
 #pragma once
 
+#include "src/config/dotenv.h"
 #include "src/utils/text_form.h"
 
 #include <QString>
 
 #include <atomic>
+#include <cstdio>
 #include <optional>
 
 namespace kelta::log {
@@ -46,7 +48,50 @@ private:
 // The logger of that name, created on first request; a given level sets that logger's level.
 Logger& get_logger(const QString& name, std::optional<Level> level = std::nullopt);
 
-// Fills "%s" placeholders in order with the text form of each argument.
+// Size limit and number of old copies (name.1 ... name.N) of one log file.
+struct FileLimits
+{
+    qint64 max_bytes = 0;
+    int backup_count = 0;
+};
+
+inline constexpr FileLimits MAIN_LOG_LIMITS{10485760, 5};
+inline constexpr FileLimits ERROR_LOG_LIMITS{5242880, 3};
+inline constexpr FileLimits DEBUG_LOG_LIMITS{20971520, 2};
+
+// Default log directory of each mode when LOG_PATH is unset.
+inline constexpr auto DEV_LOG_PATH = "log";
+inline constexpr auto PRODUCTION_LOG_PATH = "/var/log/ihm-kelta";
+
+// What the set-up may be given. The program keeps the defaults; tests point the system .env
+// elsewhere, lower the size limits and catch the standard output lines.
+struct SetupOptions
+{
+    QString system_env_file = QString::fromLatin1(dotenv::SYSTEM_DOTENV_PATH);
+    FileLimits main_file = MAIN_LOG_LIMITS;
+    FileLimits error_file = ERROR_LOG_LIMITS;
+    FileLimits debug_file = DEBUG_LOG_LIMITS;
+    std::FILE* console = stdout;
+};
+
+// The set-up, the first step of start-up: loads the system .env, reads ENV and LOG_PATH, creates
+// the log directory (falling back to "log" when permission is refused) and opens the outputs:
+// main.log, errors.log, standard output and, in development mode, debug.log. Runs once; a later
+// call does nothing. Throws kelta::EnvironmentError when the system .env cannot be read, the log
+// directory cannot be created or a log file cannot be opened; start-up then ends with status 1.
+// Before the set-up, records at WARNING and above go to standard error as their bare message and
+// the others nowhere.
+void setup_logging(const SetupOptions& options = {});
+bool is_logging_set_up();
+
+// Tests only: closes the outputs and returns to the state before the set-up, so that a test can
+// set up again (in a directory of its own). Named loggers and their levels stay.
+void reset_logging_for_tests();
+
+// Writes the system information block through the logger "SystemInfo".
+void log_system_info();
+
+// Fills "%s" (and "%d") placeholders in order with the text form of each argument.
 QString fill_placeholders(const QString& format, const QStringList& args);
 
 template <typename... Args>
