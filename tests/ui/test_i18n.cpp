@@ -1,0 +1,235 @@
+#include "ui/i18n.h"
+
+#include "src/config/paths.h"
+#include "src/errors/base_errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kelta {
+namespace {
+
+// Warnings go to standard error until logging is set up; the tests read them there.
+class StderrCapture
+{
+public:
+    StderrCapture() { ::testing::internal::CaptureStderr(); }
+    ~StderrCapture()
+    {
+        if (!m_taken) {
+            ::testing::internal::GetCapturedStderr();
+        }
+    }
+    QString take()
+    {
+        m_taken = true;
+        return QString::fromStdString(::testing::internal::GetCapturedStderr());
+    }
+
+private:
+    bool m_taken = false;
+};
+
+class TranslatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        setenv("COMPANY", "default", 1);
+    }
+    void TearDown() override { unsetenv("COMPANY"); }
+
+    QString pages() const { return m_dir.filePath(QStringLiteral("ui")); }
+    QString statuses() const { return m_dir.filePath(QStringLiteral("src")); }
+    Translator make(const QString& lang) const { return Translator(lang, pages(), statuses()); }
+
+    void write(const QString& relative, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TranslatorTest, MissingPageFileGivesBracketedKeysAndLogsOnceAtLoad)
+{
+    Translator translator = make(QStringLiteral("fr"));
+    StderrCapture capture;
+    translator.load_translations(QStringLiteral("home"));
+    EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
+    EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
+    const QString out = capture.take();
+    const QString line = QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/fr.json");
+    EXPECT_EQ(out.count(line), 1) << out.toStdString();
+    EXPECT_TRUE(translator.translations().isEmpty());
+}
+
+TEST_F(TranslatorTest, PageFileTextsAndMissingKey)
+{
+    write(QStringLiteral("ui/default/home/fr.json"), R"({"title": "Bienvenue", "start": "Commencer"})");
+    Translator translator = make(QStringLiteral("fr"));
+    StderrCapture capture;
+    translator.load_translations(QStringLiteral("home"));
+    EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("Bienvenue"));
+    EXPECT_EQ(translator.tr(QStringLiteral("subtitle")), QStringLiteral("[subtitle]"));
+    EXPECT_EQ(capture.take(), QString());
+}
+
+TEST_F(TranslatorTest, LanguageCodeIsUsedUnchanged)
+{
+    write(QStringLiteral("ui/default/home/fr.json"), R"({"title": "Bienvenue"})");
+    write(QStringLiteral("ui/default/home/FR.json"), R"({"title": "BIENVENUE"})");
+    Translator lower = make(QStringLiteral("fr"));
+    Translator upper = make(QStringLiteral("FR"));
+    lower.load_translations(QStringLiteral("home"));
+    upper.load_translations(QStringLiteral("home"));
+    EXPECT_EQ(lower.tr(QStringLiteral("title")), QStringLiteral("Bienvenue"));
+    EXPECT_EQ(upper.tr(QStringLiteral("title")), QStringLiteral("BIENVENUE"));
+    EXPECT_EQ(upper.lang(), QStringLiteral("FR"));
+}
+
+TEST_F(TranslatorTest, EmptyLanguageReadsDotJson)
+{
+    Translator translator = make(QString());
+    StderrCapture capture;
+    translator.load_translations(QStringLiteral("home"));
+    EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
+    EXPECT_EQ(translator.get_message(QStringLiteral("A200")), QStringLiteral("Unknown status code"));
+    const QString out = capture.take();
+    EXPECT_TRUE(out.contains(QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/.json")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/.json")))
+        << out.toStdString();
+}
+
+TEST_F(TranslatorTest, MalformedPageFileReachesTheCallerWithoutWarning)
+{
+    write(QStringLiteral("ui/default/home/fr.json"), R"({"title": "Bienvenue"})");
+    write(QStringLiteral("ui/default/help/fr.json"), R"({"title": )");
+    write(QStringLiteral("ui/default/end/fr.json"), R"({"title": 3})");
+    write(QStringLiteral("ui/default/lockers/fr.json"), R"(["title"])");
+    write(QStringLiteral("ui/default/action/fr.json"), QByteArray("{\"title\": \"\xff\"}"));
+    Translator translator = make(QStringLiteral("fr"));
+    translator.load_translations(QStringLiteral("home"));
+    for (const char* section : {"help", "end", "lockers", "action"}) {
+        SCOPED_TRACE(section);
+        StderrCapture capture;
+        EXPECT_THROW(translator.load_translations(QString::fromLatin1(section)), ValueError);
+        EXPECT_EQ(capture.take(), QString());
+        EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("Bienvenue"));
+    }
+}
+
+TEST_F(TranslatorTest, DirectoryInPlaceOfTheFileReachesTheCaller)
+{
+    ASSERT_TRUE(QDir().mkpath(pages() + QStringLiteral("/default/home/fr.json")));
+    Translator translator = make(QStringLiteral("fr"));
+    EXPECT_THROW(translator.load_translations(QStringLiteral("home")), EnvironmentError);
+}
+
+TEST_F(TranslatorTest, SecondLoadReplacesWhenTheFileExistsAndKeepsOtherwise)
+{
+    write(QStringLiteral("ui/default/home/fr.json"), R"({"title": "Bienvenue", "start": "Commencer"})");
+    write(QStringLiteral("ui/default/end/fr.json"), R"({"thanks": "Merci"})");
+    Translator translator = make(QStringLiteral("fr"));
+    translator.load_translations(QStringLiteral("home"));
+    translator.load_translations(QStringLiteral("help"));
+    EXPECT_EQ(translator.tr(QStringLiteral("start")), QStringLiteral("Commencer"));
+    translator.load_translations(QStringLiteral("end"));
+    EXPECT_EQ(translator.tr(QStringLiteral("thanks")), QStringLiteral("Merci"));
+    EXPECT_EQ(translator.tr(QStringLiteral("start")), QStringLiteral("[start]"));
+}
+
+TEST_F(TranslatorTest, StatusMessagesAreReadAtEveryCall)
+{
+    write(QStringLiteral("src/default/fr.json"), R"({"A200": "Casier ouvert.", "A404": "Code introuvable."})");
+    const Translator translator = make(QStringLiteral("fr"));
+    EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Code introuvable."));
+    EXPECT_EQ(translator.get_message(QStringLiteral("A999")), QStringLiteral("Unknown status code"));
+    EXPECT_EQ(translator.translate_back().keys(), (std::vector<QString>{"A200", "A404"}));
+
+    write(QStringLiteral("src/default/fr.json"), R"({"A404": "Ce code est inconnu."})");
+    EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Ce code est inconnu."));
+}
+
+TEST_F(TranslatorTest, MissingStatusFileLogsAtEveryCall)
+{
+    const Translator translator = make(QStringLiteral("en"));
+    StderrCapture capture;
+    EXPECT_EQ(translator.get_message(QStringLiteral("A200")), QStringLiteral("Unknown status code"));
+    EXPECT_TRUE(translator.translate_back().empty());
+    const QString out = capture.take();
+    const QString line = QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/en.json");
+    EXPECT_EQ(out.count(line), 2) << out.toStdString();
+}
+
+TEST_F(TranslatorTest, TranslationFolderComesFromTheProfile)
+{
+    setenv("COMPANY", "vantrelcity", 1);
+    EXPECT_EQ(make(QStringLiteral("fr")).translation(), QStringLiteral("vantrel"));
+    setenv("COMPANY", "Default", 1);
+    EXPECT_THROW(make(QStringLiteral("fr")), KeyError);
+    unsetenv("COMPANY");
+    EXPECT_THROW(make(QStringLiteral("fr")), KeyError);
+}
+
+TEST_F(TranslatorTest, LanguageCodesAndSectionsAreCheckedBeforeUse)
+{
+    struct Case
+    {
+        const char* name;
+        QString lang;
+        QString section;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"parent in language", "../fr", "home", "Invalid language code: '../fr'"},
+        {"slash in language", "fr/x", "home", "Invalid language code: 'fr/x'"},
+        {"one letter", "f", "home", "Invalid language code: 'f'"},
+        {"blank in language", "fr ", "home", "Invalid language code: 'fr '"},
+        {"parent in section", "fr", "../home", "Invalid page section: '../home'"},
+        {"slash in section", "fr", "home/x", "Invalid page section: 'home/x'"},
+        {"dot section", "fr", ".", "Invalid page section: '.'"},
+        {"empty section", "fr", "", "Invalid page section: ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Translator translator = make(c.lang);
+            translator.load_translations(c.section);
+            ADD_FAILURE() << "no ValueError";
+        } catch (const ValueError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    for (const char* lang : {"fr", "FR", "en-GB", "pt_BR", ""}) {
+        SCOPED_TRACE(lang);
+        EXPECT_NO_THROW(make(QString::fromLatin1(lang)));
+    }
+}
+
+TEST_F(TranslatorTest, ProgramDirectoriesHoldTheShippedFiles)
+{
+    Translator translator(QStringLiteral("fr"));
+    translator.load_translations(QStringLiteral("global"));
+    EXPECT_EQ(translator.tr(QStringLiteral("help_button")), QStringLiteral("Aide"));
+    EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Code introuvable."));
+    StderrCapture capture;
+    translator.load_translations(QStringLiteral("no_such_section"));
+    EXPECT_TRUE(capture.take().contains(QStringLiteral("No translation file found for :") + TRANSLATIONS_DIR()
+                                        + QStringLiteral("/default/no_such_section/fr.json")));
+}
+
+} // namespace
+} // namespace kelta

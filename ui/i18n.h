@@ -1,0 +1,43 @@
+#pragma once
+
+#include "src/utils/ordered_map.h"
+
+#include <QHash>
+#include <QString>
+
+namespace kelta {
+
+// Page texts of one section and status-code messages, in one language, for the translation folder
+// of the edition that COMPANY selects.
+class Translator
+{
+public:
+    // Reads COMPANY and takes the TRANSLATION of its profile (KeyError when there is none). The
+    // language code is used as given, after a check of its form (ValueError otherwise).
+    explicit Translator(QString lang);
+    // The same over other translation directories than the program's own.
+    Translator(QString lang, QString translations_dir, QString src_translations_dir);
+
+    const QString& translation() const { return m_translation; }
+    const QString& lang() const { return m_lang; }
+    const QHash<QString, QString>& translations() const { return m_translations; }
+
+    // Replaces the page texts by those of `page`'s file; a missing file is logged and keeps them.
+    // An unreadable or malformed file throws, and the texts stay as they were.
+    void load_translations(const QString& page);
+    // The text of `key`, or "[key]".
+    QString tr(const QString& key) const;
+    // The status text file, read now; empty when there is none.
+    OrderedMap<QString, QString> translate_back() const;
+    // The message of `status_code`, or "Unknown status code".
+    QString get_message(const QString& status_code) const;
+
+private:
+    QString m_translations_dir;
+    QString m_src_translations_dir;
+    QString m_translation;
+    QString m_lang;
+    QHash<QString, QString> m_translations;
+};
+
+} // namespace kelta
