@@ -53,4 +53,27 @@ public:
     using Error::Error;
 };
 
+// The run-time error kind. Error itself derives from std::runtime_error, so code that must tell this
+// kind apart from the other errors catches kelta::RuntimeError.
+class RuntimeError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// A refused field access (a write to an object that no longer accepts one).
+class AttributeError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// One line per error kind that carries nothing but its message.
+#define KELTA_ERROR_KIND(Name, Base)                                                                                   \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+    }
+
 } // namespace kelta

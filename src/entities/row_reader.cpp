@@ -1,0 +1,159 @@
+#include "src/entities/row_reader.h"
+
+#include "src/errors/base_errors.h"
+
+#include <limits>
+
+namespace kelta
+{
+
+namespace
+{
+
+std::optional<qint64> as_integer(const DbValue& v)
+{
+    if (const auto* i = std::get_if<qint64>(&v)) {
+        return *i;
+    }
+    if (const auto* u = std::get_if<quint64>(&v)) {
+        if (*u <= quint64(std::numeric_limits<qint64>::max())) {
+            return qint64(*u);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> as_text(const DbValue& v)
+{
+    if (const auto* s = std::get_if<QString>(&v)) {
+        return *s;
+    }
+    if (const auto* b = std::get_if<QByteArray>(&v)) {
+        return QString::fromUtf8(*b);
+    }
+    return std::nullopt;
+}
+
+QString quoted(const QString& column)
+{
+    return QLatin1Char('\'') + column + QLatin1Char('\'');
+}
+
+} // namespace
+
+RowReader::RowReader(const char* record, const Row& row, const QStringList& fields, const QStringList& defaulted)
+    : m_record(QString::fromLatin1(record))
+    , m_row(row)
+{
+    for (const auto& [column, v] : row) {
+        if (!fields.contains(column)) {
+            fail(QStringLiteral("unexpected column %1").arg(quoted(column)));
+        }
+    }
+    QStringList missing;
+    for (const QString& field : fields) {
+        if (!row.contains(field) && !defaulted.contains(field)) {
+            missing << quoted(field);
+        }
+    }
+    if (missing.size() == 1) {
+        fail(QStringLiteral("missing column %1").arg(missing.front()));
+    }
+    if (!missing.isEmpty()) {
+        fail(QStringLiteral("missing columns %1").arg(missing.join(QStringLiteral(", "))));
+    }
+}
+
+void RowReader::fail(const QString& what) const
+{
+    throw TypeError(m_record + QStringLiteral(": ") + what);
+}
+
+const DbValue* RowReader::value(const char* column) const
+{
+    const auto it = m_row.find(QString::fromLatin1(column));
+    if (it == m_row.end() || is_null(it->second)) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+const DbValue& RowReader::required(const char* column) const
+{
+    const DbValue* v = value(column);
+    if (!v) {
+        fail(QStringLiteral("column %1 is NULL").arg(quoted(QString::fromLatin1(column))));
+    }
+    return *v;
+}
+
+qint64 RowReader::integer(const char* column) const
+{
+    const auto i = as_integer(required(column));
+    if (!i) {
+        fail(QStringLiteral("column %1 is not an integer").arg(quoted(QString::fromLatin1(column))));
+    }
+    return *i;
+}
+
+std::optional<qint64> RowReader::optional_integer(const char* column) const
+{
+    return value(column) ? std::optional<qint64>(integer(column)) : std::nullopt;
+}
+
+QString RowReader::text(const char* column) const
+{
+    const auto s = as_text(required(column));
+    if (!s) {
+        fail(QStringLiteral("column %1 is not a text").arg(quoted(QString::fromLatin1(column))));
+    }
+    return *s;
+}
+
+std::optional<QString> RowReader::optional_text(const char* column) const
+{
+    return value(column) ? std::optional<QString>(text(column)) : std::nullopt;
+}
+
+DateTime RowReader::date_time(const char* column) const
+{
+    const auto* d = std::get_if<DateTime>(&required(column));
+    if (!d) {
+        fail(QStringLiteral("column %1 is not a date-time").arg(quoted(QString::fromLatin1(column))));
+    }
+    return *d;
+}
+
+std::optional<DateTime> RowReader::optional_date_time(const char* column) const
+{
+    return value(column) ? std::optional<DateTime>(date_time(column)) : std::nullopt;
+}
+
+bool RowReader::flag(const char* column) const
+{
+    // BOOLEAN columns are TINYINT(1).
+    const auto i = as_integer(required(column));
+    if (!i) {
+        fail(QStringLiteral("column %1 is not a flag").arg(quoted(QString::fromLatin1(column))));
+    }
+    return *i != 0;
+}
+
+std::optional<bool> RowReader::optional_flag(const char* column) const
+{
+    return value(column) ? std::optional<bool>(flag(column)) : std::nullopt;
+}
+
+QString RowReader::identifier(const char* column) const
+{
+    const DbValue& v = required(column);
+    if (const auto* i = std::get_if<qint64>(&v)) {
+        return QString::number(*i);
+    }
+    if (const auto* u = std::get_if<quint64>(&v)) {
+        return QString::number(*u);
+    }
+    return text(column);
+}
+
+} // namespace kelta

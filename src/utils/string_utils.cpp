@@ -1,0 +1,38 @@
+#include "src/utils/string_utils.h"
+
+#include <string>
+#include <string_view>
+
+namespace kelta
+{
+
+namespace
+{
+
+constexpr std::u32string_view ALPHABET = U"ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+} // namespace
+
+QStringList similar_strings(const QString& string)
+{
+    // Positions count characters, so work on code points.
+    std::u32string candidate;
+    for (const uint c : string.toUcs4()) {
+        candidate.push_back(char32_t(c));
+    }
+    const std::u32string original = candidate;
+    QStringList result;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        for (const char32_t symbol : ALPHABET) {
+            if (original[i] == symbol) {
+                continue;
+            }
+            candidate[i] = symbol;
+            result << QString::fromUcs4(candidate.data(), qsizetype(candidate.size()));
+        }
+        candidate[i] = original[i];
+    }
+    return result;
+}
+
+} // namespace kelta
