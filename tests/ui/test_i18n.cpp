@@ -223,12 +223,59 @@ TEST_F(TranslatorTest, ProgramDirectoriesHoldTheShippedFiles)
 {
     Translator translator(QStringLiteral("fr"));
     translator.load_translations(QStringLiteral("global"));
-    EXPECT_EQ(translator.tr(QStringLiteral("help_button")), QStringLiteral("Aide"));
+    EXPECT_EQ(translator.tr(QStringLiteral("help_button")), QStringLiteral("AIDE"));
     EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Code introuvable."));
     StderrCapture capture;
     translator.load_translations(QStringLiteral("no_such_section"));
     EXPECT_TRUE(capture.take().contains(QStringLiteral("No translation file found for :") + TRANSLATIONS_DIR()
                                         + QStringLiteral("/default/no_such_section/fr.json")));
+}
+
+// Every section of the default journey's pages and every status code, in French and English.
+TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
+{
+    struct Section
+    {
+        const char* name;
+        std::vector<QString> keys;
+    };
+    const std::vector<Section> sections{
+        {"global", {"help_button"}},
+        {"home", {"start_button"}},
+        {"action", {"title", "dropoff_button", "collect_button"}},
+        {"code_basic_validation", {"title", "title_scan", "validate_button"}},
+        {"algo_identification", {"title", "instruction", "validate_button"}},
+        {"algo_validation", {"title", "back_btn", "validate_button"}},
+        {"lockers", {"title", "previous", "next", "open_locker", "starts_on", "dropoff", "checkout", "registered"}},
+        {"open_locker", {"title", "instruction", "confirm_drop_or_checkout"}},
+        {"end", {"end_message", "back_home_button", "open_again_button"}},
+        {"help", {"title", "phone", "time_slots", "back_home", "my_name_is"}},
+        {"screen_lock", {"lock_message", "try_again_message", "unlock_button"}},
+        {"code_unlock_screen", {"title", "back_btn", "assistance_message", "validate_button"}},
+        {"check_anomalies",
+         {"title", "yes", "no", "validate", "anomaly_1", "anomaly_2", "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6"}},
+        {"miles", {"title"}},
+    };
+    const std::vector<QString> codes{"A200", "A201", "A202", "A203", "A204", "A205", "A210", "A300", "A400",
+                                     "A401", "A402", "A403", "A404", "A405", "A406", "A407", "A410", "A500",
+                                     "A501", "A502", "A503", "A504", "A600", "A601", "A602", "A603"};
+    for (const char* lang : {"fr", "en"}) {
+        SCOPED_TRACE(lang);
+        for (const Section& section : sections) {
+            SCOPED_TRACE(section.name);
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(QString::fromLatin1(section.name));
+            EXPECT_EQ(capture.take(), QString());
+            EXPECT_EQ(std::size_t(translator.translations().size()), section.keys.size());
+            for (const QString& key : section.keys) {
+                EXPECT_TRUE(translator.translations().contains(key)) << key.toStdString();
+                EXPECT_FALSE(translator.tr(key).isEmpty()) << key.toStdString();
+            }
+        }
+        const Translator translator(QString::fromLatin1(lang));
+        EXPECT_EQ(translator.translate_back().keys(), codes);
+    }
 }
 
 } // namespace
