@@ -1,5 +1,6 @@
 #include "ui/design_manager.h"
 
+#include "src/config/paths.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 
@@ -47,6 +48,11 @@ QStringList ThemeTable::names() const
         out << item.first;
     }
     return out;
+}
+
+QString theme_files_dir()
+{
+    return ROOT_DIR() + QStringLiteral("/ui/theme/themes");
 }
 
 void load_theme_table(const QString& theme_dir)

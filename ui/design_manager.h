@@ -29,9 +29,12 @@ private:
     ThemePackage m_themes;
 };
 
+// Where the program's theme files lie: ROOT_DIR/ui/theme/themes.
+QString theme_files_dir();
+
 // Start-up step: builds the one theme table from the theme files of `theme_dir`, once. A second
 // call throws; so does any fault in the theme files.
-void load_theme_table(const QString& theme_dir);
+void load_theme_table(const QString& theme_dir = theme_files_dir());
 
 // The one theme table of the run; throws EnvironmentError before load_theme_table.
 const ThemeTable& theme();

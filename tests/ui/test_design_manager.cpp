@@ -1,5 +1,6 @@
 #include "ui/design_manager.h"
 
+#include "src/config/paths.h"
 #include "src/errors/base_errors.h"
 
 #include <QSet>
@@ -84,7 +85,10 @@ TEST(ThemeTable, HoldsThePackagesMapsNotCopies)
 TEST(ThemeTable, SharedTableIsBuiltOnceAtStartUp)
 {
     EXPECT_THROW(theme(), EnvironmentError);
-    load_theme_table(theme_dir());
+    // The program's own copy, next to the executable.
+    EXPECT_EQ(theme_files_dir(), ROOT_DIR() + QStringLiteral("/ui/theme/themes"));
+    load_theme_table();
+    EXPECT_TRUE(theme().contains(QStringLiteral("default")));
     const ThemeTable& first = theme();
     EXPECT_EQ(&first, &theme());
     EXPECT_THROW(load_theme_table(theme_dir()), Error);
