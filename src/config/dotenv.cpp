@@ -96,8 +96,9 @@ private:
         std::optional<QString> value;
         if (peek() == QLatin1Char('=')) {
             ++m_pos;
+            const qsizetype value_start = m_pos;
             skip_blanks();
-            value = parse_value();
+            value = parse_value(m_pos > value_start);
         }
         // An optional comment, then the end of the line.
         const qsizetype before_comment = m_pos;
@@ -144,7 +145,8 @@ private:
         return m_text.mid(start, m_pos - start);
     }
 
-    QString parse_value()
+    // `after_blank`: blanks stood between "=" and the value, so a "#" right here starts a comment.
+    QString parse_value(bool after_blank)
     {
         if (peek() == QLatin1Char('\'')) {
             // Taken literally: no escapes, no references.
@@ -165,8 +167,8 @@ private:
         }
         QString value = m_text.mid(start, m_pos - start);
         // A comment starts at a "#" that follows white space.
-        for (qsizetype i = 1; i < value.size(); ++i) {
-            if (value.at(i) == QLatin1Char('#') && value.at(i - 1).isSpace()) {
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value.at(i) == QLatin1Char('#') && (i == 0 ? after_blank : value.at(i - 1).isSpace())) {
                 value.truncate(i);
                 break;
             }
