@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops one private MariaDB server with its data directory, socket and log under DIR.
 #
-#   mariadb_server.sh start DIR   (re)initialises nothing that exists, stops a stale server of DIR, starts one
+#   mariadb_server.sh start DIR   stops a stale server of DIR, starts one on a freshly initialised data directory
 #   mariadb_server.sh stop DIR    shuts the server of DIR down and waits for it to end
 #
 # The server listens on port 3306 (the program's port is fixed) of a loopback address of its own:
@@ -139,14 +139,13 @@ initialise_datadir()
         --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         --skip-log-bin --innodb-log-file-size=8M >"$dir/install-db.log" 2>&1 ||
         fail "initialising $datadir failed, see $dir/install-db.log"
-    touch "$datadir/.kelta-initialised"
 }
 
 start_server()
 {
     local host pid step
     stop_server
-    [ -f "$datadir/.kelta-initialised" ] || initialise_datadir
+    initialise_datadir
     rm -f "$socket" "$envfile"
     host=$(choose_host)
     mkdir -p "$dir/tmp"

@@ -1,0 +1,473 @@
+#include "src/config/database.h"
+
+#include "log/logger.h"
+#include "src/utils/clock.h"
+#include "tests/support/test_database.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+using kelta::DatabaseConnection;
+using kelta::DatabaseError;
+using kelta::DateTime;
+using kelta::DbValue;
+using kelta::Row;
+
+namespace {
+
+const char* const CANNOT_CONNECT = "Cannot connect to database with given configuration.";
+const QString LINE_PREFIX = QStringLiteral("2024-03-09 07:05:03,042 - Config Database - ERROR - ");
+
+// A loopback address on which nothing listens on the database port, so that a connection is refused.
+QString dead_loopback_address()
+{
+    for (int last = 2; last < 42; ++last) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(last);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(3306);
+        inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0;
+        ::close(fd);
+        if (refused) {
+            return address;
+        }
+    }
+    return {};
+}
+
+// Each test has a fresh database, logging set up in production mode in a directory of its own, its standard
+// output caught, and a fixed clock for the time stamps.
+class DatabaseConnectionTest : public kelta::test::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_log_dir.isValid());
+        qunsetenv("ENV");
+        qputenv("LOG_PATH", QFile::encodeName(m_log_dir.filePath(QStringLiteral("logs"))));
+        m_console = std::tmpfile();
+        ASSERT_NE(m_console, nullptr);
+        kelta::log::SetupOptions options;
+        options.console = m_console;
+        options.system_env_file = m_log_dir.filePath(QStringLiteral("no-system.env"));
+        kelta::log::setup_logging(options);
+        kelta::clock::set_source([] { return DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42987); });
+        kelta::test::DatabaseTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        kelta::test::DatabaseTest::TearDown();
+        kelta::log::reset_logging_for_tests();
+        kelta::clock::reset_source();
+        qunsetenv("LOG_PATH");
+        std::fclose(m_console);
+    }
+
+    // The lines written to standard output so far.
+    QStringList console_lines() const
+    {
+        std::fflush(m_console);
+        std::rewind(m_console);
+        QByteArray data;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
+            data.append(buffer, qsizetype(n));
+        }
+        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines;
+    }
+
+    // Changes one setting and reloads the settings.
+    static void reload_with(const char* name, const QByteArray& value)
+    {
+        qputenv(name, value);
+        kelta::load_database_settings();
+    }
+
+    // Connects and expects the connection error; gives the lines logged meanwhile.
+    QStringList failed_connection_lines()
+    {
+        const qsizetype before = console_lines().size();
+        try {
+            kelta::connect_database();
+            ADD_FAILURE() << "the connection was made";
+        } catch (const kelta::EnvironmentError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(CANNOT_CONNECT));
+            EXPECT_STREQ(e.what(), CANNOT_CONNECT);
+        }
+        return console_lines().mid(before);
+    }
+
+    static qint64 count_rows(DatabaseConnection& connection, const QString& table)
+    {
+        const std::vector<Row> rows = connection.query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
+        return std::get<qint64>(rows.at(0).at(QStringLiteral("n")));
+    }
+
+    QTemporaryDir m_log_dir;
+    std::FILE* m_console = nullptr;
+};
+
+TEST_F(DatabaseConnectionTest, TwoConnectionsAreSeparateAndClosingOneLeavesTheOther)
+{
+    DatabaseConnection first = kelta::connect_database();
+    DatabaseConnection second = kelta::connect_database();
+    const QString id_query = QStringLiteral("SELECT CONNECTION_ID() AS id");
+    const DbValue first_id = first.query(id_query).at(0).at(QStringLiteral("id"));
+    const DbValue second_id = second.query(id_query).at(0).at(QStringLiteral("id"));
+    EXPECT_NE(first_id, second_id);
+
+    first.close();
+    EXPECT_FALSE(first.is_open());
+    EXPECT_TRUE(second.is_open());
+    EXPECT_EQ(second.query(id_query).at(0).at(QStringLiteral("id")), second_id);
+    EXPECT_EQ(count_rows(second, QStringLiteral("tarnelbkg_lockersystem")), 0);
+}
+
+TEST_F(DatabaseConnectionTest, WritesLastOnlyWhenCommitted)
+{
+    const QString insert = QStringLiteral("INSERT INTO tarnelbkg_lockersystem (reference) VALUES (?)");
+    {
+        DatabaseConnection connection = kelta::connect_database();
+        connection.execute(insert, {QStringLiteral("closed-without-commit")});
+        EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockersystem")), 1);
+        connection.close();
+    }
+    {
+        DatabaseConnection connection = kelta::connect_database();
+        connection.execute(insert, {QStringLiteral("destroyed-without-commit")});
+    }
+    {
+        DatabaseConnection connection = kelta::connect_database();
+        connection.execute(insert, {QStringLiteral("rolled-back")});
+        connection.rollback();
+        EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockersystem")), 0);
+        connection.execute(insert, {QStringLiteral("committed")});
+        connection.commit();
+    }
+    const std::vector<Row> rows = db().query(QStringLiteral("SELECT reference FROM tarnelbkg_lockersystem"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(QStringLiteral("reference")), DbValue(QStringLiteral("committed")));
+}
+
+TEST_F(DatabaseConnectionTest, AnotherConnectionDoesNotSeeUncommittedWrites)
+{
+    DatabaseConnection writer = kelta::connect_database();
+    DatabaseConnection reader = kelta::connect_database();
+    writer.execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (reference) VALUES (?)"), {QStringLiteral("x")});
+    EXPECT_EQ(count_rows(reader, QStringLiteral("tarnelbkg_lockersystem")), 0);
+    writer.commit();
+    reader.commit(); // ends the reader's snapshot
+    EXPECT_EQ(count_rows(reader, QStringLiteral("tarnelbkg_lockersystem")), 1);
+}
+
+TEST_F(DatabaseConnectionTest, StatementLeavingAWarningFailsAndWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QString sql;
+        std::vector<DbValue> params;
+        unsigned int errnum;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"value truncated on insert",
+            QStringLiteral("INSERT IGNORE INTO tarnelbkg_lockercell (cellnumber, state) VALUES (?, ?)"),
+            {qint64(1), QString(40, QLatin1Char('A'))}, 1265,
+            QStringLiteral("1265: Data truncated for column 'state' at row 1")},
+        {"conversion in a select", QStringLiteral("SELECT CAST(? AS SIGNED) AS n"), {QStringLiteral("12abc")}, 1292,
+            QStringLiteral("1292: Truncated incorrect INTEGER value: '12abc'")},
+        {"note of a statement", QStringLiteral("DROP TABLE IF EXISTS no_such_table"), {}, 1051,
+            QStringLiteral("1051: Unknown table '%1.no_such_table'").arg(db().name())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseConnection connection = kelta::connect_database();
+        try {
+            connection.execute(c.sql, c.params);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.errnum(), c.errnum);
+            EXPECT_EQ(e.sqlstate(), QString());
+            EXPECT_EQ(e.message(), c.message);
+        }
+        // The connection stays usable after the failed statement.
+        EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockercell")), c.errnum == 1265 ? 1 : 0);
+    }
+    EXPECT_TRUE(db().query(QStringLiteral("SELECT * FROM tarnelbkg_lockercell")).empty());
+}
+
+TEST_F(DatabaseConnectionTest, StatementErrorCarriesNumberStateAndMessage)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    try {
+        connection.execute(QStringLiteral("SELECT * FROM no_such_table"));
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.errnum(), 1146u);
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("42S02"));
+        EXPECT_EQ(e.message(), QStringLiteral("1146 (42S02): Table '%1.no_such_table' doesn't exist").arg(db().name()));
+    }
+}
+
+TEST_F(DatabaseConnectionTest, ParameterCountMustMatchThePlaceholders)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    try {
+        connection.execute(QStringLiteral("SELECT ? AS a, ? AS b"), {qint64(1)});
+        FAIL() << "no error";
+    } catch (const kelta::ValueError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The statement takes 2 parameters, 1 given."));
+    }
+}
+
+TEST_F(DatabaseConnectionTest, ValuesRoundTrip)
+{
+    struct Case
+    {
+        const char* name;
+        const char* column;
+        DbValue value;
+    };
+    const QString long_text(70000, QLatin1Char('j'));
+    const std::vector<Case> cases{
+        {"date-time with microseconds", "startdate", DateTime::from_parts(2024, 3, 1, 8, 0, 0, 250000)},
+        {"date-time, last microsecond", "enddate", DateTime::from_parts(2099, 12, 31, 23, 59, 59, 999999)},
+        {"date-time without fraction", "creation", DateTime::from_parts(1999, 1, 2, 3, 4, 5)},
+        {"NULL date-time", "lastactiondate", std::monostate{}},
+        {"utf8mb4 text", "name", QString::fromUtf8("Cl\xc3\xa9 \xf0\x9f\x94\x91 \xe2\x9c\x93")},
+        {"text that looks like SQL", "tag", QStringLiteral("O'Brien\"; DROP TABLE tarnelbkg_booking; --")},
+        {"empty text", "code", QString()},
+        {"negative integer", "user", qint64(-5)},
+        {"NULL integer", "object", std::monostate{}},
+        {"boolean", "expirationnotified", qint64(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseConnection connection = kelta::connect_database();
+        connection.execute(QStringLiteral("INSERT INTO tarnelbkg_booking (`%1`) VALUES (?)").arg(c.column), {c.value});
+        const quint64 key = connection.last_insert_id();
+        connection.commit();
+        const std::vector<Row> rows = connection.query(
+            QStringLiteral("SELECT `%1` FROM tarnelbkg_booking WHERE tablekey = ?").arg(c.column), {quint64(key)});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at(QString::fromLatin1(c.column)), c.value);
+    }
+
+    const quint64 largest = std::numeric_limits<quint64>::max();
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (cypher_key, screen_width) VALUES (?, ?)"),
+        {largest, qint64(1024)});
+    const Row system = db().query(QStringLiteral("SELECT cypher_key, screen_width FROM tarnelbkg_lockersystem")).at(0);
+    EXPECT_EQ(system.at(QStringLiteral("cypher_key")), DbValue(largest));
+    EXPECT_EQ(system.at(QStringLiteral("screen_width")), DbValue(qint64(1024)));
+
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES (?, ?)"),
+        {QStringLiteral("ref"), long_text});
+    const Row extra = db().query(QStringLiteral("SELECT metadata FROM tarnelbkg_booking_activity_extra")).at(0);
+    EXPECT_EQ(extra.at(QStringLiteral("metadata")), DbValue(long_text));
+}
+
+TEST_F(DatabaseConnectionTest, DateColumnsAndZeroDatesRead)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    const Row row = connection
+                        .query(QStringLiteral("SELECT DATE(?) AS d, CAST(? AS DATETIME(6)) AS t"),
+                            {DateTime::from_parts(2024, 2, 29, 13, 14, 15, 16), QStringLiteral("0000-00-00")})
+                        .at(0);
+    EXPECT_EQ(row.at(QStringLiteral("d")), DbValue(DateTime::from_parts(2024, 2, 29)));
+    EXPECT_EQ(row.at(QStringLiteral("t")), DbValue(std::monostate{}));
+}
+
+TEST_F(DatabaseConnectionTest, RowsFollowTheSelectListAndColumnsComeWithoutRows)
+{
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockercell (tablekey, cellnumber, state) VALUES (7, 3, ?)"),
+        {QStringLiteral("AVAILABLE")});
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking (tablekey, lockercell, code) VALUES (9, 7, ?)"),
+        {QStringLiteral("ABC")});
+    DatabaseConnection connection = kelta::connect_database();
+
+    const kelta::DatabaseResult joined = connection.execute(
+        QStringLiteral("SELECT c.state, b.tablekey, b.code, c.tablekey, c.cellnumber FROM tarnelbkg_booking b "
+                       "JOIN tarnelbkg_lockercell c ON b.lockercell = c.tablekey"));
+    EXPECT_EQ(joined.columns,
+        (QStringList{QStringLiteral("state"), QStringLiteral("tablekey"), QStringLiteral("code"),
+            QStringLiteral("tablekey"), QStringLiteral("cellnumber")}));
+    ASSERT_EQ(joined.rows.size(), 1u);
+    // Two columns named alike: the later value, at the place of the first.
+    const Row expected{{QStringLiteral("state"), QStringLiteral("AVAILABLE")}, {QStringLiteral("tablekey"), qint64(7)},
+        {QStringLiteral("code"), QStringLiteral("ABC")}, {QStringLiteral("cellnumber"), qint64(3)}};
+    EXPECT_TRUE(joined.rows[0] == expected);
+
+    const kelta::DatabaseResult empty = connection.execute(QStringLiteral("SELECT * FROM tarnelbkg_badge"));
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_EQ(empty.columns,
+        (QStringList{QStringLiteral("tablekey"), QStringLiteral("rfid"), QStringLiteral("lockersystem"),
+            QStringLiteral("user"), QStringLiteral("expiration")}));
+}
+
+TEST_F(DatabaseConnectionTest, WritesReportChangedRowsAndNewKey)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    connection.execute(
+        QStringLiteral("INSERT INTO tarnelbkg_lockercell (cellnumber) VALUES (?), (?)"), {qint64(1), qint64(2)});
+    EXPECT_EQ(connection.affected_rows(), 2u);
+    EXPECT_EQ(connection.last_insert_id(), 1u);
+    connection.execute(QStringLiteral("UPDATE tarnelbkg_lockercell SET state = ? WHERE cellnumber > ?"),
+        {QStringLiteral("BOOKED"), qint64(5)});
+    EXPECT_EQ(connection.affected_rows(), 0u);
+}
+
+TEST_F(DatabaseConnectionTest, MovedAndClosedConnections)
+{
+    DatabaseConnection first = kelta::connect_database();
+    DatabaseConnection moved = std::move(first);
+    EXPECT_FALSE(first.is_open()); // NOLINT(bugprone-use-after-move): the moved-from state is what is tested
+    EXPECT_TRUE(moved.is_open());
+    EXPECT_EQ(moved.query(QStringLiteral("SELECT 1 AS one")).at(0).at(QStringLiteral("one")), DbValue(qint64(1)));
+
+    moved.close();
+    moved.close();
+    try {
+        moved.query(QStringLiteral("SELECT 1"));
+        FAIL() << "no error";
+    } catch (const kelta::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The database connection is closed."));
+    }
+}
+
+TEST_F(DatabaseConnectionTest, RefusedConnectionsLogTheirCauseAndThrowEnvironmentError)
+{
+    const QString dead = dead_loopback_address();
+    ASSERT_FALSE(dead.isEmpty()) << "every loopback address from 127.0.0.2 to 127.0.0.41 has a server on 3306";
+    const QByteArray wrong_password = "wrong-Secret-42";
+    struct Case
+    {
+        const char* name;
+        const char* setting;
+        QByteArray value;
+        QString line; // empty: checked by the pattern below
+    };
+    const std::vector<Case> cases{
+        {"wrong password", "PASSWORDDB", wrong_password, LINE_PREFIX + QStringLiteral("Invalid database config.")},
+        {"unknown user", "USERDB", "nobody", LINE_PREFIX + QStringLiteral("Invalid database config.")},
+        {"unknown database", "DATABASE", "kelta_no_such_database",
+            LINE_PREFIX + QStringLiteral("Database does not exist.")},
+        {"server down", "HOSTDB", dead.toLatin1(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().use();
+        reload_with(c.setting, c.value);
+        const QStringList lines = failed_connection_lines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        if (c.line.isEmpty()) {
+            // The client library's own text: number, SQL state, message naming the host.
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(QRegularExpression::escape(LINE_PREFIX)
+                + QStringLiteral("200[23] \\(HY000\\): Can't connect to ") + QStringLiteral(".*server on '")
+                + QRegularExpression::escape(dead) + QStringLiteral("'.*")));
+            EXPECT_TRUE(pattern.match(lines[0]).hasMatch()) << lines[0].toStdString();
+        } else {
+            EXPECT_EQ(lines[0], c.line);
+        }
+    }
+    // The password never reaches a log line, whether it is wrong or right.
+    const QString everything = console_lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(everything.contains(QString::fromLatin1(wrong_password)));
+    EXPECT_FALSE(everything.contains(db().server().password));
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, SettingsAreFixedUntilReloaded)
+{
+    qputenv("USERDB", "nobody");
+    qputenv("DATABASE", "kelta_no_such_database");
+    DatabaseConnection connection = kelta::connect_database();
+    EXPECT_EQ(connection.query(QStringLiteral("SELECT DATABASE() AS name")).at(0).at(QStringLiteral("name")),
+        DbValue(db().name()));
+    connection.close();
+
+    kelta::load_database_settings();
+    EXPECT_EQ(failed_connection_lines(), QStringList{LINE_PREFIX + QStringLiteral("Invalid database config.")});
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, UnsetDatabaseConnectsWithoutDefaultDatabase)
+{
+    qunsetenv("DATABASE");
+    kelta::load_database_settings();
+    DatabaseConnection connection = kelta::connect_database();
+    EXPECT_EQ(connection.query(QStringLiteral("SELECT DATABASE() AS name")).at(0).at(QStringLiteral("name")),
+        DbValue(std::monostate{}));
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, ConnectionsUseUtf8mb4WithGeneralCollation)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    const Row row = connection
+                        .query(QStringLiteral("SELECT @@character_set_client AS client, @@collation_connection AS "
+                                              "collation, @@autocommit AS autocommit"))
+                        .at(0);
+    EXPECT_EQ(row.at(QStringLiteral("client")), DbValue(QStringLiteral("utf8mb4")));
+    EXPECT_EQ(row.at(QStringLiteral("collation")), DbValue(QStringLiteral("utf8mb4_general_ci")));
+    EXPECT_EQ(row.at(QStringLiteral("autocommit")), DbValue(qint64(0)));
+}
+
+TEST_F(DatabaseConnectionTest, ThreadsOpenConnectionsOfTheirOwn)
+{
+    constexpr int THREADS = 4;
+    std::vector<std::thread> threads;
+    std::vector<DbValue> ids(THREADS);
+    std::vector<std::string> failures(THREADS);
+    for (int i = 0; i < THREADS; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                DatabaseConnection connection = kelta::connect_database();
+                ids[std::size_t(i)]
+                    = connection.query(QStringLiteral("SELECT CONNECTION_ID() AS id")).at(0).at(QStringLiteral("id"));
+            } catch (const std::exception& e) {
+                failures[std::size_t(i)] = e.what();
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < THREADS; ++i) {
+        EXPECT_EQ(failures[std::size_t(i)], std::string());
+        EXPECT_TRUE(std::holds_alternative<qint64>(ids[std::size_t(i)]));
+        for (int j = 0; j < i; ++j) {
+            EXPECT_NE(ids[std::size_t(i)], ids[std::size_t(j)]);
+        }
+    }
+}
+
+TEST(SplitSqlScript, SplitsAtSemicolonsOutsideQuotesAndComments)
+{
+    const QString script = QStringLiteral("-- a comment; with a semicolon\n"
+                                          "CREATE TABLE `a;b` (x TEXT DEFAULT 'it''s; here');\n"
+                                          "/* block; comment */ INSERT INTO t VALUES (\"q;\\\"\"); # tail;\n"
+                                          "SELECT 1");
+    const std::vector<QString> expected{QStringLiteral("CREATE TABLE `a;b` (x TEXT DEFAULT 'it''s; here')"),
+        QStringLiteral("INSERT INTO t VALUES (\"q;\\\"\")"), QStringLiteral("SELECT 1")};
+    EXPECT_EQ(kelta::test::split_sql_script(script), expected);
+}
+
+} // namespace
