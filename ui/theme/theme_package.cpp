@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -290,7 +292,10 @@ ThemePackage load_theme_package(const QString& dir)
     ThemePackage package;
     for (const QString& file_name : names) {
         const QString name = file_name.chopped(5);
-        package.insert_or_assign(name, std::make_shared<ThemeValue>(builder.build(name)));
+        // A template is only a base: its palette may leave colours for each theme to give.
+        if (!name.startsWith(QLatin1Char('_'))) {
+            package.insert_or_assign(name, std::make_shared<ThemeValue>(builder.build(name)));
+        }
     }
     return package;
 }

@@ -25,7 +25,7 @@ using ThemePackage = OrderedMap<QString, std::shared_ptr<ThemeValue>>;
 // place (maps are merged, new keys go to the end), the dotted paths of `remove` are removed, each
 // map named in `order` takes the key order given (every key listed once), and the palette is the
 // base's with the theme's own colours over it; palette colours are resolved last.
-// Names beginning with "_" are the package's own (templates); they are built but are no theme.
+// Names beginning with "_" are the package's own (templates): they serve as bases and are no theme.
 // Any fault in a file (bad JSON, unknown base or palette colour, a loop of bases) throws ValueError
 // naming the file.
 ThemePackage load_theme_package(const QString& dir);

@@ -50,9 +50,10 @@ private:
 TEST_F(ThemePackageTest, ResolvesPaletteColoursAndJoinedTexts)
 {
     write_base();
+    write(QStringLiteral("plain.json"), R"({"base": "_base"})");
     const ThemePackage package = load_theme_package(dir());
-    ASSERT_EQ(package.keys(), std::vector<QString>{QStringLiteral("_base")});
-    const ThemeValue& theme = *package.at(QStringLiteral("_base"));
+    ASSERT_EQ(package.keys(), std::vector<QString>{QStringLiteral("plain")});
+    const ThemeValue& theme = *package.at(QStringLiteral("plain"));
     const ThemeValue& button = theme["homepage"]["start_button"];
     EXPECT_EQ(button["background"].text(), QStringLiteral("#FFFFFF"));
     EXPECT_EQ(button["color"].text(), QStringLiteral("#09002E"));
@@ -78,8 +79,9 @@ TEST_F(ThemePackageTest, ThemeWrittenAsChangesIsResolvedAtLoad)
         "remove": ["miles", "homepage.start_button.border-radius"],
         "order": {"homepage.start_button": ["width", "color", "background", "top-border"]}
     })json");
+    write(QStringLiteral("plain.json"), R"({"base": "_base"})");
     const ThemePackage package = load_theme_package(dir());
-    ASSERT_EQ(package.keys(), (std::vector<QString>{"_base", "edition"}));
+    ASSERT_EQ(package.keys(), (std::vector<QString>{"edition", "plain"}));
 
     const ThemeValue& theme = *package.at(QStringLiteral("edition"));
     EXPECT_EQ(theme.map().keys(), (std::vector<QString>{"homepage", "settings"}));
@@ -96,8 +98,8 @@ TEST_F(ThemePackageTest, ThemeWrittenAsChangesIsResolvedAtLoad)
     EXPECT_EQ(theme["settings"]["fonts"]["default-font"].text(), QStringLiteral("Montserrat"));
     EXPECT_EQ(theme["settings"]["fonts"]["default-size"].integer(), 16);
 
-    // The base keeps its own values.
-    const ThemeValue& base = *package.at(QStringLiteral("_base"));
+    // The base keeps its own values for the other themes.
+    const ThemeValue& base = *package.at(QStringLiteral("plain"));
     EXPECT_EQ(base["homepage"]["start_button"]["color"].text(), QStringLiteral("#09002E"));
     EXPECT_TRUE(base.contains(QStringLiteral("miles")));
     EXPECT_FALSE(base["homepage"]["start_button"]["top-border"]["active"].boolean());
@@ -111,8 +113,28 @@ TEST_F(ThemePackageTest, ThemesShareNoMap)
     const ThemePackage package = load_theme_package(dir());
     (*package.at(QStringLiteral("one")))["homepage"]["start_button"]["color"] = "#123456";
     EXPECT_EQ((*package.at(QStringLiteral("two")))["homepage"]["start_button"]["color"].text(), QStringLiteral("#09002E"));
-    EXPECT_EQ((*package.at(QStringLiteral("_base")))["homepage"]["start_button"]["color"].text(),
-              QStringLiteral("#09002E"));
+}
+
+TEST_F(ThemePackageTest, TemplateLeavesColoursToItsThemes)
+{
+    write(QStringLiteral("_template.json"), R"({
+        "palette": {"white": "#FFFFFF"},
+        "theme": {"code_input": {"border": ["3px solid ", {"$palette": "primary"}], "background": {"$palette": "white"}}}
+    })");
+    write(QStringLiteral("blue.json"), R"({"base": "_template", "palette": {"primary": "#0000FF"}})");
+    const ThemePackage package = load_theme_package(dir());
+    ASSERT_EQ(package.keys(), std::vector<QString>{QStringLiteral("blue")});
+    const ThemeValue& input = (*package.at(QStringLiteral("blue")))["code_input"];
+    EXPECT_EQ(input["border"].text(), QStringLiteral("3px solid #0000FF"));
+    EXPECT_EQ(input["background"].text(), QStringLiteral("#FFFFFF"));
+
+    write(QStringLiteral("grey.json"), R"({"base": "_template"})");
+    try {
+        load_theme_package(dir());
+        FAIL() << "no ValueError";
+    } catch (const ValueError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Theme file %1: unknown palette colour 'primary'").arg(path("grey.json")));
+    }
 }
 
 TEST_F(ThemePackageTest, FaultyFilesAreRefusedNamingTheFile)
