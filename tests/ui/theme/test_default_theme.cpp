@@ -178,9 +178,11 @@ TEST_F(DefaultThemeTest, ExpiredRegisteredHasNoBorderRadius)
 
 TEST_F(DefaultThemeTest, IndicatorMapsAreSeparate)
 {
-    ThemeValue copy = theme();
-    copy["check_anomalies"]["radio_button_yes_indicator"]["width"] = 80;
-    EXPECT_EQ(copy["check_anomalies"]["radio_button_no_indicator"]["width"].integer(), 60);
+    const ThemePackage package = load_theme_package(source_dir() + QStringLiteral("/ui/theme/themes"));
+    ThemeValue& section = (*package.at(QStringLiteral("default")))["check_anomalies"];
+    section["radio_button_yes_indicator"]["width"] = 80;
+    EXPECT_EQ(section["radio_button_yes_indicator"]["width"].integer(), 80);
+    EXPECT_EQ(section["radio_button_no_indicator"]["width"].integer(), 60);
 }
 
 TEST(DefaultThemeFiles, CopiedNextToTheExecutable)
