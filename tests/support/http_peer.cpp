@@ -32,7 +32,9 @@ std::string RecordedRequest::header(const std::string& name) const
 HttpPeer::HttpPeer()
     : m_server(std::make_unique<httplib::Server>())
 {
-    m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // Handlers for every path, not a pre-routing handler: httplib reads the request body only for a
+    // request that reaches a route.
+    const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest rec;
         rec.method = req.method;
         rec.path = req.path;
@@ -56,8 +58,14 @@ HttpPeer::HttpPeer()
         }
         res.status = answer.status;
         res.set_content(answer.body, answer.content_type.c_str());
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    };
+    const std::string any_path = ".*";
+    m_server->Get(any_path, handle);
+    m_server->Post(any_path, handle);
+    m_server->Put(any_path, handle);
+    m_server->Patch(any_path, handle);
+    m_server->Delete(any_path, handle);
+    m_server->Options(any_path, handle);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) {
         throw std::runtime_error("HttpPeer: cannot bind 127.0.0.1");
