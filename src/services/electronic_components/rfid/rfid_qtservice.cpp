@@ -1,0 +1,160 @@
+#include "src/services/electronic_components/rfid/rfid_qtservice.h"
+
+#include "log/logger.h"
+#include "src/services/electronic_components/rfid/rfid_errors.h"
+#include "src/services/electronic_components/rfid/rfid_service.h"
+#include "src/utils/secret_mask.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <exception>
+#include <optional>
+
+namespace kelta {
+
+namespace {
+
+log::Logger& logger()
+{
+    static log::Logger& instance = log::get_logger(QStringLiteral("RFIDQTService"));
+    return instance;
+}
+
+double read_timeout_setting()
+{
+    const QString text = qEnvironmentVariable("IDLE_TIME");
+    bool ok = false;
+    const int idle_time = text.trimmed().toInt(&ok, 10);
+    if (!ok) {
+        throw EnvironmentError(QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(text));
+    }
+    return double(idle_time) - 2.0;
+}
+
+} // namespace
+
+// What one read gives: a UID, an error text, or neither (an empty UID).
+struct RFIDQtService::Outcome
+{
+    std::optional<QString> uid;
+    std::optional<QString> error;
+};
+
+RFIDQtService::RFIDQtService()
+    : QObject(nullptr)
+    , _timeout(read_timeout_setting())
+{
+    _thread.reset(QThread::create([this] { _run(); }));
+    _thread->setObjectName(QStringLiteral("RFIDQTService"));
+    _thread->start();
+}
+
+RFIDQtService::~RFIDQtService()
+{
+    shutdown();
+}
+
+void RFIDQtService::start_reading()
+{
+    QMutexLocker lock(&_mutex);
+    ++m_requested;
+    _condition.wakeAll();
+}
+
+void RFIDQtService::stop_reading()
+{
+    QMutexLocker lock(&_mutex);
+    m_served = m_requested;
+    ++m_stops;
+    _card_reader.stop();
+}
+
+void RFIDQtService::shutdown()
+{
+    {
+        QMutexLocker lock(&_mutex);
+        m_shutdown = true;
+        m_served = m_requested;
+        _card_reader.stop();
+        _condition.wakeAll();
+    }
+    if (_thread) {
+        _thread->wait();
+    }
+}
+
+void RFIDQtService::_run()
+{
+    while (true) {
+        quint64 stops_at_start = 0;
+        {
+            QMutexLocker lock(&_mutex);
+            while (m_requested == m_served && !m_shutdown) {
+                _condition.wait(&_mutex);
+            }
+            if (m_shutdown) {
+                return;
+            }
+            m_served = m_requested;
+            stops_at_start = m_stops;
+            // Started here rather than by start_reading: a start right after a stop must not revive
+            // the stopped read, whose result belongs to the page that stopped it.
+            _card_reader.start();
+        }
+        const Outcome outcome = poll_card();
+        bool wanted = false;
+        {
+            QMutexLocker lock(&_mutex);
+            if (m_shutdown) {
+                return;
+            }
+            if (m_stops == stops_at_start) {
+                // Starts made during the read are answered by it.
+                m_served = m_requested;
+                wanted = true;
+            } else {
+                // Stopped: report only if no start came after the stop; otherwise read afresh.
+                wanted = m_requested == m_served;
+            }
+        }
+        if (wanted) {
+            report(outcome);
+        }
+    }
+}
+
+RFIDQtService::Outcome RFIDQtService::poll_card()
+{
+    try {
+        const auto development_uid = development_badge_uid();
+        const QString uid = development_uid ? *development_uid : _card_reader.read_card_uid(_timeout);
+        if (uid.isEmpty()) {
+            return {};
+        }
+        KLOG_INFO(logger(), "Lecture réussie: %s", mask_secret(uid));
+        return {uid, std::nullopt};
+    } catch (const RFIDError& e) {
+        return {std::nullopt, e.message()};
+    } catch (const Error& e) {
+        return {std::nullopt, QStringLiteral("Unexpected error: ") + e.message()};
+    } catch (const std::exception& e) {
+        return {std::nullopt, QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what())};
+    }
+}
+
+void RFIDQtService::report(const Outcome& outcome)
+{
+    // Nothing may leave the worker's loop.
+    try {
+        if (outcome.uid) {
+            emit rfid_signal(QVariantMap{{QStringLiteral("uid"), *outcome.uid}});
+        } else if (outcome.error) {
+            emit error_signal(*outcome.error);
+        }
+    } catch (const std::exception& e) {
+        KLOG_ERROR(logger(), "Badge report failed: %s", QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace kelta

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "src/services/electronic_components/rfid/card_reader.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QWaitCondition>
+
+#include <memory>
+
+class QThread;
+
+namespace kelta {
+
+// Reads badges on a worker thread of its own and reports through queued signals, so that the
+// screen never waits. Each start_reading yields at most one report.
+class RFIDQtService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads IDLE_TIME (whole seconds, required; each read waits IDLE_TIME - 2 seconds) and starts the
+    // worker, which sleeps until the first start_reading. Throws EnvironmentError on a bad IDLE_TIME.
+    RFIDQtService();
+    // Shuts the worker down; see shutdown().
+    ~RFIDQtService() override;
+
+    // Asks for one read. During a read under way it starts no second one; after a stop_reading it
+    // starts a fresh read once the stopped one has ended. Returns at once.
+    void start_reading();
+    // Withdraws the request and ends a read under way, which reports "Reading stopped" unless a
+    // newer start_reading came since. Returns at once.
+    void stop_reading();
+    // Ends the worker thread: a read under way is stopped, nothing more is emitted, and the call
+    // returns once the thread has ended. Later start_reading calls do nothing.
+    void shutdown();
+
+signals:
+    // {"uid": UID text}
+    void rfid_signal(const QVariantMap& data);
+    void error_signal(const QString& message);
+
+private:
+    struct Outcome;
+
+    void _run();
+    Outcome poll_card();
+    void report(const Outcome& outcome);
+
+    CardReader _card_reader;
+    std::unique_ptr<QThread> _thread;
+    QMutex _mutex;
+    QWaitCondition _condition;
+    double _timeout = 0;
+
+    // Under _mutex. Requests are numbered: the worker serves the newest one, and a stop marks every
+    // request as served, so that the end of a stopped read can neither eat a later start nor be
+    // reported to the page that made it.
+    quint64 m_requested = 0;
+    quint64 m_served = 0;
+    quint64 m_stops = 0;
+    bool m_shutdown = false;
+};
+
+} // namespace kelta

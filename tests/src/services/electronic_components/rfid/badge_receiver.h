@@ -1,0 +1,58 @@
+#pragma once
+
+#include "src/services/electronic_components/rfid/rfid_qtservice.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace kelta::test {
+
+// Records what the service reports, as a page on the GUI thread would receive it.
+class BadgeReceiver : public QObject
+{
+public:
+    explicit BadgeReceiver(RFIDQtService& service)
+    {
+        connect(&service, &RFIDQtService::rfid_signal, this, [this](const QVariantMap& data) {
+            on_gui_thread = on_gui_thread && QThread::currentThread() == qApp->thread();
+            reads.push_back(data);
+        });
+        connect(&service, &RFIDQtService::error_signal, this, [this](const QString& message) {
+            on_gui_thread = on_gui_thread && QThread::currentThread() == qApp->thread();
+            errors << message;
+        });
+    }
+
+    std::size_t reports() const { return reads.size() + std::size_t(errors.size()); }
+
+    // Delivers the queued reports until there are at least count of them.
+    bool wait_for_reports(std::size_t count, int timeout_ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return reports() >= count; }, timeout_ms);
+    }
+
+    std::vector<QVariantMap> reads;
+    QStringList errors;
+    bool on_gui_thread = true;
+};
+
+inline QVariantMap uid_map(const QString& uid)
+{
+    return QVariantMap{{QStringLiteral("uid"), uid}};
+}
+
+// Ends the worker and delivers what it emitted, so that the counts are final.
+inline void finish(RFIDQtService& service)
+{
+    service.shutdown();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace kelta::test

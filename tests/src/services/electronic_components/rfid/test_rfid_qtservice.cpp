@@ -1,0 +1,181 @@
+#include "src/services/electronic_components/rfid/rfid_qtservice.h"
+
+#include "tests/src/services/electronic_components/rfid/badge_receiver.h"
+#include "tests/src/services/electronic_components/rfid/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace kelta {
+namespace {
+
+using test::BadgeReceiver;
+using test::finish;
+using test::uid_map;
+
+// Development mode: the worker, its requests and its reports without any reader.
+class RFIDQtServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A read that slipped out of development mode must not reach a pcscd of the machine.
+        qputenv("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
+        qputenv("ENV", "dev");
+        qputenv("IDLE_TIME", "30");
+        qunsetenv("RFID_DEV_UID");
+    }
+    void TearDown() override
+    {
+        qunsetenv("ENV");
+        qunsetenv("IDLE_TIME");
+    }
+
+    test::LogCapture m_log;
+};
+
+TEST_F(RFIDQtServiceTest, EachStartGivesOneUidSignalOnTheGuiThread)
+{
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(1));
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(2));
+    finish(service);
+
+    EXPECT_EQ(receiver.reads, (std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001")),
+                                                        uid_map(QStringLiteral("rfid-001"))}));
+    EXPECT_EQ(receiver.errors, QStringList());
+    EXPECT_TRUE(receiver.on_gui_thread);
+    const QString line = QStringLiteral("RFIDQTService - INFO - Lecture réussie: ****01 (8)");
+    EXPECT_EQ(m_log.lines().filter(QStringLiteral("RFIDQTService")), (QStringList{line, line}));
+}
+
+TEST_F(RFIDQtServiceTest, DevelopmentUidIsASetting)
+{
+    qputenv("RFID_DEV_UID", "dev-badge-7");
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(1));
+    finish(service);
+
+    EXPECT_EQ(receiver.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("dev-badge-7"))});
+}
+
+TEST_F(RFIDQtServiceTest, StopWhileIdleEmitsNothing)
+{
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+
+    service.stop_reading();
+    service.stop_reading();
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(1));
+    finish(service);
+
+    EXPECT_EQ(receiver.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001"))});
+    EXPECT_EQ(receiver.errors, QStringList());
+}
+
+TEST_F(RFIDQtServiceTest, StopAndStartCyclesLoseNoStartAndAddNoRead)
+{
+    constexpr std::size_t cycles = 200;
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+
+    for (std::size_t i = 1; i <= cycles; ++i) {
+        service.stop_reading();
+        service.start_reading();
+        ASSERT_TRUE(receiver.wait_for_reports(i)) << "cycle " << i;
+    }
+    finish(service);
+
+    EXPECT_EQ(receiver.reads.size(), cycles);
+    EXPECT_EQ(receiver.errors, QStringList());
+}
+
+TEST_F(RFIDQtServiceTest, ShutdownEndsAnIdleWorkerAndLaterStartsDoNothing)
+{
+    auto service = std::make_unique<RFIDQtService>();
+    BadgeReceiver receiver(*service);
+
+    service->shutdown();
+    service->start_reading();
+    finish(*service);
+    service.reset();
+
+    EXPECT_EQ(receiver.reports(), 0u);
+}
+
+TEST_F(RFIDQtServiceTest, DestroyingTheServiceJoinsItsWorkerWithoutStrayReports)
+{
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        auto service = std::make_unique<RFIDQtService>();
+        BadgeReceiver receiver(*service);
+        service->start_reading();
+        if (i % 2 == 0) {
+            service->stop_reading();
+        }
+        service.reset();
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_LE(receiver.reports(), 1u);
+        for (const QVariantMap& read : receiver.reads) {
+            EXPECT_EQ(read, uid_map(QStringLiteral("rfid-001")));
+        }
+        for (const QString& error : receiver.errors) {
+            EXPECT_EQ(error, QStringLiteral("Reading stopped"));
+        }
+    }
+}
+
+TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> value;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"unset", std::nullopt, QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''")},
+        {"empty", QByteArray(""), QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''")},
+        {"word", QByteArray("abc"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got 'abc'")},
+        {"fraction", QByteArray("12.5"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got '12.5'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value) {
+            qputenv("IDLE_TIME", *c.value);
+        } else {
+            qunsetenv("IDLE_TIME");
+        }
+        try {
+            RFIDQtService service;
+            ADD_FAILURE() << "constructed";
+        } catch (const EnvironmentError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST_F(RFIDQtServiceTest, IdleTimeAcceptsBlanksAround)
+{
+    qputenv("IDLE_TIME", " \t30 ");
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(1));
+    finish(service);
+    EXPECT_EQ(receiver.reads.size(), 1u);
+}
+
+} // namespace
+} // namespace kelta
