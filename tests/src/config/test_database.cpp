@@ -295,6 +295,22 @@ TEST_F(DatabaseConnectionTest, DateColumnsAndZeroDatesRead)
     EXPECT_EQ(row.at(QStringLiteral("t")), DbValue(std::monostate{}));
 }
 
+TEST_F(DatabaseConnectionTest, OtherTypesRead)
+{
+    DatabaseConnection connection = kelta::connect_database();
+    const QByteArray bytes("\x00\xff\x01", 3);
+    const Row row = connection
+                        .query(QStringLiteral("SELECT ? AS b, ? AS r, CAST(? AS DECIMAL(6, 2)) AS d, "
+                                              "CAST(? AS TIME(6)) AS t"),
+                               {bytes, 2.5, QStringLiteral("1234.5"), QStringLiteral("12:34:56.5")})
+                        .at(0);
+    const Row expected{{QStringLiteral("b"), bytes},
+                       {QStringLiteral("r"), 2.5},
+                       {QStringLiteral("d"), QStringLiteral("1234.50")},
+                       {QStringLiteral("t"), QStringLiteral("12:34:56.500000")}};
+    EXPECT_TRUE(row == expected);
+}
+
 TEST_F(DatabaseConnectionTest, RowsFollowTheSelectListAndColumnsComeWithoutRows)
 {
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockercell (tablekey, cellnumber, state) VALUES (7, 3, ?)"),
