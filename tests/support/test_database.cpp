@@ -169,10 +169,13 @@ TestDatabase::TestDatabase(bool load_schema)
     , m_name(unique_database_name())
 {
     use_test_server(m_server, QString());
-    {
+    try {
         DatabaseConnection connection = connect_database();
         connection.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
                                .arg(m_name));
+    } catch (const EnvironmentError&) {
+        throw std::runtime_error("the test MariaDB server on " + text_of(m_server.host) +
+                                 ":3306 does not answer (see the mariadbd.log beside its env file)");
     }
     use();
     if (load_schema) {
