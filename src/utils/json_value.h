@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     JsonValue(Object v)
         : m_value(std::move(v))
     {
+    }
+    // An absent value is null.
+    template <typename T> JsonValue(const std::optional<T>& v)
+    {
+        if (v) {
+            *this = JsonValue(*v);
+        }
     }
 
     bool is_null() const { return std::holds_alternative<std::monostate>(m_value); }

@@ -1,0 +1,84 @@
+#include "src/utils/string_utils.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using kelta::similar_strings;
+
+namespace
+{
+
+const QString ALPHABET = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+
+QStringList symbols_except(QChar skip)
+{
+    QStringList out;
+    for (const QChar c : ALPHABET) {
+        if (c != skip) {
+            out << QString(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SimilarStrings, OneCharacterInputs)
+{
+    struct Row
+    {
+        const char* name;
+        QString input;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        { "empty", QString(), {} },
+        { "capital A", QStringLiteral("A"), symbols_except(QLatin1Char('A')) },
+        { "lower-case a", QStringLiteral("a"), symbols_except(QChar()) },
+        { "digit 0", QStringLiteral("0"), symbols_except(QChar()) },
+        { "letter O", QStringLiteral("O"), symbols_except(QChar()) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(similar_strings(row.input), row.expected);
+    }
+}
+
+TEST(SimilarStrings, PositionMajorOrder)
+{
+    const QStringList result = similar_strings(QStringLiteral("AB"));
+    ASSERT_EQ(result.size(), 62);
+    EXPECT_EQ(result.mid(0, 3), (QStringList { "BB", "CB", "DB" }));
+    EXPECT_EQ(result.mid(29, 2), (QStringList { "8B", "9B" }));
+    EXPECT_EQ(result.mid(31, 3), (QStringList { "AA", "AC", "AD" }));
+    EXPECT_EQ(result.mid(60, 2), (QStringList { "A8", "A9" }));
+    EXPECT_FALSE(result.contains(QStringLiteral("AB")));
+}
+
+TEST(SimilarStrings, TenCharacterCode)
+{
+    const QString code = QStringLiteral("K7M2PQ9XZA");
+    const QStringList result = similar_strings(code);
+    EXPECT_EQ(result.size(), 310);
+    EXPECT_EQ(QSet<QString>(result.begin(), result.end()).size(), 310);
+    for (const QString& candidate : result) {
+        ASSERT_EQ(candidate.size(), code.size());
+        int differences = 0;
+        for (int i = 0; i < code.size(); ++i) {
+            differences += candidate[i] != code[i];
+        }
+        EXPECT_EQ(differences, 1) << candidate.toStdString();
+    }
+    EXPECT_EQ(similar_strings(QStringLiteral("K7M2PQ9XZA23")).size(), 372);
+}
+
+TEST(SimilarStrings, PositionsCountCharacters)
+{
+    // One character outside the BMP: one position, 32 candidates of one character each.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QStringList result = similar_strings(emoji + QStringLiteral("A"));
+    ASSERT_EQ(result.size(), 63);
+    EXPECT_EQ(result.front(), QStringLiteral("AA"));
+    EXPECT_EQ(result[32], emoji + QStringLiteral("B"));
+}
