@@ -302,12 +302,10 @@ TEST_F(DatabaseConnectionTest, OtherTypesRead)
     const Row row = connection
                         .query(QStringLiteral("SELECT ? AS b, ? AS r, CAST(? AS DECIMAL(6, 2)) AS d, "
                                               "CAST(? AS TIME(6)) AS t"),
-                               {bytes, 2.5, QStringLiteral("1234.5"), QStringLiteral("12:34:56.5")})
+                            {bytes, 2.5, QStringLiteral("1234.5"), QStringLiteral("12:34:56.5")})
                         .at(0);
-    const Row expected{{QStringLiteral("b"), bytes},
-                       {QStringLiteral("r"), 2.5},
-                       {QStringLiteral("d"), QStringLiteral("1234.50")},
-                       {QStringLiteral("t"), QStringLiteral("12:34:56.500000")}};
+    const Row expected{{QStringLiteral("b"), bytes}, {QStringLiteral("r"), 2.5},
+        {QStringLiteral("d"), QStringLiteral("1234.50")}, {QStringLiteral("t"), QStringLiteral("12:34:56.500000")}};
     EXPECT_TRUE(row == expected);
 }
 
