@@ -193,38 +193,15 @@ private:
                 continue;
             }
             const QChar next = m_text.at(++i);
-            switch (next.unicode()) {
-            case '\\':
-            case '\'':
-            case '"':
-                value += next;
-                break;
-            case 'a':
-                value += QChar(0x07);
-                break;
-            case 'b':
-                value += QChar(0x08);
-                break;
-            case 'f':
-                value += QChar(0x0c);
-                break;
-            case 'n':
-                value += QChar(0x0a);
-                break;
-            case 'r':
-                value += QChar(0x0d);
-                break;
-            case 't':
-                value += QChar(0x09);
-                break;
-            case 'v':
-                value += QChar(0x0b);
-                break;
-            default:
+            static const QString escaped = QStringLiteral("\\'\"abfnrtv");
+            static const QString meaning = QStringLiteral("\\'\"\a\b\f\n\r\t\v");
+            const qsizetype k = escaped.indexOf(next);
+            if (k >= 0) {
+                value += meaning.at(k);
+            } else {
                 // Not an escape: both characters stay.
                 value += c;
                 value += next;
-                break;
             }
         }
         throw ParseFailure();

@@ -1,6 +1,7 @@
 #include "log/logger.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/log/log_lines.h"
 #include "src/utils/clock.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ using kelta::log::FileLimits;
 using kelta::log::Level;
 using kelta::log::Logger;
 using kelta::log::SetupOptions;
+using kelta::test::read_lines;
 
 namespace {
 
@@ -25,19 +27,6 @@ int write_record(const Logger& logger, Level level, const QString& text)
 {
     KLOG_AT(logger, level, "%s", text);
     return __LINE__ - 1;
-}
-
-QStringList read_lines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
 }
 
 // Every test starts with no logging set-up, none of the settings, a fixed clock and its own directory.
@@ -79,20 +68,7 @@ protected:
         kelta::log::setup_logging(m_options);
     }
 
-    QStringList console_lines()
-    {
-        std::fflush(m_console);
-        std::rewind(m_console);
-        QByteArray text;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
-            text.append(buffer, qsizetype(n));
-        }
-        QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-        lines.removeLast();
-        return lines;
-    }
+    QStringList console_lines() { return kelta::test::read_lines(m_console); }
 
     QTemporaryDir m_tmp;
     std::FILE* m_console = nullptr;

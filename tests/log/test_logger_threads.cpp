@@ -1,5 +1,7 @@
 #include "log/logger.h"
 
+#include "tests/log/log_lines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -17,16 +19,7 @@ namespace {
 constexpr int THREADS = 8;
 constexpr int RECORDS = 400;
 
-QStringList read_lines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    lines.removeLast();
-    return lines;
-}
+using kelta::test::read_lines;
 
 } // namespace
 
@@ -65,16 +58,8 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
         "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - worker-(\\d) - ERROR - (\\d)-(\\d+) x{200}")));
 
     // Standard output and the error file (large enough to keep everything) hold every record, each line whole.
-    std::rewind(console);
-    QByteArray out;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), console)) > 0) {
-        out.append(buffer, qsizetype(n));
-    }
+    const QStringList console_lines = read_lines(console);
     std::fclose(console);
-    QStringList console_lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    console_lines.removeLast();
 
     const QRegularExpression detailed(QRegularExpression::anchoredPattern(
         QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - worker-(\\d) - ERROR - "

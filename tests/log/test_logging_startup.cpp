@@ -1,6 +1,7 @@
 // The logging set-up in processes of its own: real standard output, standard error and exit status,
 // the starting directory, and a user without the right to create the log directory.
 
+#include "tests/log/log_lines.h"
 #include "tests/log/startup_probe_runner.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 using kelta::test::copy_probe;
 using kelta::test::open_to_all;
 using kelta::test::ProbeRun;
+using kelta::test::read_lines;
 using kelta::test::run_probe;
+using kelta::test::split_lines;
 
 namespace {
 
@@ -23,21 +26,6 @@ const QString STAMP = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,
 bool matches(const QString& pattern, const QString& text)
 {
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
-}
-
-QStringList lines_of(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-QStringList file_lines(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? lines_of(QString::fromUtf8(file.readAll())) : QStringList();
 }
 
 class LoggingStartupTest : public ::testing::Test
@@ -95,12 +83,12 @@ TEST_F(LoggingStartupTest, ProductionStandardOutputHasInfoAndAboveInTheSimpleFor
         {{"LOG_PATH", path(QStringLiteral("logs"))}});
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(result.err, QString());
-    const QStringList out = lines_of(result.out);
+    const QStringList out = split_lines(result.out);
     ASSERT_EQ(out.size(), 2) << result.out.toStdString();
     EXPECT_TRUE(matches(STAMP + " - main - INFO - Fermeture de l'application", out.at(0))) << out.at(0).toStdString();
     EXPECT_TRUE(matches(STAMP + " - Config Database - ERROR - Invalid database config\\.", out.at(1)));
-    EXPECT_EQ(file_lines(path(QStringLiteral("logs/main.log"))), out);
-    const QStringList errors = file_lines(path(QStringLiteral("logs/errors.log")));
+    EXPECT_EQ(read_lines(path(QStringLiteral("logs/main.log"))), out);
+    const QStringList errors = read_lines(path(QStringLiteral("logs/errors.log")));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(matches(STAMP
             + " - Config Database - ERROR - \\[startup_probe\\.cpp:\\d+\\] - run_step\\(\\) - "
@@ -114,13 +102,13 @@ TEST_F(LoggingStartupTest, DevelopmentStandardOutputShowsTheSystemBlockThenDebug
 {
     const ProbeRun result = run({"setup", "log=DEBUG:IDLE_MANAGER:tick"}, {{"ENV", "dev"}});
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
-    const QStringList out = lines_of(result.out);
+    const QStringList out = split_lines(result.out);
     ASSERT_EQ(out.size(), 8) << result.out.toStdString();
     EXPECT_TRUE(matches(STAMP + " - SystemInfo - INFO - === INFORMATIONS SYSTÈME ===", out.at(0)));
     EXPECT_TRUE(matches(STAMP + " - SystemInfo - INFO -   COMPANY: NON_DÉFINI", out.at(5)));
     EXPECT_TRUE(matches(STAMP + " - IDLE_MANAGER - DEBUG - tick", out.at(7)));
     // "log" under the starting directory.
-    EXPECT_EQ(file_lines(path(QStringLiteral("start/log/debug.log"))).size(), 8);
+    EXPECT_EQ(read_lines(path(QStringLiteral("start/log/debug.log"))).size(), 8);
 }
 
 TEST_F(LoggingStartupTest, RecordsBeforeTheSetUpGoToStandardErrorFromWarningUp)
@@ -146,7 +134,7 @@ TEST_F(LoggingStartupTest, EnvOnlyInTheProgramDirectoryIsNotSeenByLogging)
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, QStringLiteral("ENV=dev\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("logs/debug.log"))));
-    EXPECT_TRUE(file_lines(path(QStringLiteral("logs/main.log"))).isEmpty());
+    EXPECT_TRUE(read_lines(path(QStringLiteral("logs/main.log"))).isEmpty());
 }
 
 TEST_F(LoggingStartupTest, PermissionRefusedFallsBackToLogInTheStartingDirectory)
@@ -158,12 +146,12 @@ TEST_F(LoggingStartupTest, PermissionRefusedFallsBackToLogInTheStartingDirectory
         GTEST_SKIP() << "cannot drop to the user nobody";
     }
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
-    const QStringList out = lines_of(result.out);
+    const QStringList out = split_lines(result.out);
     ASSERT_EQ(out.size(), 2) << result.out.toStdString();
     EXPECT_EQ(out.at(0),
         QStringLiteral("Warning: Pas de permission pour créer %1. Utilisation de 'log/' par défaut.").arg(refused));
     EXPECT_TRUE(matches(STAMP + " - main - INFO - repli", out.at(1)));
-    EXPECT_EQ(file_lines(path(QStringLiteral("start/log/main.log"))), out.mid(1));
+    EXPECT_EQ(read_lines(path(QStringLiteral("start/log/main.log"))), out.mid(1));
     EXPECT_FALSE(QFileInfo::exists(refused));
 }
 

@@ -91,6 +91,7 @@ TEST(DotenvFormat, ReadsTheCommonDotenvForms)
         {"single quotes literal", "A='x \\n ${B} # y'", {{"B", "b"}}, {{"A", "x \\n ${B} # y"}}},
         {"single quotes then a comment", "A='x' # c", {}, {{"A", "x"}}},
         {"double quote escapes", "A=\"l1\\nl2\\t\\\"q\\\" \\\\ \\'s\\'\"", {}, {{"A", "l1\nl2\t\"q\" \\ 's'"}}},
+        {"every escape", "A=\"\\a\\b\\f\\r\\v\"", {}, {{"A", "\a\b\f\r\v"}}},
         {"unknown escape kept", "A=\"a\\qb\"", {}, {{"A", "a\\qb"}}},
         {"double quotes span lines", "A=\"line1\nline2\"\nB=2", {}, {{"A", "line1\nline2"}, {"B", "2"}}},
         {"hash inside double quotes", "A=\"a # b\" # c", {}, {{"A", "a # b"}}},
