@@ -1,6 +1,8 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 
 #include "log/logger.h"
+#include "src/utils/json_value.h"
+#include "src/utils/text_form.h"
 #include "src/errors/lockercell_errors.h"
 
 #include <QtGlobal>
@@ -36,61 +38,23 @@ std::unique_ptr<LockerPilotBackEnd> make_default_back_end()
     return g_back_end_factory ? g_back_end_factory() : nullptr;
 }
 
-// JSON text of a request body, as the services have always received it: members in the written order,
-// ", " and ": " between them, every character outside printable ASCII escaped as \uXXXX.
-QString json_string(const QString& text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        case u'\b':
-            out += QStringLiteral("\\b");
-            break;
-        case u'\f':
-            out += QStringLiteral("\\f");
-            break;
-        default:
-            if (u < 0x20 || u > 0x7e) {
-                out += QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0'));
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
-QString json_value(qint64 v) { return QString::number(v); }
-QString json_value(const QString& v) { return json_string(v); }
+// A record field as a body member; a field that holds no value is written as null.
 template <typename T>
-QString json_value(const std::optional<T>& v)
+JsonValue json_member(const T& v)
 {
-    return v ? json_value(*v) : QStringLiteral("null");
+    return JsonValue(v);
+}
+template <typename T>
+JsonValue json_member(const std::optional<T>& v)
+{
+    return v ? JsonValue(*v) : JsonValue(nullptr);
 }
 
-QByteArray json_object(const std::vector<std::pair<QString, QString>>& members)
+// A request body as the services have always received it: members in the written order, ", " and
+// ": " between them, every character outside printable ASCII escaped.
+QByteArray json_body(JsonValue::Object members)
 {
-    QStringList parts;
-    for (const auto& [key, value] : members) {
-        parts << json_string(key) + QStringLiteral(": ") + value;
-    }
-    return (QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}')).toUtf8();
+    return json_dumps(JsonValue(std::move(members))).toUtf8();
 }
 
 using Json = nlohmann::ordered_json;
@@ -178,13 +142,13 @@ Mode checked_mode(const QString& mode)
 
 QByteArray booking_body(const Lockercell& lockercell, const Booking& booking, Actions action)
 {
-    return json_object({
-        {QStringLiteral("booking"), json_value(booking.tablekey)},
-        {QStringLiteral("object"), json_value(booking.object)},
-        {QStringLiteral("user"), json_value(booking.user)},
-        {QStringLiteral("code"), json_value(booking.code)},
-        {QStringLiteral("cellnumber"), json_value(lockercell.cellnumber)},
-        {QStringLiteral("action"), json_value(to_text(action))},
+    return json_body({
+        {QStringLiteral("booking"), json_member(booking.tablekey)},
+        {QStringLiteral("object"), json_member(booking.object)},
+        {QStringLiteral("user"), json_member(booking.user)},
+        {QStringLiteral("code"), json_member(booking.code)},
+        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
+        {QStringLiteral("action"), JsonValue(action.value())},
     });
 }
 
@@ -317,7 +281,7 @@ const Lockercell& LockerPilot::open_lockercell_old(const Lockercell& lockercell)
     }
     bool opened = false;
     try {
-        const QByteArray body = json_object({{QStringLiteral("locker-number"), json_value(lockercell.cellnumber)}});
+        const QByteArray body = json_body({{QStringLiteral("locker-number"), json_member(lockercell.cellnumber)}});
         const http::Response response = http::post(open_locker_url, {}, body, m_settings.timeouts);
         if (response.status == 200) {
             const Json answer = http::parse_json(response.body);
@@ -368,10 +332,10 @@ Json LockerPilot::_stovane_open_lockercell_as_booking_qelm(const Lockercell& loc
 Json LockerPilot::_stovane_open_lockercell_as_code_admin(const Lockercell& lockercell, const QString& code,
                                                                Actions action)
 {
-    const QByteArray body = json_object({
-        {QStringLiteral("code"), json_value(code)},
-        {QStringLiteral("cellnumber"), json_value(lockercell.cellnumber)},
-        {QStringLiteral("action"), json_value(to_text(action))},
+    const QByteArray body = json_body({
+        {QStringLiteral("code"), JsonValue(code)},
+        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
+        {QStringLiteral("action"), JsonValue(action.value())},
     });
     return stovane_post(QStringLiteral("/activity-open/code-admin"), body, false);
 }
@@ -380,12 +344,12 @@ Json LockerPilot::_stovane_open_lockercell_as_identifier(const Lockercell& locke
                                                                const QString& user, Actions action,
                                                                std::optional<qint64> object)
 {
-    const QByteArray body = json_object({
-        {QStringLiteral("type"), json_value(type)},
-        {QStringLiteral("user"), json_value(user)},
-        {QStringLiteral("object"), json_value(object)},
-        {QStringLiteral("cellnumber"), json_value(lockercell.cellnumber)},
-        {QStringLiteral("action"), json_value(to_text(action))},
+    const QByteArray body = json_body({
+        {QStringLiteral("type"), JsonValue(type)},
+        {QStringLiteral("user"), JsonValue(user)},
+        {QStringLiteral("object"), json_member(object)},
+        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
+        {QStringLiteral("action"), JsonValue(action.value())},
     });
     return stovane_post(QStringLiteral("/activity-open/identifier"), body, false);
 }

@@ -352,15 +352,22 @@ TEST_F(LockerPilotTest, RestBodiesWriteAbsentValuesAsNullAndEscapeNonAscii)
 {
     peer.respond("POST", "/activity-open/identifier", {200, "{}"});
     peer.respond("POST", "/activity-open/code-admin", {200, "{}"});
+    peer.respond("POST", "/activity-open/booking", {200, "{}"});
     back_end.object = std::nullopt;
+    Booking booking = test::booking_11();
+    booking.user.reset();
+    booking.object.reset();
     auto p = pilot("1");
     p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1", Actions::CHECKOUT);
     p->open_lockercell_code_admin(cell_7(), QStringLiteral("Cl\u00e9 \"\u2713\"\\\n"), Actions::CHECKOUT);
+    p->open_lockercell_booking(cell_7(), Actions::DROPOFF, booking);
     const auto requests = peer.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].body,
               R"({"type": "RFID_ADMIN", "user": "42", "object": null, "cellnumber": 7, "action": "checkout"})");
     EXPECT_EQ(requests[1].body, R"({"code": "Cl\u00e9 \"\u2713\"\\\n", "cellnumber": 7, "action": "checkout"})");
+    EXPECT_EQ(requests[2].body,
+              R"({"booking": 11, "object": null, "user": null, "code": "ABC123", "cellnumber": 7, "action": "dropoff"})");
 }
 
 TEST_F(LockerPilotTest, RestRequestsWithoutKeySettingCarryNoKeyHeader)
