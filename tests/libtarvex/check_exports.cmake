@@ -1,0 +1,22 @@
+# Compares the symbols libtarvex.so defines for others with the expected list (one name a line, sorted).
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(actual "")
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[^ ]+" name "${line}")
+    # Sanitizer builds add their own bookkeeping symbols.
+    if(name AND NOT name MATCHES "^__(asan|odr_asan|tsan|ubsan)")
+        list(APPEND actual ${name})
+    endif()
+endforeach()
+list(SORT actual)
+file(STRINGS ${EXPECTED} expected)
+list(SORT expected)
+if(NOT actual STREQUAL expected)
+    list(JOIN actual "\n  " shown)
+    message(FATAL_ERROR "libtarvex exports differ from ${EXPECTED}:\n  ${shown}")
+endif()
