@@ -1,8 +1,8 @@
 #include "log/logger.h"
 
 #include "src/errors/base_errors.h"
-#include "tests/log/log_lines.h"
 #include "src/utils/clock.h"
+#include "tests/log/log_lines.h"
 
 #include <QDir>
 #include <QFile>
