@@ -34,6 +34,14 @@ std::optional<QString> as_text(const DbValue& v)
     return std::nullopt;
 }
 
+std::optional<DateTime> as_date_time(const DbValue& v)
+{
+    if (const auto* d = std::get_if<DateTime>(&v)) {
+        return *d;
+    }
+    return std::nullopt;
+}
+
 QString quoted(const QString& column)
 {
     return QLatin1Char('\'') + column + QLatin1Char('\'');
@@ -87,61 +95,61 @@ const DbValue& RowReader::required(const char* column) const
     return *v;
 }
 
+template <typename T>
+T RowReader::convert(const char* column, std::optional<T> (*as)(const DbValue&), const char* kind) const
+{
+    const std::optional<T> v = as(required(column));
+    if (!v) {
+        fail(QStringLiteral("column %1 is not %2").arg(quoted(QString::fromLatin1(column)), QLatin1String(kind)));
+    }
+    return *v;
+}
+
+template <typename T>
+std::optional<T> RowReader::optional(const char* column, T (RowReader::*read)(const char*) const) const
+{
+    return value(column) ? std::optional<T>((this->*read)(column)) : std::nullopt;
+}
+
 qint64 RowReader::integer(const char* column) const
 {
-    const auto i = as_integer(required(column));
-    if (!i) {
-        fail(QStringLiteral("column %1 is not an integer").arg(quoted(QString::fromLatin1(column))));
-    }
-    return *i;
+    return convert(column, as_integer, "an integer");
 }
 
 std::optional<qint64> RowReader::optional_integer(const char* column) const
 {
-    return value(column) ? std::optional<qint64>(integer(column)) : std::nullopt;
+    return optional(column, &RowReader::integer);
 }
 
 QString RowReader::text(const char* column) const
 {
-    const auto s = as_text(required(column));
-    if (!s) {
-        fail(QStringLiteral("column %1 is not a text").arg(quoted(QString::fromLatin1(column))));
-    }
-    return *s;
+    return convert(column, as_text, "a text");
 }
 
 std::optional<QString> RowReader::optional_text(const char* column) const
 {
-    return value(column) ? std::optional<QString>(text(column)) : std::nullopt;
+    return optional(column, &RowReader::text);
 }
 
 DateTime RowReader::date_time(const char* column) const
 {
-    const auto* d = std::get_if<DateTime>(&required(column));
-    if (!d) {
-        fail(QStringLiteral("column %1 is not a date-time").arg(quoted(QString::fromLatin1(column))));
-    }
-    return *d;
+    return convert(column, as_date_time, "a date-time");
 }
 
 std::optional<DateTime> RowReader::optional_date_time(const char* column) const
 {
-    return value(column) ? std::optional<DateTime>(date_time(column)) : std::nullopt;
+    return optional(column, &RowReader::date_time);
 }
 
 bool RowReader::flag(const char* column) const
 {
     // BOOLEAN columns are TINYINT(1).
-    const auto i = as_integer(required(column));
-    if (!i) {
-        fail(QStringLiteral("column %1 is not a flag").arg(quoted(QString::fromLatin1(column))));
-    }
-    return *i != 0;
+    return convert(column, as_integer, "a flag") != 0;
 }
 
 std::optional<bool> RowReader::optional_flag(const char* column) const
 {
-    return value(column) ? std::optional<bool>(flag(column)) : std::nullopt;
+    return optional(column, &RowReader::flag);
 }
 
 QString RowReader::identifier(const char* column) const

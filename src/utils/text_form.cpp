@@ -130,37 +130,37 @@ QString json_repr(const JsonValue& v)
     return to_text(v.to_object());
 }
 
+// The characters that have a short escape.
+const char* short_escape(char16_t c)
+{
+    switch (c) {
+    case u'"':
+        return "\\\"";
+    case u'\\':
+        return "\\\\";
+    case u'\n':
+        return "\\n";
+    case u'\r':
+        return "\\r";
+    case u'\t':
+        return "\\t";
+    case u'\b':
+        return "\\b";
+    case u'\f':
+        return "\\f";
+    default:
+        return nullptr;
+    }
+}
+
 void dump_string(QString& out, const QString& text, bool ensure_ascii)
 {
     out += QLatin1Char('"');
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += QStringLiteral("\\\"");
-            continue;
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            continue;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            continue;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            continue;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            continue;
-        case u'\b':
-            out += QStringLiteral("\\b");
-            continue;
-        case u'\f':
-            out += QStringLiteral("\\f");
-            continue;
-        default:
-            break;
-        }
-        if (u < 0x20 || (ensure_ascii && u > 0x7e)) {
+        if (const char* escape = short_escape(u)) {
+            out += QLatin1String(escape);
+        } else if (u < 0x20 || (ensure_ascii && u > 0x7e)) {
             out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         } else {
             out += c;
