@@ -8,6 +8,7 @@
 #include "src/entities/booking.h"
 #include "src/entities/lockercell.h"
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
+#include "tests/log/log_lines.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <typeindex>
-#include <unistd.h>
 #include <vector>
 
 namespace kelta::test {
@@ -105,22 +105,13 @@ public:
     // The lines written since the last call.
     std::vector<std::string> take()
     {
-        std::fflush(m_console);
-        std::string text;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::pread(fileno(m_console), buffer, sizeof buffer, m_offset)) > 0) {
-            text.append(buffer, static_cast<size_t>(n));
-            m_offset += n;
-        }
+        const QStringList all = read_lines(m_console);
         std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            const std::string line = text.substr(start, end - start);
-            const size_t after_time = line.find(" - ");
-            lines.push_back(after_time == std::string::npos ? line : line.substr(after_time + 3));
-            start = end + 1;
+        for (qsizetype i = m_taken; i < all.size(); ++i) {
+            const qsizetype after_time = all[i].indexOf(QLatin1String(" - "));
+            lines.push_back((after_time < 0 ? all[i] : all[i].mid(after_time + 3)).toStdString());
         }
+        m_taken = all.size();
         return lines;
     }
 
@@ -138,7 +129,7 @@ private:
 
     QTemporaryDir m_dir;
     std::FILE* m_console = nullptr;
-    off_t m_offset = 0;
+    qsizetype m_taken = 0;
 };
 
 struct Caught
