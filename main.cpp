@@ -1,5 +1,109 @@
-// Placeholder entry until the start-up issue lands; replaced there.
+#include "customer_profiles_config.h"
+#include "log/logger.h"
+#include "src/config/database.h"
+#include "src/config/dotenv.h"
+#include "src/config/paths.h"
+#include "src/errors/base_errors.h"
+#include "src/utils/number_parse.h"
+#include "ui/design_manager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const kelta::log::Logger* g_logger = nullptr;
+
+// Components loaded before the entry runs, in their order: theme table, logging with the system
+// .env, database settings with the program directory's .env.
+void load_components()
+{
+    kelta::load_theme_table();
+    kelta::log::setup_logging();
+    g_logger = &kelta::log::get_logger(QStringLiteral("main"));
+    kelta::load_database_settings();
+}
+
+int run()
+{
+    const auto& logger = *g_logger;
+    QDir::setCurrent(kelta::ROOT_DIR());
+    kelta::dotenv::load_default_dotenv();
+
+    const QString company = qEnvironmentVariable("COMPANY");
+    if (company.isEmpty()) {
+        KLOG_ERROR(logger, QStringLiteral("La variable d'environnement 'COMPANY' n'est pas définie."));
+        return 0;
+    }
+    // An unknown key escapes: reported on standard error, exit status 1.
+    const QString theme_name = kelta::customer_profile(company).THEME;
+
+    const kelta::ThemeValue* settings = nullptr;
+    QString missing_key = theme_name;
+    try {
+        const auto& table = kelta::theme();
+        if (table.contains(theme_name)) {
+            missing_key = QStringLiteral("settings");
+            settings = &table[theme_name][QStringLiteral("settings")];
+        }
+    } catch (const kelta::KeyError&) {
+        settings = nullptr;
+    } catch (const std::exception& e) {
+        KLOG_ERROR(logger,
+                   QStringLiteral("Erreur inattendue lors de l'accès au thème pour la compagnie '%s' (thème: '%s'): %s"),
+                   company, theme_name, QString::fromUtf8(e.what()));
+        return 0;
+    }
+    if (settings == nullptr) {
+        KLOG_ERROR(logger,
+                   QStringLiteral("Thème '%s' inaccessible: clé '%s' manquante. Vérifiez qu'un thème de ce nom existe "
+                                  "dans le répertoire des thèmes et qu'il est déclaré dans le paquet des thèmes, ou "
+                                  "vérifiez le nom du thème donné par l'environnement."),
+                   theme_name, missing_key);
+        return 0;
+    }
+
+    // No command-line option reaches Qt: the application gets an argument list of its own.
+    static int qt_argc = 1;
+    static char qt_arg0[] = "ihm-kelta";
+    static char* qt_argv[] = {qt_arg0, nullptr};
+    QApplication app(qt_argc, qt_argv);
+
+    const auto& fonts = (*settings)[QStringLiteral("fonts")];
+    const auto& size_value = fonts[QStringLiteral("default-size")];
+    const auto size = size_value.is_integer() ? std::optional<qint64>(size_value.integer())
+                                              : kelta::parse_int(size_value.text());
+    if (!size) {
+        throw kelta::ValueError(QStringLiteral("invalid literal for int(): ") + kelta::repr(size_value.text()));
+    }
+    QApplication::setFont(QFont(fonts[QStringLiteral("default-font")].text(), int(*size)));
+
+    KLOG_INFO(logger, QStringLiteral("Démarrage de l'application pour la compagnie %s (thème: %s)"), company,
+              theme_name);
+
+    // The page manager takes this place with the page management work.
+    QWidget window;
+    window.showFullScreen();
+    QApplication::exec();
+
+    KLOG_INFO(logger, QStringLiteral("Fermeture de l'application"));
+    return 0;
+}
+
+} // namespace
+
 int main()
 {
-    return 0;
+    try {
+        load_components();
+        return run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ihm-kelta: %s\n", e.what());
+        return 1;
+    }
 }

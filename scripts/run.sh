@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up and runs the kiosk on this machine: installs what is missing, builds a release, starts a
+# local MariaDB with the kiosk's schema and demo data and a locker-service simulator on 127.0.0.1,
+# then starts the program. Settings already in the environment win (COMPANY, ENV, ...).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KELTA_RUN_BUILD_DIR:-$root/build}
+run_dir=$build/run
+sim_port=${KELTA_SIM_PORT:-8089}
+
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELTA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+cleanup() {
+    [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
+    bash "$root/tests/support/mariadb_server.sh" stop "$run_dir/mariadb" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+# A fresh local database on every run.
+bash "$root/tests/support/mariadb_server.sh" start "$run_dir/mariadb"
+# shellcheck disable=SC1091
+source "$run_dir/mariadb/env"
+mariadb --no-defaults -S "$KELTA_TEST_DB_SOCKET" -uroot -e \
+    "CREATE DATABASE kelta CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
+mariadb --no-defaults -S "$KELTA_TEST_DB_SOCKET" -uroot kelta <"$root/db/schema.sql"
+mariadb --no-defaults -S "$KELTA_TEST_DB_SOCKET" -uroot kelta <"$root/db/demo_data.sql"
+
+"$build/locker-service-sim" --port "$sim_port" &
+sim_pid=$!
+
+export USERDB=$KELTA_TEST_DB_USER PASSWORDDB=$KELTA_TEST_DB_PASSWORD HOSTDB=$KELTA_TEST_DB_HOST DATABASE=kelta
+export COMPANY=${COMPANY:-default}
+export ENV=${ENV:-dev}
+export LOG_PATH=${LOG_PATH:-$run_dir/log}
+export LOCKERS_URL=${LOCKERS_URL:-http://127.0.0.1:$sim_port/open}
+export STOVANE_LOCKER_PILOT_URL=${STOVANE_LOCKER_PILOT_URL:-http://127.0.0.1:$sim_port}
+export STOVANE_WORKER_URL=${STOVANE_WORKER_URL:-http://127.0.0.1:$sim_port}
+export IDLE_TIME=${IDLE_TIME:-60}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: no display found; running offscreen (set DISPLAY to see the kiosk)" >&2
+    export QT_QPA_PLATFORM=offscreen
+fi
+
+"$build/ihm-kelta"
