@@ -34,10 +34,8 @@ private:
     const DbValue* value(const char* column) const;
     const DbValue& required(const char* column) const;
     [[noreturn]] void fail(const QString& what) const;
-    template <typename T>
-    T convert(const char* column, std::optional<T> (*as)(const DbValue&), const char* kind) const;
-    template <typename T>
-    std::optional<T> optional(const char* column, T (RowReader::*read)(const char*) const) const;
+    template <typename T> T convert(const char* column, std::optional<T> (*as)(const DbValue&), const char* kind) const;
+    template <typename T> std::optional<T> optional(const char* column, T (RowReader::*read)(const char*) const) const;
 
     QString m_record;
     const Row& m_row;
