@@ -1,9 +1,9 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 
 #include "log/logger.h"
+#include "src/errors/lockercell_errors.h"
 #include "src/utils/json_value.h"
 #include "src/utils/text_form.h"
-#include "src/errors/lockercell_errors.h"
 
 #include <QtGlobal>
 
@@ -128,7 +128,7 @@ enum class Mode
     Rest,
 };
 
-// A mode that is neither "0" nor "1" used to skip the opening and report success; refuse it instead.
+// Any other mode would open nothing and still look like a success to the caller: refuse it.
 Mode checked_mode(const QString& mode)
 {
     if (mode == QLatin1String("0")) {
@@ -274,7 +274,7 @@ void LockerPilot::open_lockercell_as_personal_code(const Lockercell& lockercell,
     _stovane_open_lockercell_as_identifier(lockercell, type, QString::number(user), action, object);
 }
 
-const Lockercell& LockerPilot::open_lockercell_old(const Lockercell& lockercell)
+Lockercell LockerPilot::open_lockercell_old(const Lockercell& lockercell)
 {
     if (open_locker_url == kLegacyShortcut) {
         return lockercell;

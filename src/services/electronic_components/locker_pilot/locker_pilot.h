@@ -56,7 +56,7 @@ public:
     GetAllLockerCellsResponse get_all_lockercells_state();
 
     // The legacy opening request; returns the lockercell it was given.
-    const Lockercell& open_lockercell_old(const Lockercell& lockercell);
+    Lockercell open_lockercell_old(const Lockercell& lockercell);
 
     const QString open_locker_url;
     const QString stovane_locker_pilot;

@@ -101,8 +101,7 @@ TEST_F(LockerPilotTest, LegacyRequestNamesTheCellOnly)
 {
     peer.respond("POST", "/legacy/open", {200, R"({"status": "SUCCESS"})"});
     auto p = pilot("0");
-    const Lockercell cell = cell_7();
-    EXPECT_EQ(&p->open_lockercell_old(cell), &cell);
+    EXPECT_EQ(p->open_lockercell_old(cell_7()), cell_7());
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -204,8 +203,7 @@ TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
     qputenv("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QStringLiteral("localhost"));
-    const Lockercell cell = cell_7();
-    EXPECT_EQ(&p.open_lockercell_old(cell), &cell);
+    EXPECT_EQ(p.open_lockercell_old(cell_7()), cell_7());
 }
 
 TEST_F(LockerPilotTest, LoadTimeSettingsComeFromTheEnvironmentOnce)
