@@ -72,7 +72,15 @@ public:
         m_items.emplace_back(key, V{});
         return m_items.back().second;
     }
-    void insert_or_assign(const K& key, V value) { (*this)[key] = std::move(value); }
+    void insert_or_assign(const K& key, V value)
+    {
+        auto it = find(key);
+        if (it != m_items.end()) {
+            it->second = std::move(value);
+        } else {
+            m_items.emplace_back(key, std::move(value));
+        }
+    }
 
     bool erase(const K& key)
     {

@@ -1,0 +1,134 @@
+#include "ui/app_state.h"
+
+#include "src/config/dotenv.h"
+#include "src/errors/base_errors.h"
+#include "src/utils/text_form.h"
+
+namespace kelta {
+
+namespace {
+
+std::optional<QString>& start_default_action()
+{
+    static std::optional<QString> value;
+    return value;
+}
+
+std::unique_ptr<AppState>& instance()
+{
+    static std::unique_ptr<AppState> state;
+    return state;
+}
+
+UidDatas empty_uid_datas()
+{
+    UidDatas datas;
+    datas.insert_or_assign(QStringLiteral("lockercells"), std::vector<LockercellExtra>{});
+    datas.insert_or_assign(QStringLiteral("bookings"), std::vector<Booking>{});
+    datas.insert_or_assign(QStringLiteral("expiredBookings"), std::vector<Booking>{});
+    return datas;
+}
+
+} // namespace
+
+AppState::AppState(QString language, std::optional<QString> action)
+    : QObject(nullptr)
+    , m_language(std::move(language))
+    , m_action(std::move(action))
+    , m_uid_datas(empty_uid_datas())
+{
+}
+
+AppState::~AppState() = default;
+
+std::optional<QString> AppState::default_action()
+{
+    return start_default_action();
+}
+
+QString AppState::language() const
+{
+    std::lock_guard lock(m_language_mutex);
+    return m_language;
+}
+
+void AppState::set_language(const QString& language)
+{
+    {
+        std::lock_guard lock(m_language_mutex);
+        m_language = language;
+    }
+    m_translators = {};
+}
+
+void AppState::set_uid_datas(UidDatas datas)
+{
+    m_uid_datas = std::move(datas);
+    emit data_updated();
+}
+
+std::shared_ptr<Translator> AppState::get_translator(const QString& context)
+{
+    auto it = m_translators.constFind(context);
+    if (it != m_translators.constEnd()) {
+        return *it;
+    }
+    auto translator = std::make_shared<Translator>(language());
+    translator->load_translations(context);
+    m_translators.insert(context, translator);
+    return translator;
+}
+
+void AppState::reset_inputs_value()
+{
+    set_code_algo_identification(QString());
+    set_code_algo_validation(QString());
+    set_code_unlock_validation(QString());
+    set_booking_activities_extras(ActivityExtras{});
+}
+
+std::vector<QStringList> parse_languages(const QString& languages_str)
+{
+    std::vector<QStringList> languages;
+    for (const QString& piece : languages_str.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        languages.push_back(piece.split(QLatin1Char(',')));
+    }
+    return languages;
+}
+
+std::unique_ptr<AppState> build_app_state()
+{
+    std::optional<QString> action;
+    if (qEnvironmentVariableIsSet("DEFAULT_ACTION")) {
+        action = qEnvironmentVariable("DEFAULT_ACTION");
+    }
+    start_default_action() = action;
+    dotenv::load_default_dotenv();
+
+    const QString languages = qEnvironmentVariable("LANGUAGES");
+    const std::vector<QStringList> parsed = parse_languages(languages);
+    if (parsed.empty()) {
+        throw EnvironmentError(QStringLiteral("LANGUAGES ne définit aucune langue : %1").arg(repr(languages)));
+    }
+    auto state = std::make_unique<AppState>();
+    state->set_language(parsed.front().front());
+    return state;
+}
+
+void create_app_state()
+{
+    if (instance()) {
+        throw RuntimeError(QStringLiteral("L'état de l'application existe déjà"));
+    }
+    instance() = build_app_state();
+}
+
+AppState& app_state()
+{
+    if (!instance()) {
+        throw RuntimeError(QStringLiteral("L'état de l'application n'est pas encore créé"));
+    }
+    return *instance();
+}
+
+} // namespace kelta
