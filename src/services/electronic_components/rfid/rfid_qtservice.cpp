@@ -5,8 +5,6 @@
 #include "src/services/electronic_components/rfid/rfid_service.h"
 #include "src/utils/secret_mask.h"
 
-#include <QMutexLocker>
-#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -45,9 +43,7 @@ RFIDQtService::RFIDQtService()
     : QObject(nullptr)
     , _timeout(read_timeout_setting())
 {
-    _thread.reset(QThread::create([this] { _run(); }));
-    _thread->setObjectName(QStringLiteral("RFIDQTService"));
-    _thread->start();
+    _thread = std::thread([this] { _run(); });
 }
 
 RFIDQtService::~RFIDQtService()
@@ -57,14 +53,14 @@ RFIDQtService::~RFIDQtService()
 
 void RFIDQtService::start_reading()
 {
-    QMutexLocker lock(&_mutex);
+    std::unique_lock lock(_mutex);
     ++m_requested;
-    _condition.wakeAll();
+    _condition.notify_all();
 }
 
 void RFIDQtService::stop_reading()
 {
-    QMutexLocker lock(&_mutex);
+    std::unique_lock lock(_mutex);
     m_served = m_requested;
     ++m_stops;
     _card_reader.stop();
@@ -73,14 +69,14 @@ void RFIDQtService::stop_reading()
 void RFIDQtService::shutdown()
 {
     {
-        QMutexLocker lock(&_mutex);
+        std::unique_lock lock(_mutex);
         m_shutdown = true;
         m_served = m_requested;
         _card_reader.stop();
-        _condition.wakeAll();
+        _condition.notify_all();
     }
-    if (_thread) {
-        _thread->wait();
+    if (_thread.joinable()) {
+        _thread.join();
     }
 }
 
@@ -89,9 +85,9 @@ void RFIDQtService::_run()
     while (true) {
         quint64 stops_at_start = 0;
         {
-            QMutexLocker lock(&_mutex);
+            std::unique_lock lock(_mutex);
             while (m_requested == m_served && !m_shutdown) {
-                _condition.wait(&_mutex);
+                _condition.wait(lock);
             }
             if (m_shutdown) {
                 return;
@@ -105,7 +101,7 @@ void RFIDQtService::_run()
         const Outcome outcome = poll_card();
         bool wanted = false;
         {
-            QMutexLocker lock(&_mutex);
+            std::unique_lock lock(_mutex);
             if (m_shutdown) {
                 return;
             }

@@ -2,15 +2,13 @@
 
 #include "src/services/electronic_components/rfid/card_reader.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <QWaitCondition>
 
-#include <memory>
-
-class QThread;
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kelta {
 
@@ -50,9 +48,10 @@ private:
     void report(const Outcome& outcome);
 
     CardReader _card_reader;
-    std::unique_ptr<QThread> _thread;
-    QMutex _mutex;
-    QWaitCondition _condition;
+    // A plain thread rather than a QThread: it runs no event loop, and the thread sanitizer follows it.
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _condition;
     double _timeout = 0;
 
     // Under _mutex. Requests are numbered: the worker serves the newest one, and a stop marks every

@@ -16,8 +16,9 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelta::test {
@@ -195,26 +196,34 @@ void PcscDaemon::use_private_socket()
 PcscDaemon::PcscDaemon(Readers readers)
 {
     const QDir directory(private_directory().path);
-    QStringList arguments{QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral("--propagation"),
-                          QStringLiteral("private"), QStringLiteral("--"), QStringLiteral("/bin/sh"),
-                          QStringLiteral("-c"), QString::fromLatin1(START_SCRIPT), QStringLiteral("sh"),
-                          directory.filePath(QStringLiteral("run"))};
+    // setpriv: pcscd goes with the test, even when the test dies. posix_spawn rather than QProcess,
+    // whose child set-up runs in the parent's memory and blinds the thread sanitizer.
+    QStringList arguments{QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"), QStringLiteral("TERM"),
+                          QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--net"),
+                          QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
+                          QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(START_SCRIPT),
+                          QStringLiteral("sh"), directory.filePath(QStringLiteral("run"))};
     if (readers == Readers::None) {
         arguments << QStringLiteral("--config") << directory.filePath(QStringLiteral("no-readers"));
     }
-    m_process.setProgram(QStringLiteral("unshare"));
-    m_process.setArguments(arguments);
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    // pcscd goes with the test, even when the test dies.
-    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start();
-    if (!m_process.waitForStarted()) {
-        throw std::runtime_error("cannot start unshare: " + m_process.errorString().toStdString());
+    std::vector<QByteArray> storage;
+    std::vector<char*> argv;
+    for (const QString& argument : arguments) {
+        storage.push_back(argument.toLocal8Bit());
+    }
+    for (QByteArray& argument : storage) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int error_number = posix_spawnp(&m_pid, argv.front(), nullptr, nullptr, argv.data(), environ);
+    if (error_number != 0) {
+        m_pid = -1;
+        throw std::runtime_error(std::string("cannot start pcscd: ") + std::strerror(error_number));
     }
 
     const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
     while (true) {
-        if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(0)) {
+        if (has_ended()) {
             throw std::runtime_error("pcscd ended at start (the PC/SC tests need root, unshare and pcscd)");
         }
         {
@@ -232,18 +241,36 @@ PcscDaemon::PcscDaemon(Readers readers)
 
 PcscDaemon::~PcscDaemon()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
+    if (m_pid <= 0 || has_ended()) {
+        return;
     }
+    ::kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
+    while (!has_ended()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(RETRY_PAUSE);
+    }
+}
+
+bool PcscDaemon::has_ended()
+{
+    if (m_pid <= 0) {
+        return true;
+    }
+    if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return true;
+    }
+    return false;
 }
 
 pid_t PcscDaemon::pid() const
 {
-    return pid_t(m_process.processId());
+    return m_pid;
 }
 
 QStringList PcscDaemon::readers() const

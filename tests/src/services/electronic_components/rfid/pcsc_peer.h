@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +46,9 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
-    QProcess m_process;
+    bool has_ended();
+
+    pid_t m_pid = -1;
 };
 
 // The port of the first virtual reader (vpcd's default) and of its second one.
