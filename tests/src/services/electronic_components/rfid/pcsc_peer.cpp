@@ -148,10 +148,12 @@ int connect_loopback(int port)
     }
 }
 
-bool receive_all(int fd, char* data, std::size_t size)
+// Moves the whole buffer through recv or send; false once the peer is gone.
+template <typename Transfer>
+bool transfer_all(char* data, std::size_t size, Transfer transfer)
 {
     while (size > 0) {
-        const ssize_t count = ::recv(fd, data, size, 0);
+        const ssize_t count = transfer(data, size);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -164,26 +166,19 @@ bool receive_all(int fd, char* data, std::size_t size)
     return true;
 }
 
+bool receive_all(int fd, char* data, std::size_t size)
+{
+    return transfer_all(data, size, [fd](char* d, std::size_t n) { return ::recv(fd, d, n, 0); });
+}
+
 bool send_message(int fd, const QByteArray& message)
 {
     QByteArray framed;
     framed.append(char((message.size() >> 8) & 0xFF));
     framed.append(char(message.size() & 0xFF));
     framed.append(message);
-    const char* data = framed.constData();
-    std::size_t size = std::size_t(framed.size());
-    while (size > 0) {
-        const ssize_t count = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        data += count;
-        size -= std::size_t(count);
-    }
-    return true;
+    return transfer_all(framed.data(), std::size_t(framed.size()),
+                        [fd](char* d, std::size_t n) { return ::send(fd, d, n, MSG_NOSIGNAL); });
 }
 
 } // namespace

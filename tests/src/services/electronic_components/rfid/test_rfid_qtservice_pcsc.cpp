@@ -52,6 +52,16 @@ protected:
         return *m_card;
     }
 
+    // A read under way: started, with a card that has refused its first attempt.
+    VirtualCard& read_under_way()
+    {
+        VirtualCard& card = lay_card();
+        card.answer_status(0x6A, 0x82);
+        m_service->start_reading();
+        EXPECT_TRUE(card.wait_for_commands(1));
+        return card;
+    }
+
     test::LogCapture m_log;
     std::unique_ptr<PcscDaemon> m_daemon;
     std::unique_ptr<VirtualCard> m_card;
@@ -83,10 +93,7 @@ TEST_F(RFIDQtServicePcscTest, BadgeGivesOneUidSignalPerStart)
 TEST_F(RFIDQtServicePcscTest, StopDuringAReadReportsTheStopOnce)
 {
     start();
-    VirtualCard& card = lay_card();
-    card.answer_status(0x6A, 0x82);
-    m_service->start_reading();
-    ASSERT_TRUE(card.wait_for_commands(1));
+    read_under_way();
 
     m_service->stop_reading();
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
@@ -99,10 +106,7 @@ TEST_F(RFIDQtServicePcscTest, StopDuringAReadReportsTheStopOnce)
 TEST_F(RFIDQtServicePcscTest, StartRightAfterStopGetsAFreshReadAndNotTheStoppedOne)
 {
     start();
-    VirtualCard& card = lay_card();
-    card.answer_status(0x6A, 0x82);
-    m_service->start_reading();
-    ASSERT_TRUE(card.wait_for_commands(1));
+    VirtualCard& card = read_under_way();
 
     // A page change: the old page stops reading, the new one starts at once.
     m_service->stop_reading();
@@ -118,10 +122,7 @@ TEST_F(RFIDQtServicePcscTest, StartRightAfterStopGetsAFreshReadAndNotTheStoppedO
 TEST_F(RFIDQtServicePcscTest, StartsDuringAReadShareIt)
 {
     start();
-    VirtualCard& card = lay_card();
-    card.answer_status(0x6A, 0x82);
-    m_service->start_reading();
-    ASSERT_TRUE(card.wait_for_commands(1));
+    VirtualCard& card = read_under_way();
 
     m_service->start_reading();
     m_service->start_reading();
@@ -184,10 +185,7 @@ TEST_F(RFIDQtServicePcscTest, FailureOfTheSmartCardServiceIsUnexpected)
 TEST_F(RFIDQtServicePcscTest, DestroyingTheServiceWhileItWaitsForABadgeEndsAtOnce)
 {
     start();
-    VirtualCard& card = lay_card();
-    card.answer_status(0x6A, 0x82);
-    m_service->start_reading();
-    ASSERT_TRUE(card.wait_for_commands(1));
+    read_under_way();
 
     m_service.reset();
     QCoreApplication::sendPostedEvents();
