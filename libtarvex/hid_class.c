@@ -247,7 +247,7 @@ static void _hid_hotplug_remove(int32_t* add_count)
 
 /*
  * One uevent. Only its first string, "action@devpath", is examined; the KEY=value strings after
- * it are not needed. The text is the kernel's (or any privileged sender's): every piece is checked.
+ * it are not needed. The text is the kernel's (or any privileged sender's): every field is checked.
  */
 static void _hid_hotplug_event(const char* msg, const char* id_text, int32_t* add_count)
 {

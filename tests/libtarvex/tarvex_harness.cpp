@@ -190,4 +190,25 @@ bool RcvRecorder::wait_for_payloads(size_t count) const
     return m_changed.wait_for(lock, wait_limit, [&] { return m_payloads.size() >= count; });
 }
 
+void TransportTest::SetUp()
+{
+    ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
+    RcvRecorder::instance().clear();
+    ASSERT_EQ(hid_class_rcv_data_fun_register(&RcvRecorder::callback), 0);
+    stop_and_report_to(state);
+}
+
+void TransportTest::TearDown()
+{
+    hid_class_deinit();
+    hidraw_stub_reset();
+}
+
+void TransportTest::stop_and_report_to(StateRecorder& recorder)
+{
+    ASSERT_EQ(hid_class_deinit(), 0);
+    hidraw_stub_reset();
+    ASSERT_EQ(hid_class_state_fun_register(&recorder, &StateRecorder::callback), 0);
+}
+
 } // namespace kelta::tarvex_test

@@ -7,6 +7,8 @@
 #include "libtarvex/tarvex.h"
 #include "tests/libtarvex/hidraw_interposer.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -86,6 +88,20 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<std::vector<uint8_t>> m_payloads;
+};
+
+// Every transport test starts with the transport stopped, no node plugged, the receive callback going to
+// RcvRecorder and the state callback to `state`; it ends stopped.
+class TransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stops the transport and unplugs every node; later state calls go to recorder.
+    void stop_and_report_to(StateRecorder& recorder);
+
+    StateRecorder state;
 };
 
 } // namespace kelta::tarvex_test

@@ -23,25 +23,9 @@ struct NodePlug
     uint16_t product;
 };
 
-class HidClass : public ::testing::Test
+class HidClass : public TransportTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
-        hid_class_deinit();
-        hidraw_stub_reset();
-        RcvRecorder::instance().clear();
-        ASSERT_EQ(hid_class_rcv_data_fun_register(&RcvRecorder::callback), 0);
-        ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
-    }
-
-    void TearDown() override
-    {
-        hid_class_deinit();
-        hidraw_stub_reset();
-    }
-
     // The scanner's two interfaces on hidraw0 and hidraw1, found by the probe; the scanner's end of hidraw1.
     int start_with_scanner()
     {
@@ -54,8 +38,6 @@ protected:
         EXPECT_TRUE(!states.empty() && states.back() == 1);
         return hidraw_stub_peer(1);
     }
-
-    StateRecorder state;
 };
 
 TEST_F(HidClass, ProbeTakesTheSecondNodeThatCarriesTheIdentifiers)
@@ -93,15 +75,14 @@ TEST_F(HidClass, ProbeTakesTheSecondNodeThatCarriesTheIdentifiers)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        hidraw_stub_reset();
+        StateRecorder recorder;
+        stop_and_report_to(recorder);
         for (const auto& plug : row.nodes) {
             hidraw_stub_plug(plug.node, plug.vendor, plug.product);
         }
         for (const int node : row.info_fails) {
             hidraw_stub_fail_info(node, 1);
         }
-        StateRecorder recorder;
-        ASSERT_EQ(hid_class_state_fun_register(&recorder, &StateRecorder::callback), 0);
 
         ASSERT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
         const auto calls = recorder.calls();
@@ -133,7 +114,7 @@ TEST_F(HidClass, ProbeTakesTheSecondNodeThatCarriesTheIdentifiers)
         ASSERT_EQ(hid_class_deinit(), 0);
         const std::vector<uint8_t> expected = row.taken >= 0 ? std::vector<uint8_t>{1, 0} : std::vector<uint8_t>{};
         EXPECT_EQ(recorder.states(), expected);
-        ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
+        stop_and_report_to(state);
     }
 }
 

@@ -17,25 +17,15 @@ using namespace kelta::tarvex_test;
 const std::string scanner_ids = "AF99:8004";
 const std::string usb_port = "/devices/pci0000:00/0000:00:14.0/usb1/1-4";
 
-class HidClassHotplug : public ::testing::Test
+// Started with nothing plugged.
+class HidClassHotplug : public TransportTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
-        hid_class_deinit();
-        hidraw_stub_reset();
-        RcvRecorder::instance().clear();
-        ASSERT_EQ(hid_class_rcv_data_fun_register(&RcvRecorder::callback), 0);
-        ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
+        TransportTest::SetUp();
         ASSERT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
         ASSERT_TRUE(state.calls().empty());
-    }
-
-    void TearDown() override
-    {
-        hid_class_deinit();
-        hidraw_stub_reset();
     }
 
     static void flush()
@@ -43,10 +33,10 @@ protected:
         ASSERT_EQ(hidraw_stub_uevent_flush(), 0) << std::strerror(errno);
     }
 
-    // Restarts the transport, which starts counting add events afresh.
-    void restart(uint16_t vendor = scanner_vendor, uint16_t product = scanner_product)
+    // Starts afresh with nothing plugged, state calls going to recorder: add events are counted from 0.
+    void restart(StateRecorder& recorder, uint16_t vendor = scanner_vendor, uint16_t product = scanner_product)
     {
-        ASSERT_EQ(hid_class_deinit(), 0);
+        stop_and_report_to(recorder);
         ASSERT_EQ(hid_class_init(vendor, product, 256), 0);
     }
 
@@ -99,7 +89,6 @@ protected:
         EXPECT_EQ((*packet)[2], tag);
     }
 
-    StateRecorder state;
 };
 
 TEST_F(HidClassHotplug, PlugUnplugAndReplugAreFoundInOrder)
@@ -176,8 +165,7 @@ TEST_F(HidClassHotplug, EventsThatDoNotAddAScannerNodeAreNotCounted)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        hidraw_stub_reset();
-        restart();
+        restart(state);
         hidraw_stub_plug(3, scanner_vendor, scanner_product);
         hidraw_stub_plug(4, scanner_vendor, scanner_product);
         send_uevent(row.text);
@@ -209,10 +197,8 @@ TEST_F(HidClassHotplug, ANodeNameOutsideDevHidrawIsRefused)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        hidraw_stub_reset();
-        restart();
         StateRecorder recorder;
-        ASSERT_EQ(hid_class_state_fun_register(&recorder, &StateRecorder::callback), 0);
+        restart(recorder);
         hidraw_stub_plug(4, scanner_vendor, scanner_product);
         hidraw_stub_plug(5, scanner_vendor, scanner_product);
         send_uevent(uevent("add", hidraw_devpath(scanner_ids, 0, 4)));
@@ -224,8 +210,7 @@ TEST_F(HidClassHotplug, ANodeNameOutsideDevHidrawIsRefused)
         send_uevent(uevent("add", hidraw_devpath(scanner_ids, 1, 5)));
         ASSERT_TRUE(recorder.wait_for_calls(1));
         EXPECT_EQ(hidraw_stub_is_open(5), 1);
-        ASSERT_EQ(hid_class_deinit(), 0);
-        ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
+        stop_and_report_to(state);
     }
 }
 
@@ -301,19 +286,16 @@ TEST_F(HidClassHotplug, AnyRemoveNamingTheScannerClosesIt)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        hidraw_stub_reset();
-        restart();
         StateRecorder recorder;
-        ASSERT_EQ(hid_class_state_fun_register(&recorder, &StateRecorder::callback), 0);
+        restart(recorder);
         plug(4, 5);
         ASSERT_TRUE(recorder.wait_for_calls(1));
         send_uevent(uevent("remove", row.devpath));
         ASSERT_TRUE(recorder.wait_for_calls(2));
         EXPECT_EQ(recorder.states(), (std::vector<uint8_t>{1, 0}));
         EXPECT_EQ(hidraw_stub_is_open(5), 0);
-        ASSERT_EQ(hid_class_deinit(), 0);
+        stop_and_report_to(state);
         EXPECT_EQ(recorder.states(), (std::vector<uint8_t>{1, 0})) << "nothing left to close";
-        ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
     }
 }
 
@@ -335,7 +317,7 @@ TEST_F(HidClassHotplug, ARemoveStartsTheCountAgain)
 // The identifier text is "%X:%X": upper-case hexadecimal without leading zeros.
 TEST_F(HidClassHotplug, IdentifierTextHasNoLeadingZeros)
 {
-    restart(0x1A2B, 0x00C4);
+    restart(state, 0x1A2B, 0x00C4);
     hidraw_stub_plug(4, 0x1A2B, 0x00C4);
     hidraw_stub_plug(5, 0x1A2B, 0x00C4);
     send_uevent(uevent("add", hidraw_devpath("1A2B:00C4", 0, 4)));
@@ -351,7 +333,7 @@ TEST_F(HidClassHotplug, IdentifierTextHasNoLeadingZeros)
 
 TEST_F(HidClassHotplug, WithoutItsSocketTheTransportStillProbesAndStops)
 {
-    ASSERT_EQ(hid_class_deinit(), 0);
+    stop_and_report_to(state);
     const int threads = thread_count();
     hidraw_stub_fail_uevent_socket(1);
     hidraw_stub_plug(0, scanner_vendor, scanner_product);
@@ -368,8 +350,7 @@ TEST_F(HidClassHotplug, WithoutItsSocketTheTransportStillProbesAndStops)
 
 TEST_F(HidClassHotplug, StopEndsWaitingThreadsAtOnce)
 {
-    ASSERT_EQ(hid_class_deinit(), 0);
-    hidraw_stub_reset();
+    stop_and_report_to(state);
     const int threads = thread_count();
     const int descriptors = descriptor_count();
     ASSERT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
@@ -383,13 +364,11 @@ TEST_F(HidClassHotplug, StopEndsWaitingThreadsAtOnce)
 
 TEST_F(HidClassHotplug, AHundredStartsAndStopsLeaveNoThreadOrDescriptor)
 {
-    ASSERT_EQ(hid_class_deinit(), 0);
-    hidraw_stub_reset();
+    StateRecorder recorder;
+    stop_and_report_to(recorder);
     const int threads = thread_count();
     const int descriptors = descriptor_count();
 
-    StateRecorder recorder;
-    ASSERT_EQ(hid_class_state_fun_register(&recorder, &StateRecorder::callback), 0);
     hidraw_stub_plug(0, scanner_vendor, scanner_product);
     hidraw_stub_plug(1, scanner_vendor, scanner_product);
     size_t expected_calls = 0;
@@ -412,7 +391,7 @@ TEST_F(HidClassHotplug, AHundredStartsAndStopsLeaveNoThreadOrDescriptor)
     hidraw_stub_reset();
     EXPECT_EQ(thread_count(), threads);
     EXPECT_EQ(descriptor_count(), descriptors);
-    ASSERT_EQ(hid_class_state_fun_register(&state, &StateRecorder::callback), 0);
+    stop_and_report_to(state);
 }
 
 } // namespace
