@@ -3,6 +3,8 @@
 #include "src/utils/math_utils.h"
 
 #include <bit>
+#include <cerrno>
+#include <sys/random.h>
 
 namespace kelta
 {
@@ -52,6 +54,23 @@ bool reaches_power_of_two(uint128 binary, qint64 bits)
         return binary >= 1;
     }
     return bits < WIDTH && (binary >> bits) != 0;
+}
+
+quint32 system_random_word()
+{
+    quint32 word = 0;
+    while (true) {
+        const ssize_t n = ::getrandom(&word, sizeof(word), 0);
+        if (n == ssize_t(sizeof(word))) {
+            return word;
+        }
+        if (n < 0 && errno != EINTR) {
+            throw EnvironmentError(QStringLiteral("The system's random generator failed: [Errno %1] %2")
+                                       .arg(errno)
+                                       .arg(qt_error_string(errno)));
+        }
+        // Four bytes never come short from an initialised pool; a short or interrupted read is drawn again.
+    }
 }
 
 } // namespace
@@ -125,6 +144,21 @@ uint128 RNGUtils::retrieve_checksign_data(
         return MathUtils::sub_bit(binary, checksum_length, data_length);
     }
     return MathUtils::sub_bit(binary, 0, data_length);
+}
+
+quint32 RNGUtils::secure_randbelow(quint32 upper)
+{
+    if (upper == 0) {
+        throw ValueError(QStringLiteral("upper must be positive"));
+    }
+    // 2^32 mod upper: the lowest words are left out so that every remainder is reached equally often.
+    const quint32 skipped = quint32(0u - upper) % upper;
+    while (true) {
+        const quint32 word = system_random_word();
+        if (word >= skipped) {
+            return word % upper;
+        }
+    }
 }
 
 } // namespace kelta

@@ -28,6 +28,11 @@ public:
     static void validate_checksign(uint128 binary, int data_length, int checksum_length, int side, int x, int y, int z);
     static uint128 retrieve_checksign_data(
         uint128 binary, int data_length, int checksum_length, int side, int x, int y, int z);
+
+    // A number from 0 to upper - 1, every one equally likely, drawn from the system's cryptographic generator
+    // (getrandom), for values that grant access. Draws that would favour small numbers are thrown away.
+    // Throws ValueError when upper is 0, EnvironmentError when the system gives no random bytes.
+    static quint32 secure_randbelow(quint32 upper);
 };
 
 } // namespace kelta

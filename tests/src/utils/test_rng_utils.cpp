@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 using kelta::FailedChecksignValidationException;
 using kelta::MathUtils;
@@ -298,5 +299,43 @@ TEST(RNGUtils, RoundTripsOfRandomData)
                                                    : (data_length >= 128 ? 0 : checksum << data_length) | data;
             ASSERT_EQ(s(signed_value), s(expected));
         }
+    }
+}
+
+TEST(RNGUtils, SecureRandbelowRefusesZero)
+{
+    EXPECT_EQ(outcome([] { RNGUtils::secure_randbelow(0); }), "ValueError: upper must be positive");
+}
+
+TEST(RNGUtils, SecureRandbelowStaysBelowItsBound)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 upper;
+    };
+    const Case cases[] = {
+        {"one value", 1},
+        {"letters", 26},
+        {"not a power of two", 0x80000001u},
+        {"widest", 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_LT(RNGUtils::secure_randbelow(c.upper), c.upper);
+        }
+    }
+}
+
+TEST(RNGUtils, SecureRandbelowReachesEveryValue)
+{
+    // 26 values: after 20000 draws a missing one would mean a broken generator, not bad luck (p < 1e-300).
+    std::vector<int> seen(26, 0);
+    for (int i = 0; i < 20000; ++i) {
+        ++seen.at(RNGUtils::secure_randbelow(26));
+    }
+    for (int letter = 0; letter < 26; ++letter) {
+        EXPECT_GT(seen[std::size_t(letter)], 0) << "value " << letter;
     }
 }
