@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
+#include "src/utils/string_utils.h"
 #include "src/utils/text_form.h"
 
 namespace kelta::repository
@@ -35,6 +36,16 @@ void write(const QString& sql, const std::vector<DbValue>& params)
     connection.execute(sql, params);
     connection.commit();
     connection.close();
+}
+
+quint64 insert(const QString& sql, const std::vector<DbValue>& params)
+{
+    DatabaseConnection connection = connect_database();
+    connection.execute(sql, params);
+    const quint64 tablekey = connection.last_insert_id();
+    connection.commit();
+    connection.close();
+    return tablekey;
 }
 
 QString value_text(const DbValue& value)
@@ -95,6 +106,21 @@ std::vector<Row> unexpired_rows(const std::vector<Row>& rows)
         }
     }
     return kept;
+}
+
+QString bind_similar_codes(const QString& code, std::vector<DbValue>& params)
+{
+    QStringList similar = similar_strings(code);
+    if (similar.isEmpty()) {
+        similar << QString();
+    }
+    params.reserve(params.size() + std::size_t(similar.size()));
+    for (const QString& candidate : similar) {
+        params.emplace_back(candidate);
+    }
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("?"), similar.size());
+    return placeholders.join(QStringLiteral(", "));
 }
 
 } // namespace kelta::repository

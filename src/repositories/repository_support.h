@@ -18,6 +18,8 @@ std::vector<Row> read_rows(const QString& sql, const std::vector<DbValue>& param
 
 // Runs one write on a connection of its own, commits it and closes the connection.
 void write(const QString& sql, const std::vector<DbValue>& params);
+// write() for an insert: returns the key that this very statement produced.
+quint64 insert(const QString& sql, const std::vector<DbValue>& params);
 
 // A value as messages show it: None when absent, integers in decimal digits, texts unchanged.
 QString value_text(const DbValue& value);
@@ -39,5 +41,9 @@ void take_object_from_order(DatabaseResult& result);
 // The rows whose `expiration` is NULL or strictly later than the kiosk's present, in their order. A row
 // without the column throws KeyError.
 std::vector<Row> unexpired_rows(const std::vector<Row>& rows);
+
+// Appends to `params` every text that differs from `code` in one symbol of the code alphabet and returns their
+// placeholders for an IN list. An empty code gives one empty text, since IN () is no valid SQL.
+QString bind_similar_codes(const QString& code, std::vector<DbValue>& params);
 
 } // namespace kelta::repository

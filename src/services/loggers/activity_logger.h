@@ -1,0 +1,71 @@
+#pragma once
+
+#include "src/entities/booking.h"
+#include "src/entities/lockercell.h"
+#include "src/utils/json_value.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kelta
+{
+
+// Records every attempt at a code as a code activity with the kiosk's safety level after it (100 trusted,
+// 0 blocked), and the booking activity of an opening. The blocked state lives in the database, as the level of
+// the newest code activity; the logger keeps nothing but its settings.
+//
+// Settings, read once by the constructor and compared as exact texts:
+// - SCREEN_LOCK: "1" lowers the level by 40 at each refused code, "0" by nothing. Unset or any other value
+//   takes the step of "1": a kiosk whose lock setting is missing or mistyped must still lock.
+// - STOVANE_LOCKER_PILOT (default "0"): "0" when the kiosk writes the booking activities itself, "1" when the
+//   locker-opening service does and the newest one in the table stands for the opening.
+class ActivityLogger
+{
+public:
+    ActivityLogger();
+
+    // A successful opening. Level 100 for "A200", "A201" and "A203"; otherwise 90, or 50 right after a refused
+    // code or after an offline opening ("A202") at 50. Then the booking activity (written here with the pilot
+    // setting "0"), the booking's new state, and the extras, which go to the newest booking activity.
+    // Throws ActionNotFound (no action), UnsupportedAction, ValueError "Works only with success codes." before
+    // anything is read or written, and whatever the repositories throw.
+    bool log_success(const QString& opening_code, const std::optional<QString>& action, const QString& success_code,
+        const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
+        const std::optional<JsonValue>& extra = std::nullopt);
+    // A refused code. Level 100 for "A600", "A601" and "A602" (internal errors cost no attempt); 80 with no
+    // attempt in the last ten minutes or after a success; else the last level minus the step, not below 0.
+    // The attempt is stored, then a level of 0 throws BlockedError. Throws ValueError
+    // "Works only with error codes." before anything is read or written.
+    bool log_failure(const QString& opening_code, const QString& error_code,
+        const std::optional<Lockercell>& lockercell = std::nullopt,
+        const std::optional<Booking>& booking = std::nullopt);
+
+    // The booking activity of an opening, then the booking's state and last action from it. The badge and
+    // personal-code variants take the user from the badge or personal code (whose look-up errors pass) and the
+    // object from the cell's current booking, none when the cell number is unknown.
+    static bool _log_booking_activity(const QString& opening_code, const QString& action,
+        const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt);
+    static bool _log_booking_activity_rfid(const QString& opening_code, const QString& action, const QString& rfid,
+        const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt);
+    static bool _log_booking_activity_personal_code(const QString& opening_code, const QString& action,
+        const QString& personal_code, const Lockercell& lockercell,
+        const std::optional<Booking>& booking = std::nullopt);
+
+    // The answers to the screen lock's challenge: "A210" at 100 ends a lock, "A410" at 0 starts a new one.
+    static void log_unlocking_success(const QString& unlocking_code);
+    static void log_unlocking_failure(const QString& unlocking_code);
+
+    // SCREEN_LOCK as read, none when unset.
+    const std::optional<QString>& screen_lock() const { return m_screen_lock; }
+    const QString& stovane_locker_pilot() const { return m_stovane_locker_pilot; }
+    // The step of a refused code.
+    int pourcentage() const { return m_pourcentage; }
+
+private:
+    std::optional<QString> m_screen_lock;
+    QString m_stovane_locker_pilot;
+    int m_pourcentage = 0;
+};
+
+} // namespace kelta
