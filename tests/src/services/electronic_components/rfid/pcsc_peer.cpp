@@ -33,9 +33,15 @@ constexpr auto RETRY_PAUSE = 20ms;
 // The answer to reset of a contactless storage card behind a PC/SC reader.
 const QByteArray CARD_ATR = QByteArray::fromHex("3B8F8001804F0CA000000306030001000000006A");
 
-// Mounts the test's directory on /run/pcscd inside the new mount namespace, then becomes pcscd.
-const char* const START_SCRIPT = "dir=$1; shift; PATH=/usr/sbin:/sbin:$PATH; mkdir -p /run/pcscd && "
-                                 "mount --bind \"$dir\" /run/pcscd && exec pcscd --foreground \"$@\"";
+// Inside the new mount namespace: the test's directory becomes /run/pcscd, and the drivers directory
+// keeps only the serial drivers, so that pcscd serves no USB reader of the machine. Then pcscd runs.
+const char* const START_SCRIPT =
+    "private=$1; shift; PATH=/usr/sbin:/sbin:$PATH; drivers=/usr/lib/pcsc/drivers; mkdir -p /run/pcscd && "
+    "mount --bind \"$private/run\" /run/pcscd && "
+    "mount --bind \"$drivers/serial\" \"$private/serial-drivers\" && "
+    "mount -t tmpfs -o size=1m kelta-pcsc-drivers \"$drivers\" && mkdir \"$drivers/serial\" && "
+    "mount --bind \"$private/serial-drivers\" \"$drivers/serial\" && "
+    "exec pcscd --foreground \"$@\"";
 
 struct PrivateDirectory
 {
@@ -50,6 +56,7 @@ struct PrivateDirectory
         path = QString::fromLocal8Bit(name);
         QDir(path).mkpath(QStringLiteral("run"));
         QDir(path).mkpath(QStringLiteral("no-readers"));
+        QDir(path).mkpath(QStringLiteral("serial-drivers"));
         setenv("PCSCLITE_CSOCK_NAME", QDir(path).filePath(QStringLiteral("run/pcscd.comm")).toLocal8Bit().constData(), 1);
     }
     ~PrivateDirectory() { QDir(path).removeRecursively(); }
@@ -197,7 +204,7 @@ PcscDaemon::PcscDaemon(Readers readers)
                           QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--net"),
                           QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
                           QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(START_SCRIPT),
-                          QStringLiteral("sh"), directory.filePath(QStringLiteral("run"))};
+                          QStringLiteral("sh"), directory.path()};
     if (readers == Readers::None) {
         arguments << QStringLiteral("--config") << directory.filePath(QStringLiteral("no-readers"));
     }
