@@ -4,9 +4,11 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 std::optional<QString>& start_default_action()
 {
@@ -23,9 +25,9 @@ std::unique_ptr<AppState>& instance()
 UidDatas empty_uid_datas()
 {
     UidDatas datas;
-    datas.insert_or_assign(QStringLiteral("lockercells"), std::vector<LockercellExtra>{});
-    datas.insert_or_assign(QStringLiteral("bookings"), std::vector<Booking>{});
-    datas.insert_or_assign(QStringLiteral("expiredBookings"), std::vector<Booking>{});
+    datas.insert_or_assign(QStringLiteral("lockercells"), std::vector<LockercellExtra> {});
+    datas.insert_or_assign(QStringLiteral("bookings"), std::vector<Booking> {});
+    datas.insert_or_assign(QStringLiteral("expiredBookings"), std::vector<Booking> {});
     return datas;
 }
 
@@ -84,7 +86,7 @@ void AppState::reset_inputs_value()
     set_code_algo_identification(QString());
     set_code_algo_validation(QString());
     set_code_unlock_validation(QString());
-    set_booking_activities_extras(ActivityExtras{});
+    set_booking_activities_extras(ActivityExtras {});
 }
 
 std::vector<QStringList> parse_languages(const QString& languages_str)

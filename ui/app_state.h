@@ -17,7 +17,8 @@
 #include <variant>
 #include <vector>
 
-namespace kelta {
+namespace kelta
+{
 
 // The answers collected along the journey: maps with "extra_field" and "value".
 using ActivityExtras = JsonValue::Array;

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 using Json = nlohmann::ordered_json;
 
@@ -55,7 +57,8 @@ bool is_client_name(const QString& name)
 // A file name with control characters would forge log lines; such a path is logged in its quoted form.
 QString loggable(const QString& text)
 {
-    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    const bool plain
+        = std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
     return plain ? text : repr(text);
 }
 
@@ -110,11 +113,10 @@ void register_from_module(const Json& unit, const QString& module_name, const QS
     const QString definition_name = client_name + JOURNEY_SUFFIX;
     const auto it = unit.find(definition_name.toStdString());
     if (it == unit.end()) {
-        throw AttributeError(
-            QStringLiteral("Attribut '%1' introuvable dans '%2'").arg(definition_name, unit_name));
+        throw AttributeError(QStringLiteral("Attribut '%1' introuvable dans '%2'").arg(definition_name, unit_name));
     }
     auto definition = std::make_shared<const JourneyDefinition>(
-        JourneyDefinition::from_json(*it, file, json_pointer_child(QString(), definition_name)));
+        JourneyDefinition::from_json(*it, JourneyPlace { file, QString() }.child(definition_name)));
     registry().insert_or_assign(client_name, std::move(definition));
 }
 
@@ -157,8 +159,9 @@ void load_directory(const QString& directory)
             const QString module_name = without_suffix(name, QStringLiteral(".json"));
             const QString client_name = without_suffix(module_name, JOURNEY_SUFFIX);
             const QString message = error_text(e);
-            const QString traceback = QStringLiteral("Fichier \"%1\"\n%2: %3").arg(loggable(path), error_kind(e), message);
-            errors().insert_or_assign(client_name, ImportErrorRecord{message, traceback, module_name, client_name});
+            const QString traceback
+                = QStringLiteral("Fichier \"%1\"\n%2: %3").arg(loggable(path), error_kind(e), message);
+            errors().insert_or_assign(client_name, ImportErrorRecord { message, traceback, module_name, client_name });
             KLOG_ERROR(logger(), "Erreur import journey externe '%s': %s\n%s", loggable(path), message, traceback);
         }
     }
@@ -166,61 +169,39 @@ void load_directory(const QString& directory)
 
 } // namespace
 
-JourneyDefinition JourneyDefinition::from_json(const nlohmann::ordered_json& json, const QString& file,
-    const QString& place)
+JourneyDefinition JourneyDefinition::from_json(const nlohmann::ordered_json& json, const JourneyPlace& place)
 {
-    const auto fail = [&](const QString& at, const QString& what) { throw_journey_format_error(file, at, what); };
-    if (!json.is_object()) {
-        fail(place, QStringLiteral("un objet JSON est attendu"));
-    }
-    JourneyDefinition definition{{}, {}, json};
+    place.expect_object(json);
+    JourneyDefinition definition { {}, {}, json };
     if (const auto pages = json.find("pages"); pages != json.end()) {
-        const QString at = json_pointer_child(place, QStringLiteral("pages"));
+        const JourneyPlace at = place.child(QStringLiteral("pages"));
         if (!pages->is_array()) {
-            fail(at, QStringLiteral("une liste de noms de pages est attendue"));
+            at.fail(QStringLiteral("une liste de noms de pages est attendue"));
         }
         for (std::size_t i = 0; i < pages->size(); ++i) {
             if (!(*pages)[i].is_string()) {
-                fail(json_pointer_child(at, QString::number(i)), QStringLiteral("un nom de page (texte) est attendu"));
+                at.item(i).fail(QStringLiteral("un nom de page (texte) est attendu"));
             }
             definition.pages << json_text((*pages)[i].get<std::string>());
         }
     }
     if (const auto transitions = json.find("transitions"); transitions != json.end()) {
-        const QString at = json_pointer_child(place, QStringLiteral("transitions"));
-        if (!transitions->is_object()) {
-            fail(at, QStringLiteral("un objet JSON est attendu"));
-        }
+        const JourneyPlace at = place.child(QStringLiteral("transitions"));
+        at.expect_object(*transitions);
         for (auto page = transitions->begin(); page != transitions->end(); ++page) {
-            const QString page_name = json_text(page.key());
-            const QString page_at = json_pointer_child(at, page_name);
-            if (!page->is_object()) {
-                fail(page_at, QStringLiteral("un objet JSON est attendu"));
-            }
-            const auto next_pages = page->find("next_pages");
-            if (next_pages == page->end()) {
-                fail(page_at, QStringLiteral("la clé 'next_pages' est absente"));
-            }
-            const QString next_at = json_pointer_child(page_at, QStringLiteral("next_pages"));
-            if (!next_pages->is_object()) {
-                fail(next_at, QStringLiteral("un objet JSON est attendu"));
-            }
+            const JourneyPlace page_at = at.child(json_text(page.key()));
+            const JourneyPlace next_at = page_at.child(QStringLiteral("next_pages"));
+            const Json& next_pages = page_at.member(*page, "next_pages");
+            next_at.expect_object(next_pages);
             TransitionEntry entry;
-            for (auto next = next_pages->begin(); next != next_pages->end(); ++next) {
-                const QString next_name = json_text(next.key());
-                const QString entry_at = json_pointer_child(next_at, next_name);
-                if (!next->is_object()) {
-                    fail(entry_at, QStringLiteral("un objet JSON est attendu"));
-                }
-                const auto condition = next->find("condition");
-                if (condition == next->end()) {
-                    fail(entry_at, QStringLiteral("la clé 'condition' est absente"));
-                }
-                entry.next_pages.insert_or_assign(next_name,
-                    NextPageEntry{Navigation_condition::from_json(
-                        *condition, file, json_pointer_child(entry_at, QStringLiteral("condition")))});
+            for (auto next = next_pages.begin(); next != next_pages.end(); ++next) {
+                const JourneyPlace entry_at = next_at.child(json_text(next.key()));
+                const Json& condition = entry_at.member(*next, "condition");
+                entry.next_pages.insert_or_assign(json_text(next.key()),
+                    NextPageEntry {
+                        Navigation_condition::from_json(condition, entry_at.child(QStringLiteral("condition"))) });
             }
-            definition.transitions.insert_or_assign(page_name, std::move(entry));
+            definition.transitions.insert_or_assign(json_text(page.key()), std::move(entry));
         }
     }
     return definition;
@@ -228,9 +209,8 @@ JourneyDefinition JourneyDefinition::from_json(const nlohmann::ordered_json& jso
 
 QString read_journeys_dir()
 {
-    const QString value = qEnvironmentVariableIsSet("KELTA_JOURNEYS_DIR")
-        ? qEnvironmentVariable("KELTA_JOURNEYS_DIR")
-        : QStringLiteral("/etc/ihm-kelta/journeys");
+    const QString value = qEnvironmentVariableIsSet("KELTA_JOURNEYS_DIR") ? qEnvironmentVariable("KELTA_JOURNEYS_DIR")
+                                                                          : QStringLiteral("/etc/ihm-kelta/journeys");
     return resolve_links(QDir::cleanPath(QDir::current().absoluteFilePath(value)));
 }
 

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace kelta {
+namespace kelta
+{
 
 // One possible next page of a transition.
 struct NextPageEntry
@@ -35,8 +36,8 @@ struct JourneyDefinition
     Transitions transitions;
     nlohmann::ordered_json source;
 
-    // Throws ValueError naming `file` and the JSON pointer of what is not of the expected shape.
-    static JourneyDefinition from_json(const nlohmann::ordered_json& json, const QString& file, const QString& place);
+    // Throws ValueError naming the file and the JSON pointer of what is not of the expected shape.
+    static JourneyDefinition from_json(const nlohmann::ordered_json& json, const JourneyPlace& place);
 
     bool operator==(const JourneyDefinition& other) const { return source == other.source; }
 };

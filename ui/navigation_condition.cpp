@@ -8,21 +8,15 @@
 #include <memory>
 #include <vector>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 using Json = nlohmann::ordered_json;
 
-struct Where
-{
-    const QString& file;
-    QString place;
-
-    Where child(const QString& key) const { return {file, json_pointer_child(place, key)}; }
-    Where item(std::size_t index) const { return child(QString::number(index)); }
-    [[noreturn]] void fail(const QString& what) const { throw_journey_format_error(file, place, what); }
-};
+using Where = JourneyPlace;
 
 // The context value under `key`, or nothing when there is no context or no such key.
 const JsonValue* context_value(const NavigationContext& context, const QString& key)
@@ -111,19 +105,12 @@ QString key_text(const Json& json, const Where& where)
 // The arguments object of an operator: exactly the keys given.
 void expect_keys(const Json& json, const Where& where, std::initializer_list<const char*> keys)
 {
-    if (!json.is_object()) {
-        where.fail(QStringLiteral("un objet JSON est attendu"));
-    }
     for (const char* key : keys) {
-        if (!json.contains(key)) {
-            where.fail(QStringLiteral("la clé '%1' est absente").arg(QLatin1String(key)));
-        }
+        where.member(json, key);
     }
-    if (json.size() != keys.size()) {
-        for (auto it = json.begin(); it != json.end(); ++it) {
-            if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) == keys.end()) {
-                where.child(json_text(it.key())).fail(QStringLiteral("clé inattendue"));
-            }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) == keys.end()) {
+            where.child(json_text(it.key())).fail(QStringLiteral("clé inattendue"));
         }
     }
 }
@@ -159,7 +146,7 @@ Predicate parse(const Json& json, const Where& where)
         return [](const NavigationContext&) { return true; };
     }
     if (op == "equals") {
-        expect_keys(args, at, {"key", "value"});
+        expect_keys(args, at, { "key", "value" });
         const QString key = key_text(args["key"], at.child(QStringLiteral("key")));
         const JsonValue expected = scalar(args["value"], at.child(QStringLiteral("value")));
         return [key, expected](const NavigationContext& context) {
@@ -168,7 +155,7 @@ Predicate parse(const Json& json, const Where& where)
         };
     }
     if (op == "in") {
-        expect_keys(args, at, {"key", "values"});
+        expect_keys(args, at, { "key", "values" });
         const QString key = key_text(args["key"], at.child(QStringLiteral("key")));
         const Where values_at = at.child(QStringLiteral("values"));
         if (!args["values"].is_array()) {
@@ -219,22 +206,43 @@ bool Navigation_condition::evaluate(const NavigationContext& context) const
     return condition_func(context);
 }
 
-Navigation_condition Navigation_condition::from_json(const nlohmann::ordered_json& json, const QString& file,
-    const QString& place)
+Navigation_condition Navigation_condition::from_json(const nlohmann::ordered_json& json, const JourneyPlace& place)
 {
-    return Navigation_condition(parse(json, Where{file, place}));
+    return Navigation_condition(parse(json, place));
 }
 
-void throw_journey_format_error(const QString& file, const QString& place, const QString& what)
-{
-    throw ValueError(QStringLiteral("Journey invalide dans %1 à %2 : %3").arg(file, place, what));
-}
-
-QString json_pointer_child(const QString& place, const QString& key)
+JourneyPlace JourneyPlace::child(const QString& key) const
 {
     QString step = key;
     step.replace(QLatin1Char('~'), QStringLiteral("~0")).replace(QLatin1Char('/'), QStringLiteral("~1"));
-    return place + QLatin1Char('/') + step;
+    return { file, pointer + QLatin1Char('/') + step };
+}
+
+JourneyPlace JourneyPlace::item(std::size_t index) const
+{
+    return child(QString::number(index));
+}
+
+void JourneyPlace::fail(const QString& what) const
+{
+    throw ValueError(QStringLiteral("Journey invalide dans %1 à %2 : %3").arg(file, pointer, what));
+}
+
+void JourneyPlace::expect_object(const nlohmann::ordered_json& json) const
+{
+    if (!json.is_object()) {
+        fail(QStringLiteral("un objet JSON est attendu"));
+    }
+}
+
+const nlohmann::ordered_json& JourneyPlace::member(const nlohmann::ordered_json& json, const char* key) const
+{
+    expect_object(json);
+    const auto it = json.find(key);
+    if (it == json.end()) {
+        fail(QStringLiteral("la clé '%1' est absente").arg(QLatin1String(key)));
+    }
+    return *it;
 }
 
 } // namespace kelta

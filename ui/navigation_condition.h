@@ -6,14 +6,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // What a page hands to the navigator: a map with keys such as "user_action" and "validation_type",
 // or none.
 using NavigationContext = std::optional<JsonValue::Object>;
+
+// A place in a journey file: the file and a JSON pointer into it. Failures name both.
+struct JourneyPlace
+{
+    QString file;
+    QString pointer;
+
+    // One more step of the pointer ("~" and "/" escaped).
+    JourneyPlace child(const QString& key) const;
+    JourneyPlace item(std::size_t index) const;
+
+    // Throws the ValueError of a journey file that is not of the expected shape.
+    [[noreturn]] void fail(const QString& what) const;
+    void expect_object(const nlohmann::ordered_json& json) const;
+    // The member `key` of `json`, which must be an object that holds it.
+    const nlohmann::ordered_json& member(const nlohmann::ordered_json& json, const char* key) const;
+};
 
 // When a transition of a journey applies: a predicate over the navigation context.
 class Navigation_condition
@@ -27,19 +46,10 @@ public:
     bool evaluate(const NavigationContext& context) const;
 
     // A condition of a journey file, in the fixed vocabulary of journeys/README.md: always, equals,
-    // in, truthy, all, any, not. `place` is the condition's JSON pointer in `file`; anything else
-    // throws ValueError naming both.
-    static Navigation_condition from_json(const nlohmann::ordered_json& json, const QString& file,
-        const QString& place);
+    // in, truthy, all, any, not. Anything else throws ValueError naming the place.
+    static Navigation_condition from_json(const nlohmann::ordered_json& json, const JourneyPlace& place);
 
     Predicate condition_func;
 };
-
-// The ValueError of a journey file that is not of the expected shape: the file, the place (a JSON
-// pointer) and what is wrong.
-[[noreturn]] void throw_journey_format_error(const QString& file, const QString& place, const QString& what);
-
-// `place` followed by one more step of a JSON pointer ("~" and "/" escaped).
-QString json_pointer_child(const QString& place, const QString& key);
 
 } // namespace kelta

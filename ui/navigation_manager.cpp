@@ -4,9 +4,11 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const log::Logger& logger()
 {
@@ -47,12 +49,12 @@ void Navigation_manager::load_journey(const QString& journey_name)
         throw ValueError(QStringLiteral("Erreur d'import pour le journey '") + journey_name + QStringLiteral("':\n\n")
             + it->second.traceback);
     }
-    throw ValueError(QStringLiteral("Journey '") + journey_name + QStringLiteral("' non trouvé dans customer_journeys.\n")
-        + available_line);
+    throw ValueError(QStringLiteral("Journey '") + journey_name
+        + QStringLiteral("' non trouvé dans customer_journeys.\n") + available_line);
 }
 
-QStringList Navigation_manager::get_next_possible_pages(const QString& current_page,
-    const NavigationContext& context) const
+QStringList Navigation_manager::get_next_possible_pages(
+    const QString& current_page, const NavigationContext& context) const
 {
     const Transitions& table = transitions();
     const auto page = table.find(current_page);
@@ -99,14 +101,15 @@ bool Navigation_manager::page_exists(const QString& page_name, const QStringList
     if (available_pages.contains(page_name)) {
         return true;
     }
-    KLOG_ERROR(logger(), "Navigation impossible : la page '%s' n'existe pas dans les pages disponibles. Pages "
-                         "disponibles : %s",
+    KLOG_ERROR(logger(),
+        "Navigation impossible : la page '%s' n'existe pas dans les pages disponibles. Pages "
+        "disponibles : %s",
         page_name, available_pages);
     return false;
 }
 
-std::optional<QString> Navigation_manager::resolve_navigation_target(const QString& requested_page,
-    const QStringList& available_pages) const
+std::optional<QString> Navigation_manager::resolve_navigation_target(
+    const QString& requested_page, const QStringList& available_pages) const
 {
     if (!validate_page_name(requested_page)) {
         return std::nullopt;

@@ -9,7 +9,8 @@
 #include <memory>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // Which pages may follow the page on show, and where a requested navigation really leads, for one
 // journey. Complete once constructed; queries change nothing. GUI thread only.
@@ -36,8 +37,8 @@ public:
     // `available_pages`: the names of the built pages, in the page manager's order.
     bool page_exists(const QString& page_name, const QStringList& available_pages) const;
     // The page to show, "Home" in place of a page that does not exist, or none.
-    std::optional<QString> resolve_navigation_target(const QString& requested_page,
-        const QStringList& available_pages) const;
+    std::optional<QString> resolve_navigation_target(
+        const QString& requested_page, const QStringList& available_pages) const;
     // False only for "Help": the help pages return to the page recorded before.
     bool should_update_prev_page(const QString& page_name) const;
 

@@ -14,7 +14,8 @@
 
 #include <cstdio>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // Logging set up in production mode (INFO and above) in a directory of its own; the standard
 // output is caught and read back as records "NAME - LEVEL - message", a record's further lines

@@ -11,8 +11,10 @@
 #include <atomic>
 #include <thread>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::RecordCapture;
 
@@ -22,14 +24,14 @@ class AppStateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* name : {"LANGUAGES", "DEFAULT_ACTION"}) {
+        for (const char* name : { "LANGUAGES", "DEFAULT_ACTION" }) {
             qunsetenv(name);
         }
         qputenv("COMPANY", "default");
     }
     void TearDown() override
     {
-        for (const char* name : {"LANGUAGES", "DEFAULT_ACTION", "COMPANY"}) {
+        for (const char* name : { "LANGUAGES", "DEFAULT_ACTION", "COMPANY" }) {
             qunsetenv(name);
         }
     }
@@ -43,20 +45,22 @@ TEST(ParseLanguagesTest, PiecesAndParts)
         QString text;
         std::vector<QStringList> expected;
     };
-    const std::vector<Case> cases{
-        {"two languages", QStringLiteral("fr,Français;en,English"),
-            {{QStringLiteral("fr"), QStringLiteral("Français")}, {QStringLiteral("en"), QStringLiteral("English")}}},
-        {"final semicolon", QStringLiteral("fr,Français;"), {{QStringLiteral("fr"), QStringLiteral("Français")}}},
-        {"leading semicolon", QStringLiteral(";fr,Français"), {{QStringLiteral("fr"), QStringLiteral("Français")}}},
-        {"two semicolons", QStringLiteral("fr;;en"), {{QStringLiteral("fr")}, {QStringLiteral("en")}}},
-        {"no comma", QStringLiteral("de"), {{QStringLiteral("de")}}},
-        {"more commas", QStringLiteral("fr,Français,FR"),
-            {{QStringLiteral("fr"), QStringLiteral("Français"), QStringLiteral("FR")}}},
-        {"blanks kept", QStringLiteral("fr, Français"), {{QStringLiteral("fr"), QStringLiteral(" Français")}}},
-        {"blank piece kept", QStringLiteral(" ;en"), {{QStringLiteral(" ")}, {QStringLiteral("en")}}},
-        {"leading comma", QStringLiteral(",Français"), {{QString(), QStringLiteral("Français")}}},
-        {"empty text", QString(), {}},
-        {"only semicolons", QStringLiteral(";;;"), {}},
+    const std::vector<Case> cases {
+        { "two languages", QStringLiteral("fr,Français;en,English"),
+            { { QStringLiteral("fr"), QStringLiteral("Français") },
+                { QStringLiteral("en"), QStringLiteral("English") } } },
+        { "final semicolon", QStringLiteral("fr,Français;"), { { QStringLiteral("fr"), QStringLiteral("Français") } } },
+        { "leading semicolon", QStringLiteral(";fr,Français"),
+            { { QStringLiteral("fr"), QStringLiteral("Français") } } },
+        { "two semicolons", QStringLiteral("fr;;en"), { { QStringLiteral("fr") }, { QStringLiteral("en") } } },
+        { "no comma", QStringLiteral("de"), { { QStringLiteral("de") } } },
+        { "more commas", QStringLiteral("fr,Français,FR"),
+            { { QStringLiteral("fr"), QStringLiteral("Français"), QStringLiteral("FR") } } },
+        { "blanks kept", QStringLiteral("fr, Français"), { { QStringLiteral("fr"), QStringLiteral(" Français") } } },
+        { "blank piece kept", QStringLiteral(" ;en"), { { QStringLiteral(" ") }, { QStringLiteral("en") } } },
+        { "leading comma", QStringLiteral(",Français"), { { QString(), QStringLiteral("Français") } } },
+        { "empty text", QString(), {} },
+        { "only semicolons", QStringLiteral(";;;"), {} },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -72,11 +76,11 @@ TEST_F(AppStateTest, StartLanguageIsTheFirstCode)
         QByteArray languages;
         QString expected;
     };
-    const std::vector<Case> cases{
-        {"english first", "en,English;fr,Français", QStringLiteral("en")},
-        {"one-element tuple", "de", QStringLiteral("de")},
-        {"empty code", ",Français;en,English", QString()},
-        {"after empty pieces", ";;fr,Français", QStringLiteral("fr")},
+    const std::vector<Case> cases {
+        { "english first", "en,English;fr,Français", QStringLiteral("en") },
+        { "one-element tuple", "de", QStringLiteral("de") },
+        { "empty code", ",Français;en,English", QString() },
+        { "after empty pieces", ";;fr,Français", QStringLiteral("fr") },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -94,10 +98,10 @@ TEST_F(AppStateTest, NoLanguageStopsStartUp)
         std::optional<QByteArray> languages;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"unset", std::nullopt, QStringLiteral("LANGUAGES ne définit aucune langue : ''")},
-        {"empty", QByteArray(""), QStringLiteral("LANGUAGES ne définit aucune langue : ''")},
-        {"only semicolons", QByteArray(";;"), QStringLiteral("LANGUAGES ne définit aucune langue : ';;'")},
+    const std::vector<Case> cases {
+        { "unset", std::nullopt, QStringLiteral("LANGUAGES ne définit aucune langue : ''") },
+        { "empty", QByteArray(""), QStringLiteral("LANGUAGES ne définit aucune langue : ''") },
+        { "only semicolons", QByteArray(";;"), QStringLiteral("LANGUAGES ne définit aucune langue : ';;'") },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -149,10 +153,11 @@ TEST_F(AppStateTest, InitialFields)
     EXPECT_EQ(state.fuel_level(), 0);
     EXPECT_TRUE(state.anomalies().empty());
     ASSERT_EQ(state.uid_datas().keys(),
-        (std::vector<QString>{QStringLiteral("lockercells"), QStringLiteral("bookings"), QStringLiteral("expiredBookings")}));
-    EXPECT_EQ(state.uid_datas().at(QStringLiteral("lockercells")), UidDataValue(std::vector<LockercellExtra>{}));
-    EXPECT_EQ(state.uid_datas().at(QStringLiteral("bookings")), UidDataValue(std::vector<Booking>{}));
-    EXPECT_EQ(state.uid_datas().at(QStringLiteral("expiredBookings")), UidDataValue(std::vector<Booking>{}));
+        (std::vector<QString> {
+            QStringLiteral("lockercells"), QStringLiteral("bookings"), QStringLiteral("expiredBookings") }));
+    EXPECT_EQ(state.uid_datas().at(QStringLiteral("lockercells")), UidDataValue(std::vector<LockercellExtra> {}));
+    EXPECT_EQ(state.uid_datas().at(QStringLiteral("bookings")), UidDataValue(std::vector<Booking> {}));
+    EXPECT_EQ(state.uid_datas().at(QStringLiteral("expiredBookings")), UidDataValue(std::vector<Booking> {}));
     EXPECT_TRUE(state.is_allowed_opening());
     EXPECT_EQ(state.user_type(), QString());
     EXPECT_EQ(state.server_hash(), std::nullopt);
@@ -166,9 +171,10 @@ TEST_F(AppStateTest, ReadsShareTheStoredListsAndMaps)
     AppState first;
     AppState second;
     first.booking_activities_extras().push_back(
-        JsonValue::Object{{QStringLiteral("extra_field"), "mileage"}, {QStringLiteral("value"), "12000"}});
+        JsonValue::Object { { QStringLiteral("extra_field"), "mileage" }, { QStringLiteral("value"), "12000" } });
     std::get<std::vector<LockercellExtra>>(first.uid_datas()[QStringLiteral("lockercells")])
-        .push_back(LockercellExtra{7, 1, 12, QStringLiteral("BOOKED"), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        .push_back(LockercellExtra {
+            7, 1, 12, QStringLiteral("BOOKED"), std::nullopt, std::nullopt, std::nullopt, std::nullopt });
     first.anomalies().insert_or_assign(QStringLiteral("scratch"), true);
 
     EXPECT_EQ(first.booking_activities_extras().size(), 1u);
@@ -185,7 +191,7 @@ TEST_F(AppStateTest, ReadsShareTheStoredListsAndMaps)
 TEST_F(AppStateTest, WritesStoreTheValueUnchanged)
 {
     AppState state;
-    const Lockercell cell{4, 1, 12, QStringLiteral("BOOKED"), 99, std::nullopt, std::nullopt, std::nullopt};
+    const Lockercell cell { 4, 1, 12, QStringLiteral("BOOKED"), 99, std::nullopt, std::nullopt, std::nullopt };
     state.set_action(std::nullopt);
     state.set_prev_page(QStringLiteral(" Home "));
     state.set_lockercell(cell);
@@ -211,7 +217,7 @@ TEST_F(AppStateTest, EachUidDatasWriteSignalsOnceAfterStoring)
 
     UidDatas answer;
     answer.insert_or_assign(QStringLiteral("status"), QStringLiteral("success"));
-    answer.insert_or_assign(QStringLiteral("lockercells"), std::vector<LockercellExtra>{});
+    answer.insert_or_assign(QStringLiteral("lockercells"), std::vector<LockercellExtra> {});
     state.set_uid_datas(answer);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(seen, answer);
@@ -229,7 +235,7 @@ TEST_F(AppStateTest, ResetClearsOnlyTheTransactionEntries)
     AppState state(QStringLiteral("en"), QStringLiteral("dropoff"));
     UidDatas answer;
     answer.insert_or_assign(QStringLiteral("status"), QStringLiteral("success"));
-    const Lockercell cell{4, 1, 12, QStringLiteral("BOOKED"), 99, std::nullopt, std::nullopt, std::nullopt};
+    const Lockercell cell { 4, 1, 12, QStringLiteral("BOOKED"), 99, std::nullopt, std::nullopt, std::nullopt };
     state.set_uid_datas(answer);
     state.set_lockercell(cell);
     state.set_prev_page(QStringLiteral("Action"));
@@ -239,7 +245,7 @@ TEST_F(AppStateTest, ResetClearsOnlyTheTransactionEntries)
     state.set_code_algo_identification(QStringLiteral("1234"));
     state.set_code_algo_validation(QStringLiteral("5678"));
     state.set_code_unlock_validation(QStringLiteral("9999"));
-    state.booking_activities_extras().push_back(JsonValue::Object{{QStringLiteral("extra_field"), "fuelLevel"}});
+    state.booking_activities_extras().push_back(JsonValue::Object { { QStringLiteral("extra_field"), "fuelLevel" } });
 
     QSignalSpy spy(&state, &AppState::data_updated);
     state.reset_inputs_value();
@@ -286,13 +292,13 @@ TEST_F(AppStateTest, MissingSectionFileIsCachedAndWarnedOncePerLanguage)
     const std::shared_ptr<Translator> first = state.get_translator(QStringLiteral("no_such_section"));
     EXPECT_EQ(state.get_translator(QStringLiteral("no_such_section")), first);
     EXPECT_TRUE(first->translations().isEmpty());
-    const QString warning = QStringLiteral("TRANSLATION - WARNING - No translation file found for :") + TRANSLATIONS_DIR()
-        + QStringLiteral("/default/no_such_section/fr.json");
-    EXPECT_EQ(logs.take(), QStringList{warning});
+    const QString warning = QStringLiteral("TRANSLATION - WARNING - No translation file found for :")
+        + TRANSLATIONS_DIR() + QStringLiteral("/default/no_such_section/fr.json");
+    EXPECT_EQ(logs.take(), QStringList { warning });
 
     state.set_language(QStringLiteral("fr"));
     state.get_translator(QStringLiteral("no_such_section"));
-    EXPECT_EQ(logs.take(), QStringList{warning});
+    EXPECT_EQ(logs.take(), QStringList { warning });
 }
 
 TEST_F(AppStateTest, FailedTranslatorIsNotCached)
@@ -316,9 +322,9 @@ TEST_F(AppStateTest, LanguageReadFromAnotherThreadIsAlwaysWhole)
     AppState state(QStringLiteral("fr"));
     const QString french = QStringLiteral("fr");
     const QString english = QStringLiteral("en-GB-oxendict");
-    std::atomic<bool> done{false};
-    std::atomic<int> reads{0};
-    std::atomic<int> torn{0};
+    std::atomic<bool> done { false };
+    std::atomic<int> reads { 0 };
+    std::atomic<int> torn { 0 };
     std::thread reader([&] {
         while (!done.load()) {
             const QString seen = state.language();

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::JourneysDir;
 using test::RecordCapture;
@@ -76,50 +78,52 @@ TEST_F(NavigationManagerTest, NextPagesFollowTheConditionsOverTheContext)
         QStringList expected;
     };
     const QString dropoff = QStringLiteral("dropoff");
-    const std::vector<Case> cases{
-        {"always without context", QStringLiteral("Home"), std::nullopt, {QStringLiteral("Action")}},
-        {"always with an empty context", QStringLiteral("Home"), context({}), {QStringLiteral("Action")}},
-        {"in: dropoff", QStringLiteral("Action"), context({{QStringLiteral("user_action"), dropoff}}),
-            {QStringLiteral("Code_basic_validation")}},
-        {"in: checkout", QStringLiteral("Action"), context({{QStringLiteral("user_action"), "checkout"}}),
-            {QStringLiteral("Code_basic_validation")}},
-        {"in: other action, no page", QStringLiteral("Action"), context({{QStringLiteral("user_action"), "other"}}), {}},
-        {"in: case matters", QStringLiteral("Action"), context({{QStringLiteral("user_action"), "DROPOFF"}}), {}},
-        {"not truthy: no context", QStringLiteral("Action"), std::nullopt, {QStringLiteral("Help")}},
-        {"not truthy: key missing", QStringLiteral("Action"), context({{QStringLiteral("validation_type"), "badge"}}),
-            {QStringLiteral("Help")}},
-        {"not truthy: empty text", QStringLiteral("Action"), context({{QStringLiteral("user_action"), ""}}),
-            {QStringLiteral("Help")}},
-        {"not truthy: none", QStringLiteral("Action"), context({{QStringLiteral("user_action"), nullptr}}),
-            {QStringLiteral("Help")}},
-        {"not truthy: zero", QStringLiteral("Action"), context({{QStringLiteral("user_action"), 0}}),
-            {QStringLiteral("Help")}},
-        {"not truthy: empty list", QStringLiteral("Action"),
-            context({{QStringLiteral("user_action"), JsonValue::Array{}}}), {QStringLiteral("Help")}},
-        {"equals: badge", QStringLiteral("Code_basic_validation"),
-            context({{QStringLiteral("validation_type"), "badge"}}), {QStringLiteral("Lockers")}},
-        {"any: code", QStringLiteral("Code_basic_validation"), context({{QStringLiteral("validation_type"), "code"}}),
-            {QStringLiteral("Open_locker")}},
-        {"two conditions hold, definition order", QStringLiteral("Code_basic_validation"),
-            context({{QStringLiteral("user_action"), dropoff}, {QStringLiteral("validation_type"), "badge"}}),
-            {QStringLiteral("Lockers"), QStringLiteral("Open_locker")}},
-        {"all: second part false", QStringLiteral("Code_basic_validation"),
-            context({{QStringLiteral("user_action"), dropoff}, {QStringLiteral("validation_type"), ""}}), {}},
-        {"equals: integer", QStringLiteral("Code_basic_validation"), context({{QStringLiteral("attempts"), 3}}),
-            {QStringLiteral("End")}},
-        {"equals: same number as a decimal", QStringLiteral("Code_basic_validation"),
-            context({{QStringLiteral("attempts"), 3.0}}), {QStringLiteral("End")}},
-        {"equals: text is not a number", QStringLiteral("Code_basic_validation"),
-            context({{QStringLiteral("attempts"), "3"}}), {}},
-        {"no context, no condition holds", QStringLiteral("Code_basic_validation"), std::nullopt, {}},
-        {"every condition is evaluated", QStringLiteral("Open_locker"), std::nullopt,
-            {QStringLiteral("End"), QStringLiteral("Home")}},
+    const std::vector<Case> cases {
+        { "always without context", QStringLiteral("Home"), std::nullopt, { QStringLiteral("Action") } },
+        { "always with an empty context", QStringLiteral("Home"), context({}), { QStringLiteral("Action") } },
+        { "in: dropoff", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), dropoff } }),
+            { QStringLiteral("Code_basic_validation") } },
+        { "in: checkout", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "checkout" } }),
+            { QStringLiteral("Code_basic_validation") } },
+        { "in: other action, no page", QStringLiteral("Action"),
+            context({ { QStringLiteral("user_action"), "other" } }), {} },
+        { "in: case matters", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "DROPOFF" } }), {} },
+        { "not truthy: no context", QStringLiteral("Action"), std::nullopt, { QStringLiteral("Help") } },
+        { "not truthy: key missing", QStringLiteral("Action"),
+            context({ { QStringLiteral("validation_type"), "badge" } }), { QStringLiteral("Help") } },
+        { "not truthy: empty text", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "" } }),
+            { QStringLiteral("Help") } },
+        { "not truthy: none", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), nullptr } }),
+            { QStringLiteral("Help") } },
+        { "not truthy: zero", QStringLiteral("Action"), context({ { QStringLiteral("user_action"), 0 } }),
+            { QStringLiteral("Help") } },
+        { "not truthy: empty list", QStringLiteral("Action"),
+            context({ { QStringLiteral("user_action"), JsonValue::Array {} } }), { QStringLiteral("Help") } },
+        { "equals: badge", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("validation_type"), "badge" } }), { QStringLiteral("Lockers") } },
+        { "any: code", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("validation_type"), "code" } }), { QStringLiteral("Open_locker") } },
+        { "two conditions hold, definition order", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("user_action"), dropoff }, { QStringLiteral("validation_type"), "badge" } }),
+            { QStringLiteral("Lockers"), QStringLiteral("Open_locker") } },
+        { "all: second part false", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("user_action"), dropoff }, { QStringLiteral("validation_type"), "" } }), {} },
+        { "equals: integer", QStringLiteral("Code_basic_validation"), context({ { QStringLiteral("attempts"), 3 } }),
+            { QStringLiteral("End") } },
+        { "equals: same number as a decimal", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("attempts"), 3.0 } }), { QStringLiteral("End") } },
+        { "equals: text is not a number", QStringLiteral("Code_basic_validation"),
+            context({ { QStringLiteral("attempts"), "3" } }), {} },
+        { "no context, no condition holds", QStringLiteral("Code_basic_validation"), std::nullopt, {} },
+        { "every condition is evaluated", QStringLiteral("Open_locker"), std::nullopt,
+            { QStringLiteral("End"), QStringLiteral("Home") } },
     };
     const Navigation_manager navigator = make();
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(navigator.get_next_possible_pages(row.page, row.context), row.expected);
-        const QStringList expected_logs = row.expected.isEmpty() ? QStringList{no_next_page(row.page)} : QStringList{};
+        const QStringList expected_logs
+            = row.expected.isEmpty() ? QStringList { no_next_page(row.page) } : QStringList {};
         EXPECT_EQ(logs.take(), expected_logs);
     }
 }
@@ -128,7 +132,7 @@ TEST_F(NavigationManagerTest, UnknownPageLogsOneLine)
 {
     const Navigation_manager navigator = make();
     EXPECT_EQ(navigator.get_next_possible_pages(QStringLiteral("Nowhere"), std::nullopt), QStringList());
-    EXPECT_EQ(logs.take(), QStringList{absent_page(QStringLiteral("Nowhere"), QStringLiteral("sample"))});
+    EXPECT_EQ(logs.take(), QStringList { absent_page(QStringLiteral("Nowhere"), QStringLiteral("sample")) });
 }
 
 TEST_F(NavigationManagerTest, EmptyNextPagesLogsBothLines)
@@ -136,10 +140,11 @@ TEST_F(NavigationManagerTest, EmptyNextPagesLogsBothLines)
     const Navigation_manager navigator = make();
     EXPECT_EQ(navigator.get_next_possible_pages(QStringLiteral("End"), context({})), QStringList());
     EXPECT_EQ(logs.take(),
-        QStringList({QStringLiteral("Navigation_manager - ERROR - La fonction get_next_possible_pages est utilisée sur "
-                                    "la page 'End'Il faut faire un ajout dans le fichier journey 'sample' pour la page "
-                                    "'End' ou bien vérifier les conditions de navigation."),
-            no_next_page(QStringLiteral("End"))}));
+        QStringList(
+            { QStringLiteral("Navigation_manager - ERROR - La fonction get_next_possible_pages est utilisée sur "
+                             "la page 'End'Il faut faire un ajout dans le fichier journey 'sample' pour la page "
+                             "'End' ou bien vérifier les conditions de navigation."),
+                no_next_page(QStringLiteral("End")) }));
 }
 
 TEST_F(NavigationManagerTest, JourneyWithoutTransitionsKnowsNoPage)
@@ -148,7 +153,7 @@ TEST_F(NavigationManagerTest, JourneyWithoutTransitionsKnowsNoPage)
     const Navigation_manager navigator = make(QStringLiteral("pagesonly"));
     EXPECT_TRUE(navigator.transitions().empty());
     EXPECT_EQ(navigator.get_next_possible_pages(QStringLiteral("Home"), std::nullopt), QStringList());
-    EXPECT_EQ(logs.take(), QStringList{absent_page(QStringLiteral("Home"), QStringLiteral("pagesonly"))});
+    EXPECT_EQ(logs.take(), QStringList { absent_page(QStringLiteral("Home"), QStringLiteral("pagesonly")) });
 }
 
 TEST_F(NavigationManagerTest, TransitionsAreTheDefinitionsOwnMap)
@@ -164,8 +169,10 @@ TEST_F(NavigationManagerTest, AnotherNavigatorLeavesTheFirstAsItWas)
     dir().write(QStringLiteral("sample_journey.json"),
         R"({"sample_journey": {"transitions": {"Home": {"next_pages": {"Help": {"condition": {"always": true}}}}}}})");
     const Navigation_manager second = make();
-    EXPECT_EQ(first.get_next_possible_pages(QStringLiteral("Home"), std::nullopt), QStringList{QStringLiteral("Action")});
-    EXPECT_EQ(second.get_next_possible_pages(QStringLiteral("Home"), std::nullopt), QStringList{QStringLiteral("Help")});
+    EXPECT_EQ(
+        first.get_next_possible_pages(QStringLiteral("Home"), std::nullopt), QStringList { QStringLiteral("Action") });
+    EXPECT_EQ(
+        second.get_next_possible_pages(QStringLiteral("Home"), std::nullopt), QStringList { QStringLiteral("Help") });
 }
 
 TEST_F(NavigationManagerTest, ConstructionReloadsTheFiles)
@@ -173,10 +180,11 @@ TEST_F(NavigationManagerTest, ConstructionReloadsTheFiles)
     dir().write(QStringLiteral("late_journey.json"), R"({"late_journey": {}})");
     const Navigation_manager navigator(QStringLiteral("late"));
     EXPECT_EQ(logs.take(),
-        QStringList({QStringLiteral("Customer_journeys - INFO - Journey externe chargé: late_journey.json"),
+        QStringList({ QStringLiteral("Customer_journeys - INFO - Journey externe chargé: late_journey.json"),
             QStringLiteral("Customer_journeys - INFO - Journey externe chargé: sample_journey.json"),
-            QStringLiteral("Customer_journeys - WARNING - Aucun module '*_journey' découvert dans ui.customer_journeys"),
-            QStringLiteral("Customer_journeys - INFO - Journeys disponibles: ['late', 'sample']")}));
+            QStringLiteral(
+                "Customer_journeys - WARNING - Aucun module '*_journey' découvert dans ui.customer_journeys"),
+            QStringLiteral("Customer_journeys - INFO - Journeys disponibles: ['late', 'sample']") }));
 }
 
 TEST_F(NavigationManagerTest, NavigatorWithoutANameUsesTheDefaultJourney)
@@ -193,14 +201,15 @@ TEST_F(NavigationManagerTest, UnregisteredJourneyFailsWithTheRegisteredList)
         Navigation_manager navigator(QStringLiteral("vantrel"));
         FAIL() << "no error";
     } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Journey 'vantrel' non trouvé dans customer_journeys.\n"
-                                              "Journeys disponibles : ['brindol', 'sample']"));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Journey 'vantrel' non trouvé dans customer_journeys.\n"
+                           "Journeys disponibles : ['brindol', 'sample']"));
     }
     const QStringList records = logs.take();
     ASSERT_GE(records.size(), 2);
     EXPECT_EQ(records.mid(records.size() - 2),
-        QStringList({QStringLiteral("Navigation_manager - ERROR - Journey 'vantrel' non trouvé"),
-            QStringLiteral("Navigation_manager - ERROR - Journeys disponibles : ['brindol', 'sample']")}));
+        QStringList({ QStringLiteral("Navigation_manager - ERROR - Journey 'vantrel' non trouvé"),
+            QStringLiteral("Navigation_manager - ERROR - Journeys disponibles : ['brindol', 'sample']") }));
 }
 
 TEST_F(NavigationManagerTest, FailedJourneyFailsWithItsReport)
@@ -218,8 +227,8 @@ TEST_F(NavigationManagerTest, FailedJourneyFailsWithItsReport)
     const QStringList records = logs.take();
     ASSERT_GE(records.size(), 2);
     EXPECT_EQ(records.mid(records.size() - 2),
-        QStringList({QStringLiteral("Navigation_manager - ERROR - Journey 'vantrel' non trouvé"),
-            QStringLiteral("Navigation_manager - ERROR - Journeys disponibles : ['sample']")}));
+        QStringList({ QStringLiteral("Navigation_manager - ERROR - Journey 'vantrel' non trouvé"),
+            QStringLiteral("Navigation_manager - ERROR - Journeys disponibles : ['sample']") }));
 }
 
 TEST_F(NavigationManagerTest, LoadJourneyOnAnEmptyRegistryListsNothing)
@@ -244,27 +253,28 @@ TEST_F(NavigationManagerTest, ResolveNavigationTarget)
         std::optional<QString> expected;
         QStringList logged;
     };
-    const QStringList with_home{QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")};
-    const QStringList without_home{QStringLiteral("Action"), QStringLiteral("End")};
+    const QStringList with_home { QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") };
+    const QStringList without_home { QStringLiteral("Action"), QStringLiteral("End") };
     const QString invalid = QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide");
     const auto impossible = [](const QString& page, const QString& list) {
         return QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page '") + page
             + QStringLiteral("' n'existe pas dans les pages disponibles. Pages disponibles : ") + list;
     };
     const QString redirect = QStringLiteral("Navigation_manager - INFO - Redirection vers la page d'accueil");
-    const std::vector<Case> cases{
-        {"existing page", QStringLiteral("End"), with_home, QStringLiteral("End"), {}},
-        {"empty name", QString(""), with_home, std::nullopt, {invalid}},
-        {"null name", QString(), with_home, std::nullopt, {invalid}},
-        {"absent page, Home exists", QStringLiteral("Lockers"), with_home, QStringLiteral("Home"),
-            {impossible(QStringLiteral("Lockers"), QStringLiteral("['Home', 'Action', 'End']")), redirect}},
-        {"absent page, no Home", QStringLiteral("Lockers"), without_home, std::nullopt,
-            {impossible(QStringLiteral("Lockers"), QStringLiteral("['Action', 'End']"))}},
-        {"Home itself absent", QStringLiteral("Home"), without_home, std::nullopt,
-            {impossible(QStringLiteral("Home"), QStringLiteral("['Action', 'End']"))}},
-        {"no pages at all", QStringLiteral("Home"), {}, std::nullopt, {impossible(QStringLiteral("Home"), QStringLiteral("[]"))}},
-        {"names are case-sensitive", QStringLiteral("end"), with_home, QStringLiteral("Home"),
-            {impossible(QStringLiteral("end"), QStringLiteral("['Home', 'Action', 'End']")), redirect}},
+    const std::vector<Case> cases {
+        { "existing page", QStringLiteral("End"), with_home, QStringLiteral("End"), {} },
+        { "empty name", QString(""), with_home, std::nullopt, { invalid } },
+        { "null name", QString(), with_home, std::nullopt, { invalid } },
+        { "absent page, Home exists", QStringLiteral("Lockers"), with_home, QStringLiteral("Home"),
+            { impossible(QStringLiteral("Lockers"), QStringLiteral("['Home', 'Action', 'End']")), redirect } },
+        { "absent page, no Home", QStringLiteral("Lockers"), without_home, std::nullopt,
+            { impossible(QStringLiteral("Lockers"), QStringLiteral("['Action', 'End']")) } },
+        { "Home itself absent", QStringLiteral("Home"), without_home, std::nullopt,
+            { impossible(QStringLiteral("Home"), QStringLiteral("['Action', 'End']")) } },
+        { "no pages at all", QStringLiteral("Home"), {}, std::nullopt,
+            { impossible(QStringLiteral("Home"), QStringLiteral("[]")) } },
+        { "names are case-sensitive", QStringLiteral("end"), with_home, QStringLiteral("Home"),
+            { impossible(QStringLiteral("end"), QStringLiteral("['Home', 'Action', 'End']")), redirect } },
     };
     const Navigation_manager navigator = make();
     for (const Case& row : cases) {
@@ -278,10 +288,11 @@ TEST_F(NavigationManagerTest, ValidatePageNameAndPageExists)
 {
     const Navigation_manager navigator = make();
     EXPECT_TRUE(navigator.validate_page_name(QStringLiteral(" ")));
-    EXPECT_TRUE(navigator.page_exists(QStringLiteral("Home"), {QStringLiteral("Home")}));
+    EXPECT_TRUE(navigator.page_exists(QStringLiteral("Home"), { QStringLiteral("Home") }));
     EXPECT_EQ(logs.take(), QStringList());
     EXPECT_FALSE(navigator.validate_page_name(QString()));
-    EXPECT_EQ(logs.take(), QStringList{QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide")});
+    EXPECT_EQ(logs.take(),
+        QStringList { QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide") });
 }
 
 TEST_F(NavigationManagerTest, PreviousPageIsKeptOnlyForHelp)
@@ -292,12 +303,12 @@ TEST_F(NavigationManagerTest, PreviousPageIsKeptOnlyForHelp)
         QString page;
         bool expected;
     };
-    const std::vector<Case> cases{
-        {"Help", QStringLiteral("Help"), false},
-        {"lower-case help", QStringLiteral("help"), true},
-        {"Help with a blank", QStringLiteral("Help "), true},
-        {"Home", QStringLiteral("Home"), true},
-        {"empty", QString(), true},
+    const std::vector<Case> cases {
+        { "Help", QStringLiteral("Help"), false },
+        { "lower-case help", QStringLiteral("help"), true },
+        { "Help with a blank", QStringLiteral("Help "), true },
+        { "Home", QStringLiteral("Home"), true },
+        { "empty", QString(), true },
     };
     const Navigation_manager navigator = make();
     for (const Case& row : cases) {
@@ -315,7 +326,7 @@ TEST(NavigationConditionTest, EvaluateGivesThePredicatesAnswer)
         return context.has_value();
     });
     EXPECT_FALSE(condition.evaluate(std::nullopt));
-    EXPECT_TRUE(condition.evaluate(JsonValue::Object{}));
+    EXPECT_TRUE(condition.evaluate(JsonValue::Object {}));
     EXPECT_EQ(calls, 2);
 }
 
