@@ -152,6 +152,158 @@ void hid_class_rcv_buf_clear(void);
 /* Number of bytes in the receive FIFO. */
 int32_t hid_class_rcv_buf_len(void);
 
+/* ---------------------------------------------------------------------------------------------
+ * Scanner: life cycle, host callbacks, commands and product information.
+ *
+ * ts_scan_init() starts the library's four threads (hot-plug, descriptor listener, protocol receive
+ * and send) and opens a scanner present at that moment; ts_scan_deinit() stops them all. Results:
+ * 0 done (a command: the scanner acknowledged it), -1 refused or failed (argument out of range or
+ * null, frame not queued, no reply in time, negative acknowledgement, authentication required but
+ * not achieved), -2 buffer too small; reads return the number of bytes copied, parameter reads the
+ * parameter's value (0 to 255). Argument refusals also set errno to EINVAL.
+ *
+ * Commands queue one frame and then wait on the caller's thread, polling every 5 ms: up to 800 ms
+ * for an acknowledgement, 2000 ms for voice data, as stated for replies. They share one awaited
+ * reply: issue them from one thread at a time. Nothing is copied with a terminating zero unless
+ * stated, and the library allocates nothing that the caller frees.
+ * ------------------------------------------------------------------------------------------- */
+
+/*
+ * Data callback: a decoded code's bytes and their count. The byte after the last one is 0, so data
+ * is also a zero-terminated text; it lies in the library's receive buffer and is valid only during
+ * the call. It runs on the protocol receive thread, after the code's acknowledgement was queued;
+ * no further frame is parsed until it returns, so it must return promptly, and it must not call
+ * ts_scan_deinit(). Its result is ignored.
+ */
+typedef void* (*ts_scan_data_fun_t)(char* data, int32_t len);
+
+/*
+ * State callback: 1 when a scanner was opened and configured, 0 when the open scanner was closed.
+ * It runs on the thread that opened or closed it: the caller of ts_scan_init() or ts_scan_deinit(),
+ * or the hot-plug thread. Same rules as the data callback.
+ */
+typedef void (*ts_scan_state_fun_t)(int32_t state);
+
+/* Head of the send queue; internal to the library, exported for its own reasons. */
+extern struct ts_scan_send_list s_tSendDataListHeader;
+
+/*
+ * Starts the library. With a scanner present it returns only after the scanner was opened and
+ * configured (up to 1.8 s when it does not answer) and the state callback was told 1.
+ * 0 when started or already started; -1 when a protocol thread cannot be created (left stopped).
+ */
+int32_t ts_scan_init(void);
+
+/*
+ * Stops the library: restores the scanner's connection parameters (waiting up to 800 ms for the
+ * acknowledgement), stops and joins every thread, drops queued frames, closes the scanner (state
+ * callback 0 on this thread). Once it returns the data callback is not called again until the
+ * next ts_scan_init(). Always 0.
+ */
+int32_t ts_scan_deinit(void);
+
+/* The constant text "V1.4.0"; never freed. */
+const char* ts_scan_get_version(void);
+
+/* Always 0. */
+int32_t ts_scan_get_product_type(void);
+
+/* Store the callback (kept across stops). 0, or -1 for a null callback, the stored one staying. */
+int32_t ts_scan_get_data_fun_register(ts_scan_data_fun_t fun);
+int32_t ts_scan_state_fun_register(ts_scan_state_fun_t fun);
+
+/* Writes the bytes to the scanner unframed. 0, or -1 for a null pointer, a count below 1, or no scanner open. */
+int32_t ts_scan_send(const uint8_t* data, int32_t len);
+
+/* Heartbeats received since the last connection or stop. */
+uint32_t ts_scan_get_heartbeat_cnt(void);
+
+/* Authentication: only the value 1 enables it; ts_scan_init() resets it to 0. Set returns 0. */
+uint32_t ts_scan_get_en_sign(void);
+int32_t ts_scan_set_en_sign(uint32_t value);
+
+/* 1 once the scanner has accepted an authentication answer since ts_scan_init(), else 0. */
+int32_t ts_scan_get_sign_auth_is_succ(void);
+
+/*
+ * Actions, each 0 once acknowledged, else -1. Decoding start and stop refuse (-1, nothing sent)
+ * while authentication is enabled and has not succeeded. ts_scan_sw() waits for the acknowledgement
+ * even when its frame could not be queued.
+ */
+int32_t ts_scan_decode_start(void);
+int32_t ts_scan_decode_stop(void);
+int32_t ts_scan_sw(uint8_t on);
+int32_t ts_scan_beep_play(uint8_t value);
+int32_t ts_scan_kbw_enable(uint8_t on);
+/* Voice data, acknowledged within 2000 ms; -1 for a null pointer with a non-zero count. */
+int32_t ts_scan_play_voice(const uint8_t* data, uint16_t count);
+/* Writes the first min(count, 2048) bytes; -1 for a null pointer with a non-zero count. */
+int32_t ts_scan_custom_data_write(const uint8_t* data, uint32_t count);
+/* Bytes copied, min(capacity, bytes received), or -1 (null destination, negative capacity, no reply in 300 ms). */
+int32_t ts_scan_custom_data_read(uint8_t* dst, int32_t capacity);
+/* 0 when the scanner answered within 500 ms, else -1; the answer itself is not returned. */
+int32_t ts_scan_get_device_state(void);
+/* The answer's first byte (0 when it has none), or -1 without an answer within 300 ms. */
+int32_t ts_scan_decode_status_request(void);
+/* Bytes copied (at most 16), or -1 for a null destination, a capacity of 0 or nothing received in 200 ms. */
+int32_t ts_scan_get_chip_id(uint8_t* dst, uint8_t capacity);
+
+/*
+ * Single-byte parameters. A set takes the value and a temporary flag (0: permanent change) and
+ * returns 0 once acknowledged; -1, with nothing sent, for a value out of range: scan time 5-255,
+ * trigger mode 0-6, communication mode 0-14, light mode 0-2, multi-code count 1-255 (need and
+ * interval switches take any value). A get returns the value, or -1 without a matching answer in
+ * 200 ms.
+ */
+int32_t ts_scan_set_one_scan_time(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_one_scan_time(void);
+int32_t ts_scan_set_trigger_mode(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_trigger_mode(void);
+int32_t ts_scan_set_comm_mode(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_comm_mode(void);
+int32_t ts_scan_set_light_mode(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_light_mode(void);
+int32_t ts_scan_set_multi_code_need(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_multi_code_need(void);
+int32_t ts_scan_set_multi_code_num(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_multi_code_num(void);
+int32_t ts_scan_set_en_multi_code_interval(uint8_t value, uint8_t temporary);
+int32_t ts_scan_get_en_multi_code_interval(void);
+
+/*
+ * Short texts. A set takes the bytes, their count (prefix and suffix 1-10, interval 1-5) and the
+ * temporary flag; -1, with nothing sent, for a null source or a count out of range. A get copies
+ * at most capacity bytes of the answer and returns their number; -1 for a null destination, a
+ * capacity of 0, no answer within 200 ms or an empty answer.
+ */
+int32_t ts_scan_set_Prefix(const uint8_t* src, uint8_t len, uint8_t temporary);
+int32_t ts_scan_get_Prefix(uint8_t* dst, uint8_t capacity);
+int32_t ts_scan_set_Suffix(const uint8_t* src, uint8_t len, uint8_t temporary);
+int32_t ts_scan_get_Suffix(uint8_t* dst, uint8_t capacity);
+int32_t ts_scan_set_multi_code_interval(const uint8_t* src, uint8_t len, uint8_t temporary);
+int32_t ts_scan_get_multi_code_interval(uint8_t* dst, uint8_t capacity);
+
+/*
+ * Product information, read from the scanner at every connection; nothing is sent. Each copies
+ * min(capacity, length) bytes of the field's text and returns that number; -1 before a reading
+ * succeeded since ts_scan_init() or the scanner's removal, or for a null destination.
+ */
+int32_t ts_scan_get_product_name(char* dst, uint32_t capacity);
+int32_t ts_scan_get_product_id(char* dst, uint32_t capacity);
+int32_t ts_scan_get_product_date(char* dst, uint32_t capacity);
+int32_t ts_scan_get_custom_name(char* dst, uint32_t capacity);
+int32_t ts_scan_get_custom_id(char* dst, uint32_t capacity);
+int32_t ts_scan_get_custom_date(char* dst, uint32_t capacity);
+int32_t ts_scan_get_hardware_version(char* dst, uint32_t capacity);
+int32_t ts_scan_get_firmware_version(char* dst, uint32_t capacity);
+
+/*
+ * Product name then product identifier, no separator (a text beginning with "NULL" counts as
+ * empty); "NULL" when both are empty. Bytes copied, -1 before a reading (or null destination),
+ * -2 when the capacity is too small.
+ */
+int32_t ts_scan_get_complex_sn(char* dst, uint32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif
