@@ -9,19 +9,20 @@ build_root=${KELTA_TEST_BUILD_ROOT:-$root/build-test}
 
 bash "$root/scripts/deps.sh"
 
-configure_and_build() {
+configure() {
     local dir=$1
     shift
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELTA_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
 }
 
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-configure_and_build "$build_root/asan" -DKELTA_SANITIZE=ON
+configure "$build_root/asan" -DKELTA_SANITIZE=ON
+cmake --build "$build_root/asan" --parallel "$jobs"
 (cd "$build_root/asan" && ctest --output-on-failure --parallel "$jobs")
 
 # The library, reader and thread tests again under ThreadSanitizer.
-configure_and_build "$build_root/tsan" -DKELTA_TSAN=ON
+configure "$build_root/tsan" -DKELTA_TSAN=ON
+cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
 (cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
 
