@@ -1,0 +1,79 @@
+#pragma once
+
+// The database fixture of the booking-handler tests: a kiosk clock that each test moves, and none of the
+// handlers' settings set.
+
+#include "src/entities/booking.h"
+#include "src/entities/lockercell.h"
+#include "src/repositories/booking_repository.h"
+#include "src/repositories/lockercell_repository.h"
+#include "src/utils/clock.h"
+#include "tests/src/repositories/repository_test_support.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <initializer_list>
+#include <utility>
+
+namespace kelta::test
+{
+
+inline constexpr const char* BOOKING_HANDLER_SETTINGS[] = {
+    "ADMIN_CODE_LENGTH",
+    "OMT",
+    "OMT_TTL",
+    "OMT_MARGIN",
+    "OMT_DELAY",
+    "OMT_DEFAULT_ACTION",
+    "SINGLE_USE",
+    "SINGLE_USE_MARGIN",
+    "SINGLE_USE_DEFAULT_ACTION",
+};
+
+inline void clear_booking_handler_settings()
+{
+    for (const char* name : BOOKING_HANDLER_SETTINGS) {
+        qunsetenv(name);
+    }
+}
+
+// Sets the given variables; values are taken byte for byte.
+inline void set_settings(std::initializer_list<std::pair<const char*, const char*>> settings)
+{
+    for (const auto& [name, value] : settings) {
+        qputenv(name, QByteArray(value));
+    }
+}
+
+class BookingHandlersTest : public RepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        clear_booking_handler_settings();
+        RepositoryTest::SetUp();
+        m_now = kiosk_now();
+        clock::set_source([this] { return m_now; });
+    }
+
+    void TearDown() override
+    {
+        RepositoryTest::TearDown();
+        clear_booking_handler_settings();
+    }
+
+    const DateTime& now() const { return m_now; }
+    void set_now(const DateTime& when) { m_now = when; }
+
+    static Booking booking(qint64 tablekey) { return BookingRepository::find_booking_by_tablekey(tablekey); }
+    static Lockercell lockercell(qint64 tablekey)
+    {
+        return LockercellRepository::find_lockercell_by_tablekey(tablekey);
+    }
+
+private:
+    DateTime m_now;
+};
+
+} // namespace kelta::test
