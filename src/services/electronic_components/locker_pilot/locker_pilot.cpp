@@ -8,7 +8,6 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,15 +26,6 @@ const log::Logger& pilot_logger()
 {
     static const log::Logger& logger = log::get_logger(QStringLiteral("LockerPilot"));
     return logger;
-}
-
-std::mutex g_factory_mutex;
-LockerPilotBackEndFactory g_back_end_factory;
-
-std::unique_ptr<LockerPilotBackEnd> make_default_back_end()
-{
-    std::lock_guard lock(g_factory_mutex);
-    return g_back_end_factory ? g_back_end_factory() : nullptr;
 }
 
 // A record field as a body member; a field that holds no value is written as null.
@@ -183,19 +173,13 @@ OrderedMap<QString, QString> GetAllLockerCellsResponse::states() const
     return states;
 }
 
-void set_locker_pilot_back_end_factory(LockerPilotBackEndFactory factory)
-{
-    std::lock_guard lock(g_factory_mutex);
-    g_back_end_factory = std::move(factory);
-}
-
 LockerPilot::LockerPilot()
     : LockerPilot(locker_pilot_settings().lockers_url)
 {
 }
 
 LockerPilot::LockerPilot(const QString& open_lockers_url)
-    : LockerPilot(open_lockers_url, make_default_back_end())
+    : LockerPilot(open_lockers_url, make_database_back_end())
 {
 }
 
@@ -203,19 +187,11 @@ LockerPilot::LockerPilot(const QString& open_lockers_url, std::unique_ptr<Locker
     : open_locker_url(open_lockers_url)
     , stovane_locker_pilot(read_mode())
     , m_settings(locker_pilot_settings())
-    , m_back_end(std::move(back_end))
+    , m_back_end(back_end ? std::move(back_end) : make_database_back_end())
 {
 }
 
 LockerPilot::~LockerPilot() = default;
-
-LockerPilotBackEnd& LockerPilot::back_end() const
-{
-    if (!m_back_end) {
-        throw NotImplementedError(QStringLiteral("No database back end is wired for the locker pilot"));
-    }
-    return *m_back_end;
-}
 
 void LockerPilot::open_lockercell_booking(const Lockercell& lockercell, Actions action,
                                           const std::optional<Booking>& booking)
@@ -248,7 +224,7 @@ void LockerPilot::open_lockercell_as_rfid(const Lockercell& lockercell, const QS
                                           Actions action)
 {
     const Mode mode = checked_mode(stovane_locker_pilot);
-    LockerPilotBackEnd& records = back_end();
+    LockerPilotBackEnd& records = *m_back_end;
     if (mode == Mode::Legacy) {
         open_lockercell_old(lockercell);
         records.log_booking_activity_rfid(QStringLiteral("RFID_ADMIN"), action, rfid, lockercell);
@@ -263,7 +239,7 @@ void LockerPilot::open_lockercell_as_personal_code(const Lockercell& lockercell,
                                                    const QString& personal_code, Actions action)
 {
     const Mode mode = checked_mode(stovane_locker_pilot);
-    LockerPilotBackEnd& records = back_end();
+    LockerPilotBackEnd& records = *m_back_end;
     if (mode == Mode::Legacy) {
         open_lockercell_old(lockercell);
         records.log_booking_activity_personal_code(QStringLiteral("AGENT"), action, personal_code, lockercell);

@@ -35,7 +35,8 @@ struct GetAllLockerCellsResponse
 class LockerPilot
 {
 public:
-    // open_lockers_url defaults to LOCKERS_URL as read at load.
+    // open_lockers_url defaults to LOCKERS_URL as read at load. Badge and agent openings use the database
+    // unless another back end is given.
     LockerPilot();
     explicit LockerPilot(const QString& open_lockers_url);
     LockerPilot(const QString& open_lockers_url, std::unique_ptr<LockerPilotBackEnd> back_end);
@@ -73,7 +74,6 @@ private:
                                                       std::optional<qint64> object = std::nullopt);
 
     nlohmann::ordered_json stovane_post(const QString& path, const QByteArray& body, bool echo_failures) const;
-    LockerPilotBackEnd& back_end() const;
 
     LockerPilotSettings m_settings;
     std::unique_ptr<LockerPilotBackEnd> m_back_end;

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,10 +33,8 @@ public:
         = 0;
 };
 
-using LockerPilotBackEndFactory = std::function<std::unique_ptr<LockerPilotBackEnd>()>;
-
-// The factory every LockerPilot built without a back end of its own uses; the start-up wires the
-// database-backed one.
-void set_locker_pilot_back_end_factory(LockerPilotBackEndFactory factory);
+// The one of the program: the repositories and the activity logger on the lockersystem database. A cell
+// number without a cell row fails the object look-up with LockercellNotFound.
+std::unique_ptr<LockerPilotBackEnd> make_database_back_end();
 
 } // namespace kelta
