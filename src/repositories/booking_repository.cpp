@@ -1,12 +1,9 @@
 #include "src/repositories/booking_repository.h"
 
-#include "src/entities/row_reader.h"
 #include "src/errors/booking_errors.h"
 #include "src/repositories/repository_support.h"
 #include "src/utils/clock.h"
 #include "src/utils/secret_mask.h"
-#include "src/utils/string_utils.h"
-#include "src/utils/text_form.h"
 
 #include <QByteArray>
 
@@ -99,6 +96,21 @@ std::vector<Booking> find_bookings_by_user(const QString& sql, qint64 user)
     return to_bookings(result.rows);
 }
 
+const QString CODE = QStringLiteral("code");
+const QString STARTDATE = QStringLiteral("startdate");
+const QString ENDDATE = QStringLiteral("enddate");
+const QString CREATION = QStringLiteral("creation");
+
+// A date of the active-bookings text: a booking in use without one has no period to show.
+const DateTime& period_date(const Row& row, const QString& column)
+{
+    const auto* date = std::get_if<DateTime>(&row.at(column));
+    if (!date) {
+        throw TypeError(QStringLiteral("tarnelbkg_booking: column '%1' is NULL").arg(column));
+    }
+    return *date;
+}
+
 QString tablekey_message(const DbValue& tablekey)
 {
     return QStringLiteral("No booking with tablekey '%1' was found").arg(repository::value_text(tablekey));
@@ -120,21 +132,9 @@ Booking BookingRepository::find_booking_by_opening_code(const QString& code)
 
 std::vector<Booking> BookingRepository::find_bookings_with_similar_opening_code(const QString& code)
 {
-    QStringList similar = similar_strings(code);
-    if (similar.isEmpty()) {
-        // IN () is no valid SQL; the empty text matches what an empty list would.
-        similar << QString();
-    }
     const DateTime window_start = clock::now().add_micros(-SIMILAR_CODE_WINDOW_DAYS * DateTime::USECS_PER_DAY);
-    std::vector<DbValue> params;
-    params.reserve(std::size_t(similar.size()) + 1);
-    params.emplace_back(window_start);
-    for (const QString& candidate : similar) {
-        params.emplace_back(candidate);
-    }
-    QStringList placeholders;
-    placeholders.fill(QStringLiteral("?"), similar.size());
-    const QString sql = SELECT_SIMILAR_BOOKINGS.arg(placeholders.join(QStringLiteral(", ")));
+    std::vector<DbValue> params { window_start };
+    const QString sql = SELECT_SIMILAR_BOOKINGS.arg(repository::bind_similar_codes(code, params));
     return to_bookings(read_bookings(sql, params).rows);
 }
 
@@ -172,24 +172,40 @@ QString BookingRepository::get_active_bookings()
     if (rows.empty()) {
         return QString();
     }
-    static const QStringList columns { QStringLiteral("code"), QStringLiteral("startdate"), QStringLiteral("enddate"),
-        QStringLiteral("creation") };
-    // (creation, piece) in UTF-8: byte order is code point order, which the worker service sorts by.
-    std::vector<std::pair<QByteArray, QByteArray>> pieces;
+    // Every piece is written once, in UTF-8, into one buffer; the pieces are then put in order by their creation's
+    // ISO text, then by their own text. ISO texts of years 1 to 9999 sort as their times do, so the creation is
+    // compared as a time; UTF-8 bytes sort as the code points they encode.
+    struct Piece
+    {
+        qint64 creation;
+        qsizetype offset;
+        qsizetype length;
+    };
+    std::vector<Piece> pieces;
     pieces.reserve(rows.size());
+    QByteArray buffer;
+    buffer.reserve(qsizetype(rows.size()) * (16 + 2 * DateTime::ISOFORMAT_MAX));
+    char iso[DateTime::ISOFORMAT_MAX];
     for (const Row& row : rows) {
-        const RowReader r("tarnelbkg_booking", row, columns);
-        QString piece = to_text(r.optional_text("code"));
-        piece += QLatin1Char('_');
-        piece += r.date_time("startdate").isoformat();
-        piece += QLatin1Char('_');
-        piece += r.date_time("enddate").isoformat();
-        pieces.emplace_back(r.date_time("creation").isoformat().toLatin1(), piece.toUtf8());
+        const qsizetype offset = buffer.size();
+        buffer += repository::value_text(row.at(CODE)).toUtf8();
+        buffer += '_';
+        buffer.append(iso, period_date(row, STARTDATE).write_isoformat(iso));
+        buffer += '_';
+        buffer.append(iso, period_date(row, ENDDATE).write_isoformat(iso));
+        pieces.push_back({ period_date(row, CREATION).micros(), offset, buffer.size() - offset });
     }
-    std::sort(pieces.begin(), pieces.end());
+    const QByteArrayView all(buffer);
+    std::sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+        if (a.creation != b.creation) {
+            return a.creation < b.creation;
+        }
+        return all.sliced(a.offset, a.length) < all.sliced(b.offset, b.length);
+    });
     QByteArray text;
-    for (const auto& [creation, piece] : pieces) {
-        text += piece;
+    text.reserve(buffer.size());
+    for (const Piece& piece : pieces) {
+        text.append(all.sliced(piece.offset, piece.length));
     }
     return QString::fromUtf8(text);
 }

@@ -68,19 +68,56 @@ qint64 DateTime::time_of_day() const
 
 QString DateTime::isoformat(QChar sep) const
 {
-    const QDate d = date();
-    QString out = QStringLiteral("%1-%2-%3%4%5:%6:%7")
-                      .arg(d.year(), 4, 10, QLatin1Char('0'))
-                      .arg(d.month(), 2, 10, QLatin1Char('0'))
-                      .arg(d.day(), 2, 10, QLatin1Char('0'))
-                      .arg(sep)
-                      .arg(hour(), 2, 10, QLatin1Char('0'))
-                      .arg(minute(), 2, 10, QLatin1Char('0'))
-                      .arg(second(), 2, 10, QLatin1Char('0'));
-    if (microsecond() != 0) {
-        out += QStringLiteral(".%1").arg(microsecond(), 6, 10, QLatin1Char('0'));
+    char out[ISOFORMAT_MAX];
+    const int n = write_isoformat(out, sep.toLatin1());
+    QString text = QString::fromLatin1(out, n);
+    if (sep.unicode() > 0xff) {
+        // The separator stands three characters before the first colon.
+        text[text.indexOf(QLatin1Char(':')) - 3] = sep;
     }
-    return out;
+    return text;
+}
+
+int DateTime::write_isoformat(char* out, char sep) const
+{
+    // Fixed-width digits written in place: the bookings digest formats three date-times per active booking.
+    int n = 0;
+    const auto put = [&](qint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[n + i] = char('0' + value % 10);
+            value /= 10;
+        }
+        n += width;
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date().getDate(&year, &month, &day);
+    if (year < 0) {
+        out[n++] = '-';
+        year = -year;
+    }
+    int year_width = 4;
+    for (int rest = year / 10000; rest > 0; rest /= 10) {
+        ++year_width;
+    }
+    const qint64 seconds = time_of_day() / USECS_PER_SECOND;
+    put(year, year_width);
+    out[n++] = '-';
+    put(month, 2);
+    out[n++] = '-';
+    put(day, 2);
+    out[n++] = sep;
+    put(seconds / 3600, 2);
+    out[n++] = ':';
+    put(seconds / 60 % 60, 2);
+    out[n++] = ':';
+    put(seconds % 60, 2);
+    if (microsecond() != 0) {
+        out[n++] = '.';
+        put(microsecond(), 6);
+    }
+    return n;
 }
 
 } // namespace kelta

@@ -46,6 +46,9 @@ public:
 
     // "YYYY-MM-DD<sep>HH:MM:SS", followed by ".ffffff" only when the microseconds are not zero.
     QString isoformat(QChar sep = QLatin1Char('T')) const;
+    // isoformat() in Latin-1 into `out`, which holds ISOFORMAT_MAX characters; returns the length written.
+    static constexpr int ISOFORMAT_MAX = 32;
+    int write_isoformat(char* out, char sep = 'T') const;
     // The text form used in messages and logs: isoformat with a blank.
     QString to_text() const { return isoformat(QLatin1Char(' ')); }
 
