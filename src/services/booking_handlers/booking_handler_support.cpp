@@ -19,6 +19,7 @@ namespace
 
 std::optional<QString> setting(const char* name)
 {
+    load_services_dotenv();
     if (!qEnvironmentVariableIsSet(name)) {
         return std::nullopt;
     }

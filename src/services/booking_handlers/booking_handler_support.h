@@ -19,6 +19,8 @@ QString services_dotenv_path();
 // is already set keeps its value and a missing file changes nothing. Later calls do nothing.
 void load_services_dotenv();
 
+// The readers below load the services .env first.
+
 // A switch: "True", "False" or a decimal integer (non-zero is on), blanks and tabs around it ignored.
 // `unset` when the variable is not set. Any other text throws EnvironmentError naming the variable.
 bool read_switch(const char* name, bool unset);

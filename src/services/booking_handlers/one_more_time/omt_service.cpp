@@ -23,16 +23,10 @@ OMTUnavailable disabled()
     return OMTUnavailable(QStringLiteral("The One More Time functionality is disabled"));
 }
 
-bool read_active()
-{
-    booking_handlers::load_services_dotenv();
-    return booking_handlers::read_switch("OMT", false);
-}
-
 } // namespace
 
 OMTService::OMTService()
-    : _active(read_active())
+    : _active(booking_handlers::read_switch("OMT", false))
     , _ttl(booking_handlers::read_integer("OMT_TTL", 365))
     , _margin(booking_handlers::read_integer("OMT_MARGIN", 15))
     , _delay(booking_handlers::read_integer("OMT_DELAY", 120))

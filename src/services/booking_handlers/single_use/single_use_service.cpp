@@ -9,19 +9,8 @@
 namespace kelta
 {
 
-namespace
-{
-
-bool read_active()
-{
-    booking_handlers::load_services_dotenv();
-    return booking_handlers::read_switch("SINGLE_USE", false);
-}
-
-} // namespace
-
 SingleUseService::SingleUseService()
-    : _active(read_active())
+    : _active(booking_handlers::read_switch("SINGLE_USE", false))
     , _margin(booking_handlers::read_integer("SINGLE_USE_MARGIN", 15))
     , _default_action(booking_handlers::read_action("SINGLE_USE_DEFAULT_ACTION"))
 {

@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace kelta::test
 {
@@ -44,6 +45,33 @@ inline void set_settings(std::initializer_list<std::pair<const char*, const char
     for (const auto& [name, value] : settings) {
         qputenv(name, QByteArray(value));
     }
+}
+
+// A moment of the kiosk's day in these tests.
+inline DateTime at(int hour, int minute, int second = 0, int microsecond = 0)
+{
+    return DateTime::from_parts(2024, 3, 1, hour, minute, second, microsecond);
+}
+
+// One setting that must make a construction fail, and the written message.
+struct BadSetting
+{
+    const char* name;
+    const char* variable;
+    const char* value;
+    QString message;
+};
+
+// Each setting alone, the others unset, makes constructing a `Service` throw exactly E with its message.
+template <typename E, typename Service> void expect_construction_fails(const std::vector<BadSetting>& cases)
+{
+    for (const BadSetting& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_booking_handler_settings();
+        set_settings({ { c.variable, c.value } });
+        expect_error<E>([] { Service service; }, c.message);
+    }
+    clear_booking_handler_settings();
 }
 
 class BookingHandlersTest : public RepositoryTest

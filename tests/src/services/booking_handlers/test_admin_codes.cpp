@@ -133,27 +133,17 @@ TEST(AdminCodeSettings, LengthFromTheEnvironment)
 
 TEST(AdminCodeSettings, BadLengthFailsAtConstruction)
 {
-    struct Case
-    {
-        const char* name;
-        const char* value;
-        QString message;
-    };
     const QString wrong_length = QStringLiteral("Length for admin codes must be either 6 or 7");
-    const Case cases[] = {
-        { "five", "5", wrong_length },
-        { "eight", "8", wrong_length },
-        { "negative seven", "-7", wrong_length },
-        { "decimal point", "7.0", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not '7.0'") },
-        { "word", "seven", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not 'seven'") },
-        { "empty", "", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not ''") },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        set_settings({ { "ADMIN_CODE_LENGTH", c.value } });
-        expect_error<ValueError>([] { AdminCodesService service; }, c.message);
-    }
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::expect_construction_fails<ValueError, AdminCodesService>({
+        { "five", "ADMIN_CODE_LENGTH", "5", wrong_length },
+        { "eight", "ADMIN_CODE_LENGTH", "8", wrong_length },
+        { "negative seven", "ADMIN_CODE_LENGTH", "-7", wrong_length },
+        { "decimal point", "ADMIN_CODE_LENGTH", "7.0",
+            QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not '7.0'") },
+        { "word", "ADMIN_CODE_LENGTH", "seven",
+            QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not 'seven'") },
+        { "empty", "ADMIN_CODE_LENGTH", "", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not ''") },
+    });
 }
 
 TEST(AdminCodeGenerator, DrawsTheWrittenShape)

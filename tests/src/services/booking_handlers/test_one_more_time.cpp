@@ -29,6 +29,7 @@ using kelta::OMTNoAvailableLockercell;
 using kelta::OMTRepository;
 using kelta::OMTService;
 using kelta::OMTUnavailable;
+using kelta::test::at;
 using kelta::test::expect_error;
 using kelta::test::set_settings;
 
@@ -38,13 +39,6 @@ namespace
 const QString NO_CELL_LEFT = QStringLiteral(
     "The specified booking is eligible for One More Time protocol, but no available lockercell could be found.");
 const QString DISABLED = QStringLiteral("The One More Time functionality is disabled");
-
-DateTime at(int hour, int minute, int second = 0, int microsecond = 0)
-{
-    return DateTime::from_parts(2024, 3, 1, hour, minute, second, microsecond);
-}
-
-constexpr qint64 MINUTE = 60 * DateTime::USECS_PER_SECOND;
 
 // Cells 21 (number 1, free), 22 (number 2, holding booking 5), 23 (number 3, free) and 24 (number 4, holding
 // booking 6, another object). Booking 5 ends at 10:30; the clock starts at 10:00.
@@ -155,15 +149,9 @@ TEST(OMTSettings, DefaultsAndValues)
 
 TEST(OMTSettings, BadSettingsFailAtConstruction)
 {
-    struct Case
-    {
-        const char* name;
-        const char* variable;
-        const char* value;
-        QString message;
-    };
     const QString bad_action = QStringLiteral("OMT_DEFAULT_ACTION must be a valid action");
-    const Case cases[] = {
+    // One More Time stays off: the action is checked all the same.
+    kelta::test::expect_construction_fails<EnvironmentError, OMTService>({
         { "switch in lower case", "OMT", "true", QStringLiteral("OMT must be True, False or an integer, not 'true'") },
         { "life in words", "OMT_TTL", "a year", QStringLiteral("OMT_TTL must be an integer, not 'a year'") },
         { "margin with a unit", "OMT_MARGIN", "15m", QStringLiteral("OMT_MARGIN must be an integer, not '15m'") },
@@ -171,15 +159,7 @@ TEST(OMTSettings, BadSettingsFailAtConstruction)
         { "action with a capital", "OMT_DEFAULT_ACTION", "Dropoff", bad_action },
         { "action with a blank", "OMT_DEFAULT_ACTION", "dropoff ", bad_action },
         { "empty action", "OMT_DEFAULT_ACTION", "", bad_action },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Off by default: the action is checked all the same.
-        kelta::test::clear_booking_handler_settings();
-        set_settings({ { c.variable, c.value } });
-        expect_error<EnvironmentError>([] { OMTService service; }, c.message);
-    }
-    kelta::test::clear_booking_handler_settings();
+    });
 }
 
 // --- Token record and store

@@ -13,16 +13,12 @@ using kelta::DateTime;
 using kelta::DbValue;
 using kelta::EnvironmentError;
 using kelta::SingleUseService;
+using kelta::test::at;
 using kelta::test::expect_error;
 using kelta::test::set_settings;
 
 namespace
 {
-
-DateTime at(int hour, int minute, int second = 0, int microsecond = 0)
-{
-    return DateTime::from_parts(2024, 3, 1, hour, minute, second, microsecond);
-}
 
 // Booking 5 in cell 11, running from 08:00 to 18:00, never used; the clock at 10:00:00.000250.
 class SingleUseTest : public kelta::test::BookingHandlersTest
@@ -76,15 +72,9 @@ TEST(SingleUseSettings, DefaultsAndValues)
 
 TEST(SingleUseSettings, BadSettingsFailAtConstruction)
 {
-    struct Case
-    {
-        const char* name;
-        const char* variable;
-        const char* value;
-        QString message;
-    };
     const QString bad_action = QStringLiteral("SINGLE_USE_DEFAULT_ACTION must be a valid action");
-    const Case cases[] = {
+    // Single use stays off: the action is checked all the same.
+    kelta::test::expect_construction_fails<EnvironmentError, SingleUseService>({
         { "switch in lower case", "SINGLE_USE", "true",
             QStringLiteral("SINGLE_USE must be True, False or an integer, not 'true'") },
         { "margin in words", "SINGLE_USE_MARGIN", "quarter",
@@ -92,15 +82,7 @@ TEST(SingleUseSettings, BadSettingsFailAtConstruction)
         { "action with a capital", "SINGLE_USE_DEFAULT_ACTION", "Dropoff", bad_action },
         { "action with blanks", "SINGLE_USE_DEFAULT_ACTION", " dropoff ", bad_action },
         { "empty action", "SINGLE_USE_DEFAULT_ACTION", "", bad_action },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Off by default: the action is checked all the same.
-        kelta::test::clear_booking_handler_settings();
-        set_settings({ { c.variable, c.value } });
-        expect_error<EnvironmentError>([] { SingleUseService service; }, c.message);
-    }
-    kelta::test::clear_booking_handler_settings();
+    });
 }
 
 TEST_F(SingleUseTest, OffLeavesTheBookingAlone)
