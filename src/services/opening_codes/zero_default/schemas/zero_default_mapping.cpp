@@ -1,0 +1,220 @@
+#include "src/services/opening_codes/zero_default/schemas/zero_default_mapping.h"
+
+#include "log/logger.h"
+#include "src/errors/base_errors.h"
+#include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <mutex>
+#include <set>
+
+namespace kelta
+{
+
+namespace
+{
+
+constexpr qint64 MAX_CONFIG_BYTES = 1 << 20;
+constexpr int MAX_SHIFT = 63;
+
+log::Logger& logger()
+{
+    static log::Logger& instance = log::get_logger(QStringLiteral("ZeroDefaultMapping"));
+    return instance;
+}
+
+std::mutex& tables_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const ZeroDefaultTables>& kept_tables()
+{
+    static std::shared_ptr<const ZeroDefaultTables> tables;
+    return tables;
+}
+
+QString config_path()
+{
+    const char* setting = ZeroDefaultMapping::CONFIG_SETTING;
+    return qEnvironmentVariableIsSet(setting) ? qEnvironmentVariable(setting)
+                                              : QString::fromLatin1(ZeroDefaultMapping::DEFAULT_CONFIG_PATH);
+}
+
+// An integer of the JSON text from `low` to `high`; the messages name the entry, not its value.
+int integer_in(const QJsonValue& value, int low, int high, const QString& what)
+{
+    const double number = value.toDouble(-1.0);
+    if (!value.isDouble() || number != double(qint64(number)) || number < low || number > high) {
+        throw ValueError(QStringLiteral("%1 must be an integer from %2 to %3").arg(what).arg(low).arg(high));
+    }
+    return int(number);
+}
+
+QJsonValue member(const QJsonObject& object, const QString& key)
+{
+    if (!object.contains(key)) {
+        throw ValueError(QStringLiteral("%1 is missing").arg(key));
+    }
+    return object.value(key);
+}
+
+std::map<QChar, int> char_map_from(const QJsonValue& value)
+{
+    const QString name = QStringLiteral("CHAR_MAP");
+    const QString symbols = QString::fromLatin1(ZeroDefaultMapping::CODE_SYMBOLS);
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || object.size() != symbols.size()) {
+        throw ValueError(QStringLiteral("%1 must map each of the %2 code symbols").arg(name).arg(symbols.size()));
+    }
+    std::map<QChar, int> result;
+    std::set<int> seen;
+    for (const QChar symbol : symbols) {
+        const QString key(symbol);
+        if (!object.contains(key)) {
+            throw ValueError(QStringLiteral("%1 must map each of the %2 code symbols").arg(name).arg(symbols.size()));
+        }
+        const int bits = integer_in(object.value(key), 0, int(symbols.size()) - 1, name + QStringLiteral(" values"));
+        if (!seen.insert(bits).second) {
+            throw ValueError(QStringLiteral("%1 values must all be different").arg(name));
+        }
+        result.emplace(symbol, bits);
+    }
+    return result;
+}
+
+std::vector<int> permutation_from(const QJsonValue& value, const QString& name, int length)
+{
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.size() != length) {
+        throw ValueError(QStringLiteral("%1 must be a list of %2 positions").arg(name).arg(length));
+    }
+    std::vector<int> result;
+    std::set<int> seen;
+    for (const QJsonValue& entry : array) {
+        const int position = integer_in(entry, 0, length - 1, name + QStringLiteral(" entries"));
+        if (!seen.insert(position).second) {
+            throw ValueError(QStringLiteral("%1 entries must all be different").arg(name));
+        }
+        result.push_back(position);
+    }
+    return result;
+}
+
+XorshiftValues shifts_from(const QJsonValue& value, const QString& name)
+{
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || object.size() != 3 || !object.contains(QStringLiteral("x"))
+        || !object.contains(QStringLiteral("y")) || !object.contains(QStringLiteral("z"))) {
+        throw ValueError(QStringLiteral("%1 must hold exactly x, y and z").arg(name));
+    }
+    const QString what = name + QStringLiteral(" amounts");
+    return {integer_in(object.value(QStringLiteral("x")), 0, MAX_SHIFT, what),
+            integer_in(object.value(QStringLiteral("y")), 0, MAX_SHIFT, what),
+            integer_in(object.value(QStringLiteral("z")), 0, MAX_SHIFT, what)};
+}
+
+std::map<int, int> inverted(const std::vector<int>& shuffle)
+{
+    std::map<int, int> result;
+    for (int k = 0; k < int(shuffle.size()); ++k) {
+        result.emplace(shuffle[std::size_t(k)], k);
+    }
+    return result;
+}
+
+} // namespace
+
+ZeroDefaultTables ZeroDefaultMapping::parse_tables(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw ValueError(QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+    }
+    if (!document.isObject()) {
+        throw ValueError(QStringLiteral("not a JSON object"));
+    }
+    const QJsonObject root = document.object();
+    const QStringList keys{QStringLiteral("CHAR_MAP"), QStringLiteral("BIT_SHUFFLE_MAP"),
+                           QStringLiteral("BIT_SHUFFLE_MAP_V2"), QStringLiteral("DEFAULT_XORSHIFT_VALUES"),
+                           QStringLiteral("XORSHIFT_VALUES")};
+    for (const QString& key : root.keys()) {
+        if (!keys.contains(key)) {
+            throw ValueError(QStringLiteral("unexpected entry %1").arg(key));
+        }
+    }
+    ZeroDefaultTables tables;
+    tables.char_map = char_map_from(member(root, keys[0]));
+    tables.bit_shuffle_map = permutation_from(member(root, keys[1]), keys[1], 50);
+    tables.bit_shuffle_map_v2 = permutation_from(member(root, keys[2]), keys[2], 60);
+    tables.default_xorshift_values = shifts_from(member(root, keys[3]), keys[3]);
+    tables.xorshift_values_v2 = shifts_from(member(root, keys[4]), keys[4]);
+    return tables;
+}
+
+ZeroDefaultTables ZeroDefaultMapping::load_tables(const QString& path)
+{
+    const QString prefix = QStringLiteral("Offline code tables unavailable: '%1' (setting %2): ")
+                               .arg(path, QString::fromLatin1(CONFIG_SETTING));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ZeroDefaultCompatibilityException(prefix + QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    }
+    const QByteArray json = file.read(MAX_CONFIG_BYTES + 1);
+    if (json.size() > MAX_CONFIG_BYTES) {
+        throw ZeroDefaultCompatibilityException(prefix + QStringLiteral("file too large"));
+    }
+    try {
+        return parse_tables(json);
+    } catch (const ValueError& e) {
+        throw ZeroDefaultCompatibilityException(prefix + e.message());
+    }
+}
+
+std::shared_ptr<const ZeroDefaultTables> ZeroDefaultMapping::tables()
+{
+    const std::lock_guard lock(tables_mutex());
+    if (!kept_tables()) {
+        try {
+            kept_tables() = std::make_shared<const ZeroDefaultTables>(load_tables(config_path()));
+        } catch (const ZeroDefaultCompatibilityException& e) {
+            KLOG_ERROR(logger(), "%s", e.message());
+            throw;
+        }
+    }
+    return kept_tables();
+}
+
+void ZeroDefaultMapping::reset()
+{
+    const std::lock_guard lock(tables_mutex());
+    kept_tables().reset();
+}
+
+std::map<int, int> ZeroDefaultMapping::get_bit_restore_order_map()
+{
+    return inverted(tables()->bit_shuffle_map);
+}
+
+std::map<int, int> ZeroDefaultMapping::get_bit_restore_order_map_v2()
+{
+    return inverted(tables()->bit_shuffle_map_v2);
+}
+
+std::map<int, QChar> ZeroDefaultMapping::get_char_to_bit_map()
+{
+    std::map<int, QChar> result;
+    for (const auto& [symbol, bits] : tables()->char_map) {
+        result.emplace(bits, symbol);
+    }
+    return result;
+}
+
+} // namespace kelta
