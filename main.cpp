@@ -5,12 +5,15 @@
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/number_parse.h"
+#include "ui/app_state.h"
+#include "ui/custom_application.h"
+#include "ui/customer_journeys.h"
 #include "ui/design_manager.h"
+#include "ui/page_manager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QWidget>
 
 #include <cstdio>
 #include <exception>
@@ -20,13 +23,17 @@ namespace {
 const kelta::log::Logger* g_logger = nullptr;
 
 // Components loaded before the entry runs, in their order: theme table, logging with the system
-// .env, database settings with the program directory's .env.
+// .env, database settings with the program directory's .env, the application state and the journey
+// definitions. The journey directory may be relative: it is fixed before the working directory changes.
 void load_components()
 {
     kelta::load_theme_table();
     kelta::log::setup_logging();
     g_logger = &kelta::log::get_logger(QStringLiteral("main"));
     kelta::load_database_settings();
+    kelta::create_app_state();
+    kelta::EXTERNAL_JOURNEYS_DIR();
+    kelta::load_all();
 }
 
 int run()
@@ -72,7 +79,7 @@ int run()
     static int qt_argc = 1;
     static char qt_arg0[] = "ihm-kelta";
     static char* qt_argv[] = {qt_arg0, nullptr};
-    QApplication app(qt_argc, qt_argv);
+    kelta::CustomApplication app(qt_argc, qt_argv);
 
     const auto& fonts = (*settings)[QStringLiteral("fonts")];
     const auto& size_value = fonts[QStringLiteral("default-size")];
@@ -86,9 +93,9 @@ int run()
     KLOG_INFO(logger, QStringLiteral("Démarrage de l'application pour la compagnie %s (thème: %s)"), company,
               theme_name);
 
-    // The page manager takes this place with the page management work.
-    QWidget window;
-    window.showFullScreen();
+    kelta::PageManager window(kelta::app_state());
+    app.set_page_manager(&window);
+    window.show();
     QApplication::exec();
 
     KLOG_INFO(logger, QStringLiteral("Fermeture de l'application"));

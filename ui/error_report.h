@@ -1,0 +1,27 @@
+#pragma once
+
+#include "src/errors/base_errors.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace kelta
+{
+
+// An object that no longer exists (a guarded pointer gone null) or that lacks the member asked for.
+// The kiosk's event edges log these as warnings and go on.
+class WidgetGoneError : public RuntimeError
+{
+public:
+    using RuntimeError::RuntimeError;
+};
+
+// The class name of the error, without its namespace ("KeyError").
+QString error_type_name(const std::exception& e);
+// The error's text as its log lines show it: a missing-key error quoted, like the original's.
+QString error_text(const std::exception& e);
+// The one-entry trace that follows an error line: where it was caught, the kind and the text.
+QString error_trace(const std::exception& e, const QString& where);
+
+} // namespace kelta
