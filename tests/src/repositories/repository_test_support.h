@@ -3,6 +3,7 @@
 // Rows of the lockersystem tables for the repository tests, and the checks they share.
 
 #include "src/config/database.h"
+#include "src/entities/booking_activity.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "src/utils/date_time.h"
@@ -28,6 +29,22 @@ namespace kelta::test
 inline DateTime kiosk_now()
 {
     return DateTime::from_parts(2024, 3, 1, 8, 0, 0, 250000);
+}
+
+// An opening of a booking: only the booking, the event name and its date play a part in the booking writes.
+inline BookingActivity opening_of(std::optional<qint64> booking, const QString& eventname, const DateTime& eventdate)
+{
+    return BookingActivity { .tablekey = std::nullopt,
+        .reference = QStringLiteral("65e18a5c3d2f1"),
+        .booking = booking,
+        .code = std::nullopt,
+        .user = 7,
+        .object = std::nullopt,
+        .lockersystem = 1,
+        .cellnumber = 1,
+        .eventname = eventname,
+        .eventdate = eventdate,
+        .notification_handled = false };
 }
 
 struct CellRow

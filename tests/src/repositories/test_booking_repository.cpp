@@ -315,17 +315,7 @@ TEST_F(BookingRepositoryTest, AfterActivityWriteChoosesStateByTheKioskClock)
         SCOPED_TRACE(c.name);
         Booking record = full_booking();
         record.enddate = c.record_end;
-        const BookingActivity activity { .tablekey = std::nullopt,
-            .reference = QStringLiteral("65e18a5c3d2f1"),
-            .booking = 5,
-            .code = std::nullopt,
-            .user = 7,
-            .object = 41,
-            .lockersystem = 1,
-            .cellnumber = 3,
-            .eventname = QStringLiteral("checkout"),
-            .eventdate = event,
-            .notification_handled = false };
+        const BookingActivity activity = kelta::test::opening_of(5, QStringLiteral("checkout"), event);
         const Booking written = BookingRepository::update_booking_after_activity(record, activity);
         Booking expected = full_booking();
         expected.state = QString::fromLatin1(c.state);
@@ -342,17 +332,7 @@ TEST_F(BookingRepositoryTest, AfterActivityWriteGoesToTheActivitysBooking)
     insert_full_booking();
     insert_booking({ .tablekey = 6, .lockercell = 12, .code = QStringLiteral("AAAAAA6") });
     Booking record = full_booking(); // key 5, used only for the expiry test
-    const BookingActivity activity { .tablekey = std::nullopt,
-        .reference = std::nullopt,
-        .booking = 6,
-        .code = std::nullopt,
-        .user = std::nullopt,
-        .object = std::nullopt,
-        .lockersystem = 1,
-        .cellnumber = 1,
-        .eventname = QStringLiteral("dropoff"),
-        .eventdate = kiosk_now(),
-        .notification_handled = false };
+    const BookingActivity activity = kelta::test::opening_of(6, QStringLiteral("dropoff"), kiosk_now());
     EXPECT_EQ(BookingRepository::update_booking_after_activity(record, activity).tablekey, 6);
     EXPECT_EQ(column_of(6, QStringLiteral("lastaction")), DbValue(QStringLiteral("dropoff")));
     EXPECT_EQ(column_of(5, QStringLiteral("lastactiondate")), DbValue(kiosk_now().add_seconds(-30)));
@@ -376,17 +356,8 @@ TEST_F(BookingRepositoryTest, WritesToMissingRowsEndInNotFound)
         [&] { BookingRepository::update_end_date(missing); }, QStringLiteral("No booking with tablekey '7' was found"));
     EXPECT_EQ(column_of(7, QStringLiteral("enddate")), DbValue(missing.enddate));
 
-    BookingActivity without_booking { .tablekey = std::nullopt,
-        .reference = std::nullopt,
-        .booking = std::nullopt,
-        .code = std::nullopt,
-        .user = std::nullopt,
-        .object = std::nullopt,
-        .lockersystem = 1,
-        .cellnumber = 1,
-        .eventname = QStringLiteral("dropoff"),
-        .eventdate = kiosk_now(),
-        .notification_handled = false };
+    const BookingActivity without_booking
+        = kelta::test::opening_of(std::nullopt, QStringLiteral("dropoff"), kiosk_now());
     expect_error<BookingNotFound>(
         [&] { BookingRepository::update_booking_after_activity(full_booking(), without_booking); },
         QStringLiteral("No booking with tablekey 'None' was found"));

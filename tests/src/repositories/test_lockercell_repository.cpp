@@ -1,12 +1,9 @@
 #include "src/repositories/lockercell_repository.h"
 
-#include "log/logger.h"
 #include "src/errors/lockercell_errors.h"
 #include "tests/log/log_lines.h"
 #include "tests/src/repositories/repository_test_support.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/src/services/electronic_components/rfid/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,38 +23,16 @@ using kelta::test::kiosk_now;
 namespace
 {
 
-const QString LOG_PREFIX = QStringLiteral("2024-03-01 08:00:00,250 - LockerCellRepository - INFO - ");
+const QString LOG_PREFIX = QStringLiteral("LockerCellRepository - INFO - ");
 
 // Each test has a fresh database and logging set up in production mode, its console lines caught.
 class LockercellRepositoryTest : public kelta::test::RepositoryTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_log_dir.isValid());
-        qunsetenv("ENV");
-        qputenv("LOG_PATH", QFile::encodeName(m_log_dir.filePath(QStringLiteral("logs"))));
-        m_console = std::tmpfile();
-        ASSERT_NE(m_console, nullptr);
-        kelta::log::SetupOptions options;
-        options.console = m_console;
-        options.system_env_file = m_log_dir.filePath(QStringLiteral("no-system.env"));
-        kelta::log::setup_logging(options);
-        RepositoryTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        RepositoryTest::TearDown();
-        kelta::log::reset_logging_for_tests();
-        qunsetenv("LOG_PATH");
-        std::fclose(m_console);
-    }
-
     // The repository's log lines since the last call, without their common prefix.
     QStringList new_log_lines()
     {
-        const QStringList all = kelta::test::read_lines(m_console);
+        const QStringList all = m_log.lines();
         QStringList lines;
         for (const QString& line : all.mid(m_lines_seen)) {
             lines << (line.startsWith(LOG_PREFIX) ? line.mid(LOG_PREFIX.size()) : line);
@@ -166,8 +141,7 @@ protected:
             .objectname = std::nullopt };
     }
 
-    QTemporaryDir m_log_dir;
-    std::FILE* m_console = nullptr;
+    kelta::test::LogCapture m_log;
     qsizetype m_lines_seen = 0;
 };
 

@@ -36,17 +36,7 @@ TEST_F(RepositoriesTest, EveryOperationFailsWithTheConnectionErrorWithoutDatabas
         .lastactiondate = std::nullopt,
         .tag = std::nullopt,
         .expirationnotified = std::nullopt };
-    const BookingActivity activity { .tablekey = std::nullopt,
-        .reference = std::nullopt,
-        .booking = 1,
-        .code = std::nullopt,
-        .user = std::nullopt,
-        .object = std::nullopt,
-        .lockersystem = 1,
-        .cellnumber = 1,
-        .eventname = QStringLiteral("dropoff"),
-        .eventdate = test::kiosk_now(),
-        .notification_handled = false };
+    const BookingActivity activity = test::opening_of(1, QStringLiteral("dropoff"), test::kiosk_now());
     struct Case
     {
         const char* name;
