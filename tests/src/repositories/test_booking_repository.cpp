@@ -218,6 +218,17 @@ TEST_F(BookingRepositoryTest, ExtraColumnFailsWholeRowLookUpsOnlyAndIsNamed)
     EXPECT_EQ(BookingRepository::find_expired_bookings_by_user(7), std::vector<Booking> { full_booking() });
 }
 
+TEST_F(BookingRepositoryTest, MissingColumnFailsEveryBookingReadAndIsNamed)
+{
+    insert_full_booking();
+    db().execute(QStringLiteral("ALTER TABLE tarnelbkg_booking DROP COLUMN `tag`"));
+    const QString message = QStringLiteral("Booking: missing column 'tag'");
+    expect_error<kelta::TypeError>([] { BookingRepository::find_booking_by_tablekey(qint64(5)); }, message);
+    expect_error<kelta::TypeError>(
+        [] { BookingRepository::find_bookings_with_similar_opening_code(QStringLiteral("K7M2P9R")); }, message);
+    expect_error<kelta::TypeError>([] { BookingRepository::find_expired_bookings_by_user(7); }, message);
+}
+
 TEST_F(BookingRepositoryTest, SimilarCodesDifferInOnePositionWithinTheWindow)
 {
     const DateTime window_start = kiosk_now().add_micros(-1092 * DateTime::USECS_PER_DAY);

@@ -72,12 +72,13 @@ protected:
             { user, site, lockercells });
     }
 
-    // Cells 3 and 7 with bookings and activities; cell 9 bare.
+    // Cells 3 and 7 with bookings and activities; cell 9 without either.
     void insert_cells_with_objects()
     {
         insert_cell({ .tablekey = 103, .cellnumber = 3, .state = QStringLiteral("OCCUPIED"), .bookingid = qint64(50) });
         insert_cell({ .tablekey = 107, .cellnumber = 7, .state = QStringLiteral("OCCUPIED"), .bookingid = qint64(51) });
-        insert_cell({ .tablekey = 109, .cellnumber = 9 });
+        // Cell 9 points to a booking row that does not exist.
+        insert_cell({ .tablekey = 109, .cellnumber = 9, .bookingid = qint64(77) });
         insert_booking({ .tablekey = 50,
             .lockercell = 103,
             .code = QStringLiteral("AAAAAA1"),
