@@ -223,30 +223,33 @@ void LockerPilot::open_lockercell_code_admin(const Lockercell& lockercell, const
 void LockerPilot::open_lockercell_as_rfid(const Lockercell& lockercell, const QString& type, const QString& rfid,
                                           Actions action)
 {
-    const Mode mode = checked_mode(stovane_locker_pilot);
-    LockerPilotBackEnd& records = *m_back_end;
-    if (mode == Mode::Legacy) {
-        open_lockercell_old(lockercell);
-        records.log_booking_activity_rfid(QStringLiteral("RFID_ADMIN"), action, rfid, lockercell);
-        return;
-    }
-    const qint64 user = records.find_badge_user(rfid);
-    const std::optional<qint64> object = records.get_lockercell_object(lockercell.cellnumber);
-    _stovane_open_lockercell_as_identifier(lockercell, type, QString::number(user), action, object);
+    open_as_identified(
+        lockercell, type, action, [&] { return m_back_end->find_badge_user(rfid); },
+        [&] { m_back_end->log_booking_activity_rfid(QStringLiteral("RFID_ADMIN"), action, rfid, lockercell); });
 }
 
 void LockerPilot::open_lockercell_as_personal_code(const Lockercell& lockercell, const QString& type,
                                                    const QString& personal_code, Actions action)
 {
-    const Mode mode = checked_mode(stovane_locker_pilot);
-    LockerPilotBackEnd& records = *m_back_end;
-    if (mode == Mode::Legacy) {
+    open_as_identified(
+        lockercell, type, action, [&] { return m_back_end->find_personal_code_user(personal_code); },
+        [&] {
+            m_back_end->log_booking_activity_personal_code(QStringLiteral("AGENT"), action, personal_code, lockercell);
+        });
+}
+
+// Badge and agent openings: legacy opens, then records the activity; REST sends the holder and the object.
+void LockerPilot::open_as_identified(const Lockercell& lockercell, const QString& type, Actions action,
+                                     const std::function<qint64()>& find_user,
+                                     const std::function<void()>& log_activity)
+{
+    if (checked_mode(stovane_locker_pilot) == Mode::Legacy) {
         open_lockercell_old(lockercell);
-        records.log_booking_activity_personal_code(QStringLiteral("AGENT"), action, personal_code, lockercell);
+        log_activity();
         return;
     }
-    const qint64 user = records.find_personal_code_user(personal_code);
-    const std::optional<qint64> object = records.get_lockercell_object(lockercell.cellnumber);
+    const qint64 user = find_user();
+    const std::optional<qint64> object = m_back_end->get_lockercell_object(lockercell.cellnumber);
     _stovane_open_lockercell_as_identifier(lockercell, type, QString::number(user), action, object);
 }
 

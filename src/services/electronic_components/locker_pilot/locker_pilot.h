@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,8 @@ private:
                                                       const QString& user, Actions action,
                                                       std::optional<qint64> object = std::nullopt);
 
+    void open_as_identified(const Lockercell& lockercell, const QString& type, Actions action,
+                            const std::function<qint64()>& find_user, const std::function<void()>& log_activity);
     nlohmann::ordered_json stovane_post(const QString& path, const QByteArray& body, bool echo_failures) const;
 
     LockerPilotSettings m_settings;
