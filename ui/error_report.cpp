@@ -1,7 +1,5 @@
 #include "ui/error_report.h"
 
-#include "src/utils/text_form.h"
-
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -24,9 +22,6 @@ QString error_type_name(const std::exception& e)
 
 QString error_text(const std::exception& e)
 {
-    if (const auto* key_error = dynamic_cast<const KeyError*>(&e)) {
-        return repr(key_error->message());
-    }
     if (const auto* error = dynamic_cast<const Error*>(&e)) {
         return error->message();
     }

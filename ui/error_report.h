@@ -19,7 +19,7 @@ public:
 
 // The class name of the error, without its namespace ("KeyError").
 QString error_type_name(const std::exception& e);
-// The error's text as its log lines show it: a missing-key error quoted, like the original's.
+// The error's text as its log lines show it (a missing-key error carries its quoted form).
 QString error_text(const std::exception& e);
 // The one-entry trace that follows an error line: where it was caught, the kind and the text.
 QString error_trace(const std::exception& e, const QString& where);

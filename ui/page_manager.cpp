@@ -170,7 +170,8 @@ void PageManager::init_pages()
         const JourneyRegistry& journeys = customer_journeys();
         const auto definition = journeys.find(m_settings.journey);
         if (definition == journeys.end() || !definition->second) {
-            throw KeyError(QStringLiteral("Journey '%1' introuvable dans customer_journeys").arg(m_settings.journey));
+            throw KeyError(
+                repr(QStringLiteral("Journey '%1' introuvable dans customer_journeys").arg(m_settings.journey)));
         }
         for (const PageClass* cls : resolve_pages(definition->second->pages, m_settings.journey, m_registry)) {
             try {

@@ -76,8 +76,9 @@ const PageClass* resolve_page(const PageEntry& page, const QString& journey, con
             names << known;
         }
     }
-    throw KeyError(QStringLiteral("Page inconnue '%1' pour journey '%2'. Disponibles: %3")
-                       .arg(name, journey, to_text(names)));
+    // A missing-key error carries its text in quoted form.
+    throw KeyError(repr(QStringLiteral("Page inconnue '%1' pour journey '%2'. Disponibles: %3")
+                            .arg(name, journey, to_text(names))));
 }
 
 std::vector<const PageClass*> resolve_pages(

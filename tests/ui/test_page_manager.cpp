@@ -1,0 +1,475 @@
+#include "ui/page_manager.h"
+
+#include "tests/ui/page_test_support.h"
+#include "ui/activity_event_filter.h"
+#include "ui/code_manager.h"
+#include "ui/custom_application.h"
+#include "ui/navigation_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelta
+{
+namespace
+{
+
+using test::page_calls;
+using test::PageBehaviour;
+using test::recording_class;
+
+const QString PM = QStringLiteral("Page_Manager - ");
+
+PageBehaviour failing_build()
+{
+    PageBehaviour behaviour;
+    behaviour.fail_build = true;
+    return behaviour;
+}
+
+PageBehaviour failing_refresh()
+{
+    PageBehaviour behaviour;
+    behaviour.fail_refresh = true;
+    return behaviour;
+}
+
+QString info(const QString& text)
+{
+    return PM + QStringLiteral("INFO - ") + text;
+}
+QString error(const QString& text)
+{
+    return PM + QStringLiteral("ERROR - ") + text;
+}
+QString warning(const QString& text)
+{
+    return PM + QStringLiteral("WARNING - ") + text;
+}
+
+const QString NO_ADVERTISEMENT_1
+    = warning(QStringLiteral("Advertisement non disponible: aucune page Advertisement dans ce programme"));
+const QString NO_ADVERTISEMENT_2 = warning(QStringLiteral("La page Advertisement ne sera pas chargée."));
+
+// The records of one logger, or of the page manager and the navigator.
+QStringList of(const QStringList& records, const QStringList& prefixes)
+{
+    QStringList kept;
+    for (const QString& record : records) {
+        for (const QString& prefix : prefixes) {
+            if (record.startsWith(prefix)) {
+                kept << record;
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+QStringList switching(const QStringList& records)
+{
+    return of(records, {PM, QStringLiteral("Navigation_manager - ")});
+}
+
+class PageManagerTest : public test::PageManagerFixture
+{
+protected:
+    Page* page(const char* name) const { return manager->pages().at(QString::fromUtf8(name)); }
+
+    // Shows `name` and forgets the records and calls of that switch.
+    void show(const char* name)
+    {
+        manager->navigate_to(QString::fromUtf8(name));
+        ASSERT_EQ(manager->current_page(), page(name));
+        capture->take();
+        page_calls().clear();
+    }
+
+    QWidget* container() const { return manager->centralWidget(); }
+};
+
+TEST_F(PageManagerTest, BuildsEveryPageOfTheJourneyInOrderThenShowsHome)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")},
+          registry_of({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")}));
+
+    EXPECT_EQ(page_calls(),
+              (QStringList{QStringLiteral("Home.constructor"), QStringLiteral("Home.build"),
+                  QStringLiteral("Action.constructor"), QStringLiteral("Action.build"),
+                  QStringLiteral("End.constructor"), QStringLiteral("End.build"), QStringLiteral("Home.refresh_ui")}));
+    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")}));
+    EXPECT_EQ(of(build_records, {PM}),
+              (QStringList{NO_ADVERTISEMENT_1, NO_ADVERTISEMENT_2,
+                  info(QStringLiteral("Démarrage de l'initialisation des pages avec le journey: default")),
+                  info(QStringLiteral("Page Home ajoutée au dictionnaire self.pages")),
+                  info(QStringLiteral("Page Action ajoutée au dictionnaire self.pages")),
+                  info(QStringLiteral("Page End ajoutée au dictionnaire self.pages")),
+                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+
+    EXPECT_EQ(manager->current_page(), page("Home"));
+    EXPECT_TRUE(page("Home")->isVisible() || manager->isHidden());
+    EXPECT_EQ(manager->windowTitle(), QStringLiteral("KeltaBox"));
+    EXPECT_EQ(manager->geometry(), QRect(100, 100, 1280, 800));
+    EXPECT_FALSE(manager->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(container()->styleSheet(), QStringLiteral("QWidget {background-color: white;}"));
+    EXPECT_EQ(container()->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(manager->cursor().shape(), Qt::ArrowCursor);
+    // The first switch reports to the application object.
+    EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Home"));
+    EXPECT_EQ(manager->get_current_page(), QStringLiteral("Home"));
+    EXPECT_EQ(state.prev_page(), QStringLiteral("Home"));
+}
+
+TEST_F(PageManagerTest, EveryPageGetsTheSameSixArguments)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    const PageArgs& home = page("Home")->args();
+    const PageArgs& action = page("Action")->args();
+    EXPECT_EQ(home.theme, &theme());
+    EXPECT_EQ(home.theme_name, QStringLiteral("default"));
+    EXPECT_EQ(home.assets_name, QStringLiteral("default"));
+    EXPECT_EQ(home.app_state, &state);
+    EXPECT_EQ(action.theme, home.theme);
+    EXPECT_EQ(action.app_state, home.app_state);
+    EXPECT_TRUE(page("Home")->services().isEmpty());
+
+    // The next-pages operation is the navigator's, context passed on as given.
+    EXPECT_EQ(home.get_next_pages_func(QStringLiteral("Home"), std::nullopt), QStringList{QStringLiteral("Action")});
+    // navigate_to is the window's own.
+    home.navigate_to(QStringLiteral("Action"));
+    EXPECT_EQ(manager->current_page(), page("Action"));
+}
+
+TEST_F(PageManagerTest, DeclaredServicesAreSuppliedWhenHeld)
+{
+    PageRegistry table = registry_of({QStringLiteral("Home")});
+    _register(table, QStringLiteral("default"),
+              recording_class(QStringLiteral("Lockers"), {}, {QStringLiteral("CodeManager")}));
+    _register(table, QStringLiteral("default"),
+              recording_class(QStringLiteral("Action"), {}, {QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager")}));
+    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("End"), {}, {QStringLiteral("codemanager")}));
+    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Action"), QStringLiteral("End")}, table);
+
+    QObject* code_manager = &manager->code_manager();
+    EXPECT_EQ(manager->get_service_instance(QStringLiteral("CodeManager")), code_manager);
+    EXPECT_EQ(manager->get_service_instance(QStringLiteral("codemanager")), nullptr);
+    EXPECT_EQ(page("Lockers")->services(), PageServices{code_manager});
+    EXPECT_EQ(page("Action")->services(), PageServices{code_manager});
+    EXPECT_TRUE(page("End")->services().isEmpty());
+}
+
+TEST_F(PageManagerTest, PageThatFailsIsLeftOutWithFiveErrorLines)
+{
+    PageRegistry table = registry_of({QStringLiteral("Home"), QStringLiteral("Lockers")});
+    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Broken"), failing_build()));
+    build({QStringLiteral("Home"), QStringLiteral("Broken"), QStringLiteral("Lockers")}, table);
+
+    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Lockers")}));
+    const QStringList errors = of(build_records, {PM + QStringLiteral("ERROR")});
+    ASSERT_EQ(errors.size(), 5);
+    EXPECT_EQ(errors.mid(0, 4),
+              (QStringList{error(QStringLiteral("Erreur lors de l'initialisation de la page Broken:")),
+                  error(QStringLiteral("  Type d'erreur: KeyError")), error(QStringLiteral("  Message: 'no_such_section'")),
+                  error(QStringLiteral("  Stack trace complet:"))}));
+    EXPECT_TRUE(errors[4].startsWith(error(QStringLiteral("Traceback"))));
+    EXPECT_TRUE(errors[4].endsWith(QStringLiteral("KeyError: 'no_such_section'")));
+
+    // The Lockers page redraws on every data change, and the window hides the pointer.
+    page_calls().clear();
+    emit state.data_updated();
+    EXPECT_EQ(page_calls(), QStringList{QStringLiteral("Lockers.create_page")});
+    EXPECT_EQ(manager->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(manager->current_page(), page("Home"));
+}
+
+TEST_F(PageManagerTest, NameBuiltTwiceKeepsTheLaterPage)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Lockers")},
+          registry_of({QStringLiteral("Home"), QStringLiteral("Lockers")}));
+    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Lockers")}));
+    page_calls().clear();
+    emit state.data_updated();
+    EXPECT_EQ(page_calls(), (QStringList{QStringLiteral("Lockers.create_page"), QStringLiteral("Lockers.create_page")}));
+}
+
+TEST_F(PageManagerTest, UnknownNameInTheListBuildsNoPage)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Nope"), QStringLiteral("Action")},
+          registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    EXPECT_TRUE(manager->pages().empty());
+    EXPECT_TRUE(page_calls().isEmpty());
+    EXPECT_EQ(manager->current_page(), nullptr);
+    const QStringList records = switching(build_records);
+    ASSERT_EQ(records.size(), 6);
+    EXPECT_EQ(records[3], error(QStringLiteral("Erreur lors de l'initialisation des pages : \"Page inconnue 'Nope' "
+                                               "pour journey 'default'. Disponibles: ['Action', 'Home']\"")));
+    EXPECT_TRUE(records[4].startsWith(error(QStringLiteral("Traceback"))));
+    EXPECT_EQ(records[5], QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Home' n'existe "
+                                         "pas dans les pages disponibles. Pages disponibles : []"));
+}
+
+TEST_F(PageManagerTest, JourneyWithoutPagesBuildsNothingAndLogsNoError)
+{
+    test::JourneysDir::get().make_empty();
+    test::JourneysDir::get().write(QStringLiteral("default_journey.json"), R"({"default_journey": {}})");
+    registry = registry_of({QStringLiteral("Home")});
+    manager = std::make_unique<PageManager>(state, registry, nullptr);
+    EXPECT_TRUE(manager->pages().empty());
+    EXPECT_TRUE(of(capture->take(), {PM + QStringLiteral("ERROR")}).isEmpty());
+}
+
+TEST_F(PageManagerTest, JourneyThatWasNotLoadedFailsTheConstruction)
+{
+    test::write_default_journey({QStringLiteral("Home")});
+    qputenv("COMPANY", "mirvelle");
+    registry = registry_of({QStringLiteral("Home")});
+    EXPECT_THROW(PageManager(state, registry, nullptr), ValueError);
+    EXPECT_TRUE(page_calls().isEmpty());
+}
+
+TEST_F(PageManagerTest, FullScreenUnlessEnvIsExactlyDev)
+{
+    for (const char* env : {"production", "DEV"}) {
+        SCOPED_TRACE(env);
+        qputenv("ENV", env);
+        build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+        EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
+        manager->navigate_to(QStringLiteral("Action"));
+        EXPECT_TRUE(page("Action")->windowState() & Qt::WindowFullScreen);
+        manager.reset();
+    }
+    qunsetenv("ENV");
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(PageManagerTest, HomeBackgroundFollowsThePictureOfTheAssetFolder)
+{
+    const ThemeValue& homepage = theme()[QStringLiteral("default")][QStringLiteral("homepage")];
+    const ThemeValue before = homepage[QStringLiteral("background")];
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    EXPECT_EQ(homepage[QStringLiteral("background")], before);
+    manager.reset();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ui/assets/img/default")));
+    QFile picture(dir.filePath(QStringLiteral("ui/assets/img/default/background_1280x800.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(homepage[QStringLiteral("background")],
+              ThemeValue(QStringLiteral("url(ui/assets/img/default/background_1280x800.png)")));
+    theme()[QStringLiteral("default")][QStringLiteral("homepage")].set(QStringLiteral("background"), before);
+}
+
+TEST_F(PageManagerTest, SwitchReplacesThePageInTheLayout)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    manager->show();
+    show("Home");
+    manager->navigate_to(QStringLiteral("Action"));
+
+    EXPECT_EQ(page_calls(), QStringList{QStringLiteral("Action.refresh_ui")});
+    EXPECT_EQ(switching(capture->take()), QStringList{info(QStringLiteral("Navigation réussie vers la page 'Action'"))});
+    EXPECT_EQ(container()->layout()->count(), 1);
+    EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Action"));
+    EXPECT_TRUE(page("Action")->isVisible());
+    EXPECT_EQ(page("Action")->parentWidget(), container());
+    EXPECT_FALSE(page("Home")->isVisible());
+    EXPECT_EQ(page("Home")->parentWidget(), nullptr);
+    EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
+    EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Action"));
+}
+
+TEST_F(PageManagerTest, SamePageIsNotShownAgain)
+{
+    qputenv("ENV", "dev");
+    capture.emplace();
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    show("Action");
+    state.set_prev_page(QStringLiteral("Elsewhere"));
+    CustomApplication::instance()->on_page_changed(QStringLiteral("Reported"));
+    capture->take();
+
+    manager->navigate_to(QStringLiteral("Action"));
+    EXPECT_TRUE(page_calls().isEmpty());
+    EXPECT_EQ(switching(capture->take()),
+              QStringList{PM + QStringLiteral("DEBUG - Already on page 'Action', skipping navigation")});
+    EXPECT_EQ(state.prev_page(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Reported"));
+}
+
+TEST_F(PageManagerTest, UnresolvableNamesChangeNothingOrLeadHome)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    show("Action");
+
+    manager->navigate_to(QString());
+    EXPECT_EQ(switching(capture->take()),
+              QStringList{QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide")});
+    EXPECT_EQ(manager->current_page(), page("Action"));
+
+    manager->navigate_to(QStringLiteral("Nope"));
+    EXPECT_EQ(switching(capture->take()),
+              (QStringList{QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
+                                          "dans les pages disponibles. Pages disponibles : ['Home', 'Action']"),
+                  QStringLiteral("Navigation_manager - INFO - Redirection vers la page d'accueil"),
+                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+    EXPECT_EQ(manager->current_page(), page("Home"));
+}
+
+TEST_F(PageManagerTest, NothingHappensWithoutHome)
+{
+    build({QStringLiteral("Action"), QStringLiteral("End")}, registry_of({QStringLiteral("Action"), QStringLiteral("End")}));
+    EXPECT_EQ(manager->current_page(), nullptr);
+    show("End");
+    manager->navigate_to(QStringLiteral("Nope"));
+    EXPECT_EQ(switching(capture->take()),
+              QStringList{QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
+                                         "dans les pages disponibles. Pages disponibles : ['Action', 'End']")});
+    EXPECT_EQ(manager->current_page(), page("End"));
+}
+
+TEST_F(PageManagerTest, HelpKeepsThePreviousPage)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help")},
+          registry_of({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help")}));
+    show("Action");
+    manager->navigate_to(QStringLiteral("Help"));
+    EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
+    manager->navigate_to(state.prev_page());
+    EXPECT_EQ(manager->current_page(), page("Action"));
+}
+
+TEST_F(PageManagerTest, FailingRefreshIsLoggedAndThePageStillShown)
+{
+    PageRegistry table = registry_of({QStringLiteral("Home")});
+    _register(table, QStringLiteral("default"),
+              recording_class(QStringLiteral("Action"), failing_refresh()));
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, table);
+    manager->show();
+    show("Home");
+
+    manager->navigate_to(QStringLiteral("Action"));
+    const QStringList records = switching(capture->take());
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0], error(QStringLiteral("Erreur lors du rafraîchissement de l'interface de la page 'Action': "
+                                               "rafraîchissement impossible")));
+    EXPECT_TRUE(records[1].startsWith(error(QStringLiteral("Traceback"))));
+    EXPECT_TRUE(records[1].endsWith(QStringLiteral("ValueError: rafraîchissement impossible")));
+    EXPECT_EQ(records[2], info(QStringLiteral("Navigation réussie vers la page 'Action'")));
+    EXPECT_EQ(manager->current_page(), page("Action"));
+    EXPECT_TRUE(page("Action")->isVisible());
+}
+
+TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    show("Home");
+    delete page("Action");
+
+    manager->navigate_to(QStringLiteral("Action"));
+    const QStringList records = switching(capture->take());
+    ASSERT_EQ(records.size(), 7);
+    EXPECT_TRUE(records[0].startsWith(error(QStringLiteral("Erreur lors du rafraîchissement"))));
+    EXPECT_EQ(records[2], error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Action': "
+                                               "la page 'Action' n'existe plus")));
+    EXPECT_TRUE(records[3].startsWith(error(QStringLiteral("Traceback"))));
+    EXPECT_EQ(records[4], info(QStringLiteral("Redirection vers la page d'accueil suite à une erreur critique")));
+    // The failed switch had already left Home: the redirection finds no page to take down.
+    EXPECT_TRUE(records[5].startsWith(warning(QStringLiteral("Erreur lors de la suppression de l'ancienne page"))));
+    EXPECT_EQ(records[6], info(QStringLiteral("Navigation réussie vers la page 'Home'")));
+    EXPECT_EQ(manager->current_page(), page("Home"));
+}
+
+TEST_F(PageManagerTest, UnexpectedErrorOnHomeEndsAfterTwoLines)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    show("Action");
+    delete page("Home");
+
+    manager->navigate_to(QStringLiteral("Home"));
+    const QStringList records = of(capture->take(), {PM + QStringLiteral("ERROR - Erreur inattendue"),
+                                                        PM + QStringLiteral("INFO")});
+    EXPECT_EQ(records, QStringList{error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Home': "
+                                                        "la page 'Home' n'existe plus"))});
+}
+
+TEST_F(PageManagerTest, PageGoneWhenLeftIsWarnedAndTheSwitchGoesOn)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    show("Action");
+    delete page("Action");
+
+    manager->navigate_to(QStringLiteral("Home"));
+    EXPECT_EQ(switching(capture->take()),
+              (QStringList{warning(QStringLiteral("Erreur lors de la suppression de l'ancienne page (probablement déjà "
+                                                  "détruite): la page affichée n'existe plus")),
+                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+    EXPECT_EQ(manager->current_page(), page("Home"));
+}
+
+TEST_F(PageManagerTest, CodeManagerIsLentToThePageShownOnly)
+{
+    PageRegistry table = registry_of({QStringLiteral("Home")});
+    // A page that signs up with the code manager when it is built.
+    table[QStringLiteral("default")].insert_or_assign(
+        QStringLiteral("Lockers"),
+        PageClass{QStringLiteral("Lockers"), {QStringLiteral("CodeManager")},
+            [](const PageArgs& args, const PageServices& services) {
+                qobject_cast<CodeManager*>(services.at(0))->register_page(QStringLiteral("Lockers"));
+                return std::make_unique<test::RecordingPage>(args, services, QStringLiteral("Lockers"), PageBehaviour{});
+            }});
+    build({QStringLiteral("Home"), QStringLiteral("Lockers")}, table);
+    EXPECT_EQ(manager->code_manager().current_page(), QString());
+    manager->navigate_to(QStringLiteral("Lockers"));
+    EXPECT_EQ(manager->code_manager().current_page(), QStringLiteral("Lockers"));
+    manager->navigate_to(QStringLiteral("Home"));
+    EXPECT_EQ(manager->code_manager().current_page(), QString());
+}
+
+TEST_F(PageManagerTest, ShownPageCarriesTheActivityFilter)
+{
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    manager->show();
+    manager->navigate_to(QStringLiteral("Action"));
+    auto* field = static_cast<test::RecordingPage*>(page("Action"))->field;
+    CustomApplication::instance()->idle_manager().timer().stop();
+    QTest::keyPress(field, Qt::Key_A);
+    EXPECT_TRUE(CustomApplication::instance()->idle_manager().timer().isActive());
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+}
+
+TEST_F(PageManagerTest, AdvertisementIsAddedWhenConfigured)
+{
+    const PageClass advertisement = recording_class(QStringLiteral("Advertisement"));
+    qputenv("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
+    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}),
+          &advertisement);
+    EXPECT_EQ(manager->page_names(),
+              (QStringList{QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Advertisement")}));
+    EXPECT_TRUE(build_records.contains(info(QStringLiteral("Page Advertisement ajoutée au dictionnaire self.pages"))));
+    manager.reset();
+
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}), nullptr);
+    EXPECT_EQ(manager->page_names(), QStringList{QStringLiteral("Home")});
+    EXPECT_TRUE(build_records.contains(warning(
+        QStringLiteral("ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)"))));
+    manager.reset();
+
+    qputenv("ADVERTISEMENT_URL", "");
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}), &advertisement);
+    EXPECT_EQ(manager->page_names(), QStringList{QStringLiteral("Home")});
+    EXPECT_TRUE(of(build_records, {PM + QStringLiteral("WARNING")}).isEmpty());
+}
+
+} // namespace
+} // namespace kelta
