@@ -1,17 +1,18 @@
 #include "tests/libtarvex/fake_scanner.h"
 
-#include "libtarvex/tarvex.h"
 #include "tests/libtarvex/hidraw_interposer.h"
-#include "tests/libtarvex/tarvex_harness.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace kelta::tarvex_test
 {
@@ -197,7 +198,12 @@ void FakeScanner::send(const Bytes& bytes, const std::vector<size_t>& cuts)
                 end = cut;
             }
         }
-        const Report report = make_report(1, static_cast<uint8_t>(end - at), Bytes(bytes.begin() + at, bytes.begin() + end));
+        // Input reports: report id 1, payload length, payload.
+        std::array<uint8_t, report_len> report{};
+        report[0] = 1;
+        report[1] = static_cast<uint8_t>(end - at);
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                  report.begin() + 2);
         // A library that closed the node meanwhile is no failure of the scanner's.
         (void)::send(peer, report.data(), report.size(), MSG_NOSIGNAL);
         at = end;
@@ -228,7 +234,7 @@ size_t FakeScanner::frame_count() const
 bool FakeScanner::wait_for_frames(size_t count) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, wait_limit, [&] { return m_frames.size() >= count; });
+    return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_frames.size() >= count; });
 }
 
 // A new open of the node by the library gives a new scanner's end; the thread keeps its own copy.
@@ -348,7 +354,7 @@ std::vector<CodeRecorder::Code> CodeRecorder::codes() const
 bool CodeRecorder::wait_for_codes(size_t count) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, wait_limit, [&] { return m_codes.size() >= count; });
+    return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_codes.size() >= count; });
 }
 
 ScanStateRecorder& ScanStateRecorder::instance()
@@ -380,34 +386,7 @@ std::vector<ScanStateRecorder::Call> ScanStateRecorder::calls() const
 bool ScanStateRecorder::wait_for_calls(size_t count) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, wait_limit, [&] { return m_calls.size() >= count; });
-}
-
-void LibraryTest::SetUp()
-{
-    ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
-    ASSERT_EQ(ts_scan_deinit(), 0);
-    hidraw_stub_reset();
-    CodeRecorder::instance().clear();
-    ScanStateRecorder::instance().clear();
-    ASSERT_EQ(ts_scan_get_data_fun_register(&CodeRecorder::callback), 0);
-    ASSERT_EQ(ts_scan_state_fun_register(&ScanStateRecorder::callback), 0);
-    hidraw_stub_plug(0, scanner_vendor, scanner_product);
-    hidraw_stub_plug(1, scanner_vendor, scanner_product);
-    scanner = std::make_unique<FakeScanner>(1);
-}
-
-void LibraryTest::TearDown()
-{
-    ts_scan_deinit();
-    scanner.reset();
-    hidraw_stub_reset();
-}
-
-void LibraryTest::start()
-{
-    ASSERT_EQ(ts_scan_init(), 0);
-    ASSERT_EQ(hidraw_stub_is_open(1), 1) << "the library did not open the scanner";
+    return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_calls.size() >= count; });
 }
 
 } // namespace kelta::tarvex_test

@@ -5,13 +5,11 @@
 #ifndef KELTA_TESTS_LIBTARVEX_FAKE_SCANNER_H
 #define KELTA_TESTS_LIBTARVEX_FAKE_SCANNER_H
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +20,9 @@ namespace kelta::tarvex_test
 {
 
 using Bytes = std::vector<uint8_t>;
+
+// Bounds every wait of the fake scanner and its recorders.
+constexpr auto fake_wait_limit = std::chrono::seconds(20);
 
 // Checksum of the scanner's frames, written apart from the library's: the negated 16-bit sum.
 uint16_t frame_checksum(const Bytes& bytes);
@@ -148,21 +149,6 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<Call> m_calls;
-};
-
-// Every library test starts with the library stopped, the scanner's two interfaces plugged (hidraw0 and
-// hidraw1), a cooperative fake scanner on hidraw1 and the two host callbacks going to the recorders;
-// it ends stopped.
-class LibraryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // ts_scan_init(), which opens the scanner.
-    void start();
-
-    std::unique_ptr<FakeScanner> scanner;
 };
 
 } // namespace kelta::tarvex_test

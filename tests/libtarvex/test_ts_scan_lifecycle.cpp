@@ -1,5 +1,5 @@
 #include "libtarvex/tarvex.h"
-#include "tests/libtarvex/fake_scanner.h"
+#include "tests/libtarvex/library_test.h"
 #include "tests/libtarvex/tarvex_harness.h"
 
 #include <gtest/gtest.h>

@@ -4,23 +4,15 @@
 #include "src/services/electronic_components/scanner/dummy_scanner.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "src/services/electronic_components/scanner/scanner_mk1.h"
-#include "src/utils/system_utils.h"
+#include "src/services/electronic_components/scanner/scanner_mk2.h"
 
 namespace kelta {
 
 namespace {
 
-// The USB-HID model arrives with its driver binding. Until then it answers the first step of its
-// connection, so that automatic discovery still moves on to the USB-serial model when no HID scanner
-// is listed, and refuses a listed one.
 std::unique_ptr<ScannerInterface> create_scanner_mk2()
 {
-    const QString device_name = qEnvironmentVariable(
-        "SCANNER_DEVICE_NAME", QStringLiteral("Quenmar_QNM2D_PRODUCT_DEFHID+KBW_APP-000000000"));
-    if (!get_device(device_name)) {
-        throw ScannerUnreachableError(QStringLiteral("The MK2 Scanner device is not connected."));
-    }
-    throw NotImplementedError(QStringLiteral("The MK2 Scanner model is not available in this build."));
+    return std::make_unique<ScannerMK2>();
 }
 
 std::unique_ptr<ScannerInterface> discover_scanner()

@@ -176,15 +176,19 @@ TEST_F(CodeScannerServiceTest, AutomaticDiscoveryFallsBackToTheSerialScanner)
 
 TEST_F(CodeScannerServiceTest, ListedHidScannerIsTriedFirstAndNeverFallsBack)
 {
-    // The USB-HID model is not part of this build: choosing it fails, and discovery does not go on.
+    // A listed USB-HID scanner whose driver library cannot be loaded: choosing it fails, and discovery
+    // does not go on.
     m_listing.list({listing_line(QStringLiteral("/dev/hidraw0"), MK2_NAME), listing_line(m_pty.slave_path(), MK1_NAME)});
+    qputenv("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
     for (const char* model : {"auto", "mk2"}) {
         SCOPED_TRACE(model);
         qputenv("SCANNER_MODEL", model);
         const Outcome outcome = construction_outcome();
-        EXPECT_EQ(outcome.error_type, QStringLiteral("NotImplementedError"));
-        EXPECT_EQ(outcome.error, QStringLiteral("The MK2 Scanner model is not available in this build."));
+        EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("The MK2 Scanner library could not be loaded: ")))
+            << outcome.error.toStdString();
     }
+    qunsetenv("SCANNER_LIBRARY_PATH");
 }
 
 TEST_F(CodeScannerServiceTest, ReadPassesTheTimeOutAndTheModelsErrorsUnchanged)
