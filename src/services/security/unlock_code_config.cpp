@@ -1,0 +1,117 @@
+#include "src/services/security/unlock_code_config.h"
+
+#include "src/errors/base_errors.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringList>
+
+#include <cmath>
+#include <mutex>
+
+namespace kelta
+{
+
+namespace
+{
+
+// A few bytes are enough; anything much larger is not this file.
+constexpr qint64 MAX_CONFIG_BYTES = 4096;
+constexpr int MIN_SHIFT = 1;
+constexpr int MAX_SHIFT = 31;
+
+struct Kept
+{
+    std::mutex mutex;
+    std::shared_ptr<const UnlockShifts> shifts;
+};
+
+Kept& kept()
+{
+    static Kept instance;
+    return instance;
+}
+
+QString config_path()
+{
+    const char* setting = UnlockCodeConfig::CONFIG_SETTING;
+    return qEnvironmentVariableIsSet(setting) ? qEnvironmentVariable(setting)
+                                              : QString::fromLatin1(UnlockCodeConfig::DEFAULT_CONFIG_PATH);
+}
+
+int shift_of(const QJsonObject& root, const QString& key)
+{
+    const QJsonValue value = root.value(key);
+    const double number = value.toDouble(-1.0);
+    if (!value.isDouble() || number < MIN_SHIFT || number > MAX_SHIFT || number != std::floor(number)) {
+        throw ValueError(QStringLiteral("%1 must be an integer from %2 to %3").arg(key).arg(MIN_SHIFT).arg(MAX_SHIFT));
+    }
+    return int(number);
+}
+
+UnlockShifts load(const QString& path)
+{
+    const QString prefix = QStringLiteral("Unlock code settings unavailable: '%1' (setting %2): ")
+                               .arg(path, QString::fromLatin1(UnlockCodeConfig::CONFIG_SETTING));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EnvironmentError(prefix + QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    }
+    const QByteArray json = file.read(MAX_CONFIG_BYTES + 1);
+    if (json.size() > MAX_CONFIG_BYTES) {
+        throw EnvironmentError(prefix + QStringLiteral("file too large"));
+    }
+    try {
+        return UnlockCodeConfig::parse(json);
+    } catch (const ValueError& e) {
+        throw EnvironmentError(prefix + e.message());
+    }
+}
+
+} // namespace
+
+UnlockShifts UnlockCodeConfig::parse(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw ValueError(QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+    }
+    if (!document.isObject()) {
+        throw ValueError(QStringLiteral("not a JSON object"));
+    }
+    const QJsonObject root = document.object();
+    const QStringList keys{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
+    for (const QString& key : root.keys()) {
+        if (!keys.contains(key)) {
+            throw ValueError(QStringLiteral("unexpected entry %1").arg(key));
+        }
+    }
+    for (const QString& key : keys) {
+        if (!root.contains(key)) {
+            throw ValueError(QStringLiteral("%1 is missing").arg(key));
+        }
+    }
+    return UnlockShifts{shift_of(root, keys[0]), shift_of(root, keys[1]), shift_of(root, keys[2])};
+}
+
+std::shared_ptr<const UnlockShifts> UnlockCodeConfig::shifts()
+{
+    Kept& k = kept();
+    const std::lock_guard lock(k.mutex);
+    if (!k.shifts) {
+        k.shifts = std::make_shared<const UnlockShifts>(load(config_path()));
+    }
+    return k.shifts;
+}
+
+void UnlockCodeConfig::reset()
+{
+    Kept& k = kept();
+    const std::lock_guard lock(k.mutex);
+    k.shifts.reset();
+}
+
+} // namespace kelta

@@ -1,0 +1,146 @@
+#pragma once
+
+// Shared by the security rule tests: settings set for one test and restored after it, the program's log lines
+// read back (debug lines included), the exact error a call throws, and the kiosk's present.
+
+#include "log/logger.h"
+#include "src/errors/base_errors.h"
+#include "src/utils/clock.h"
+#include "tests/log/log_lines.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+namespace kelta::test {
+
+// Sets variables for the life of the object and gives each its earlier value back (or unsets it) afterwards.
+class EnvScope
+{
+public:
+    EnvScope() = default;
+    ~EnvScope()
+    {
+        for (const auto& [name, value] : m_saved) {
+            apply(name, value);
+        }
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+    // None unsets the variable.
+    void set(const std::string& name, const std::optional<QByteArray>& value)
+    {
+        if (!m_saved.count(name)) {
+            const char* n = name.c_str();
+            m_saved[name] = qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt;
+        }
+        apply(name, value);
+    }
+
+private:
+    static void apply(const std::string& name, const std::optional<QByteArray>& value)
+    {
+        if (value) {
+            qputenv(name.c_str(), *value);
+        } else {
+            qunsetenv(name.c_str());
+        }
+    }
+
+    std::map<std::string, std::optional<QByteArray>> m_saved;
+};
+
+// The program's logging in development mode (debug lines on the console), set up once per test program in a
+// directory of its own; the console is a file read back as "<logger> - <LEVEL> - <message>".
+class DebugLogLines
+{
+public:
+    static DebugLogLines& instance()
+    {
+        static DebugLogLines lines;
+        return lines;
+    }
+
+    // The lines of `logger_name` written since the last call.
+    QStringList take(const QString& logger_name)
+    {
+        const QStringList all = read_lines(m_console);
+        QStringList lines;
+        for (qsizetype i = m_taken; i < all.size(); ++i) {
+            const QString line = all[i].mid(all[i].indexOf(QLatin1String(" - ")) + 3);
+            if (line.startsWith(logger_name + QStringLiteral(" - "))) {
+                lines << line;
+            }
+        }
+        m_taken = all.size();
+        return lines;
+    }
+
+private:
+    DebugLogLines()
+    {
+        EnvScope env;
+        env.set("LOG_PATH", m_dir.path().toUtf8());
+        env.set("ENV", QByteArray("dev"));
+        m_console = std::tmpfile();
+        log::SetupOptions options;
+        options.system_env_file = m_dir.filePath(QStringLiteral("absent.env"));
+        options.console = m_console;
+        log::setup_logging(options);
+    }
+
+    QTemporaryDir m_dir;
+    std::FILE* m_console = nullptr;
+    qsizetype m_taken = 0;
+};
+
+struct Caught
+{
+    std::type_index type = typeid(void);
+    QString message;
+};
+
+// The error `fn` throws, with its exact type; type void when it returns normally.
+inline Caught caught(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const Error& e) {
+        return {typeid(e), e.message()};
+    } catch (const std::exception& e) {
+        return {typeid(e), QString::fromUtf8(e.what())};
+    }
+    return {};
+}
+
+// The kiosk clock stands where the test puts it.
+class ClockScope
+{
+public:
+    explicit ClockScope(const DateTime& start)
+        : m_now(start)
+    {
+        clock::set_source([this] { return m_now; });
+    }
+    ~ClockScope() { clock::reset_source(); }
+    ClockScope(const ClockScope&) = delete;
+    ClockScope& operator=(const ClockScope&) = delete;
+
+    void set(const DateTime& now) { m_now = now; }
+    const DateTime& now() const { return m_now; }
+
+private:
+    DateTime m_now;
+};
+
+} // namespace kelta::test
