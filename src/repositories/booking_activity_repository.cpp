@@ -44,9 +44,9 @@ BookingActivity BookingActivityRepository::insert_booking_activity(const Booking
     const quint64 tablekey = repository::insert(sql,
         { repository::bind_value(booking_activity.reference), repository::bind_value(booking_activity.booking),
             repository::bind_value(booking_activity.code), repository::bind_value(booking_activity.user),
-            repository::bind_value(booking_activity.object), booking_activity.lockersystem,
-            booking_activity.cellnumber, repository::bind_value(booking_activity.eventname),
-            repository::bind_value(booking_activity.eventdate), qint64(booking_activity.notification_handled) });
+            repository::bind_value(booking_activity.object), booking_activity.lockersystem, booking_activity.cellnumber,
+            repository::bind_value(booking_activity.eventname), repository::bind_value(booking_activity.eventdate),
+            qint64(booking_activity.notification_handled) });
     try {
         return find_one(SELECT_BY_TABLEKEY, { tablekey });
     } catch (const BookingActivityNotFound& e) {

@@ -142,7 +142,8 @@ bool ActivityExtraLogger::add_extra_activity(const JsonValue& metadata, const st
     return true;
 }
 
-bool ActivityExtraLogger::update_extra_activity(const std::optional<QString>& activity, const JsonValue::Object& new_entry)
+bool ActivityExtraLogger::update_extra_activity(
+    const std::optional<QString>& activity, const JsonValue::Object& new_entry)
 {
     BookingActivityExtra extra;
     try {

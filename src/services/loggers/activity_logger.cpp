@@ -215,8 +215,8 @@ bool ActivityLogger::_log_booking_activity(const QString& opening_code, const QS
     return store_booking_activity(opening_code, action, lockercell, booking, user, object);
 }
 
-bool ActivityLogger::_log_booking_activity_rfid(const QString& opening_code, const QString& action,
-    const QString& rfid, const Lockercell& lockercell, const std::optional<Booking>& booking)
+bool ActivityLogger::_log_booking_activity_rfid(const QString& opening_code, const QString& action, const QString& rfid,
+    const Lockercell& lockercell, const std::optional<Booking>& booking)
 {
     const qint64 user = BadgeRepository::find_badge_by_rfid(rfid).user;
     return store_booking_activity(opening_code, action, lockercell, booking, user, object_of_cell(lockercell));
@@ -231,14 +231,14 @@ bool ActivityLogger::_log_booking_activity_personal_code(const QString& opening_
 
 void ActivityLogger::log_unlocking_success(const QString& unlocking_code)
 {
-    CodeActivityRepository::insert_code_activity(new_code_activity(unlocking_code,
-        StatusCodes::LOCKERSYSTEM_UNLOCKED.value(), std::nullopt, std::nullopt, LEVEL_TRUSTED));
+    CodeActivityRepository::insert_code_activity(new_code_activity(
+        unlocking_code, StatusCodes::LOCKERSYSTEM_UNLOCKED.value(), std::nullopt, std::nullopt, LEVEL_TRUSTED));
 }
 
 void ActivityLogger::log_unlocking_failure(const QString& unlocking_code)
 {
-    CodeActivityRepository::insert_code_activity(new_code_activity(unlocking_code,
-        StatusCodes::BAD_UNLOCKING_CODE.value(), std::nullopt, std::nullopt, LEVEL_BLOCKED));
+    CodeActivityRepository::insert_code_activity(new_code_activity(
+        unlocking_code, StatusCodes::BAD_UNLOCKING_CODE.value(), std::nullopt, std::nullopt, LEVEL_BLOCKED));
 }
 
 } // namespace kelta

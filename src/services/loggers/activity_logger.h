@@ -44,8 +44,8 @@ public:
     // The booking activity of an opening, then the booking's state and last action from it. The badge and
     // personal-code variants take the user from the badge or personal code (whose look-up errors pass) and the
     // object from the cell's current booking, none when the cell number is unknown.
-    static bool _log_booking_activity(const QString& opening_code, const QString& action,
-        const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt);
+    static bool _log_booking_activity(const QString& opening_code, const QString& action, const Lockercell& lockercell,
+        const std::optional<Booking>& booking = std::nullopt);
     static bool _log_booking_activity_rfid(const QString& opening_code, const QString& action, const QString& rfid,
         const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt);
     static bool _log_booking_activity_personal_code(const QString& opening_code, const QString& action,

@@ -17,7 +17,8 @@ namespace
 
 JsonValue::Object entry(const QString& field, const JsonValue& value)
 {
-    return JsonValue::Object { { QStringLiteral("extra_field"), JsonValue(field) }, { QStringLiteral("value"), value } };
+    return JsonValue::Object { { QStringLiteral("extra_field"), JsonValue(field) },
+        { QStringLiteral("value"), value } };
 }
 
 class ActivityExtraLoggerTest : public kelta::test::LoggerTest
@@ -32,8 +33,7 @@ protected:
 
     void insert_extra_row(const QString& activity, const DbValue& metadata)
     {
-        db().execute(
-            QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES (?, ?)"),
+        db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES (?, ?)"),
             { activity, metadata });
     }
 
@@ -159,15 +159,15 @@ TEST_F(ActivityExtraLoggerTest, UpdateMergesOneEntryAndWritesTheWholeList)
         { "no match is appended", three, entry(QStringLiteral("d"), QStringLiteral("4")),
             QStringLiteral(R"([{"extra_field": "a", "value": "1"}, {"extra_field": "b", "value": "2", "unit": "Km"}, )"
                            R"({"extra_field": "c", "value": "3"}, {"extra_field": "d", "value": "4"}])") },
-        { "only the first of two equal fields", QStringLiteral(R"([{"extra_field": "a", "value": "1"}, {"extra_field": "a", "value": "2"}])"),
+        { "only the first of two equal fields",
+            QStringLiteral(R"([{"extra_field": "a", "value": "1"}, {"extra_field": "a", "value": "2"}])"),
             entry(QStringLiteral("a"), QStringLiteral("X")),
             QStringLiteral(R"([{"extra_field": "a", "value": "X"}, {"extra_field": "a", "value": "2"}])") },
         { "other spacing and escapes come back in the column's form",
             QStringLiteral("[ {\"extra_field\":\"a\",\n \"value\":\"valid\\u00e9es\"} ]"),
             entry(QStringLiteral("b"), QStringLiteral("ok")),
             QStringLiteral(R"([{"extra_field": "a", "value": "validées"}, {"extra_field": "b", "value": "ok"}])") },
-        { "an entry without a name matches a new entry whose name is null",
-            QStringLiteral(R"([{"value": "1"}])"),
+        { "an entry without a name matches a new entry whose name is null", QStringLiteral(R"([{"value": "1"}])"),
             JsonValue::Object { { QStringLiteral("extra_field"), JsonValue() },
                 { QStringLiteral("value"), JsonValue(QStringLiteral("2")) } },
             QStringLiteral(R"([{"value": "2", "extra_field": null}])") },
@@ -213,12 +213,14 @@ TEST_F(ActivityExtraLoggerTest, UpdateOfMalformedExtrasFailsAndWritesNothing)
             entry(QStringLiteral("customerRating"), QStringLiteral("5")), type_error(not_a_list) },
         { "JSON null", QStringLiteral("null"), entry(QStringLiteral("a"), true), type_error(not_a_list) },
         { "a text", QStringLiteral(R"("abc")"), entry(QStringLiteral("a"), true), type_error(not_a_list) },
-        { "an entry that is no object before the match", QStringLiteral(R"([{"extra_field": "x"}, 3, {"extra_field": "a"}])"),
-            entry(QStringLiteral("a"), true),
+        { "an entry that is no object before the match",
+            QStringLiteral(R"([{"extra_field": "x"}, 3, {"extra_field": "a"}])"), entry(QStringLiteral("a"), true),
             type_error(QStringLiteral("An entry of the stored activity extras is not an object.")) },
         { "a new entry without a name", QStringLiteral(R"([{"extra_field": "a"}])"),
             JsonValue::Object { { QStringLiteral("value"), JsonValue(true) } },
-            [](const std::function<void()>& call) { expect_error<kelta::KeyError>(call, QStringLiteral("'extra_field'")); } },
+            [](const std::function<void()>& call) {
+                expect_error<kelta::KeyError>(call, QStringLiteral("'extra_field'"));
+            } },
     };
     int index = 0;
     for (const Case& c : cases) {

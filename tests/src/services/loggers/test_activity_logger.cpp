@@ -87,8 +87,8 @@ protected:
                 EXPECT_TRUE(logger.log_failure(CODE, QString::fromLatin1(step.status), cell()));
                 break;
             case Op::Success:
-                EXPECT_TRUE(logger.log_success(
-                    CODE, QStringLiteral("checkout"), QString::fromLatin1(step.status), cell()));
+                EXPECT_TRUE(
+                    logger.log_success(CODE, QStringLiteral("checkout"), QString::fromLatin1(step.status), cell()));
                 break;
             case Op::UnlockOk:
                 ActivityLogger::log_unlocking_success(QStringLiteral("123456"));
@@ -195,7 +195,8 @@ TEST_F(ActivityLoggerTest, SettingsAreReadAtConstruction)
         { "step 40", QByteArray("1"), QByteArray("1"), QStringLiteral("1"), QStringLiteral("1"), 40 },
         { "step 0", QByteArray("0"), QByteArray("0"), QStringLiteral("0"), QStringLiteral("0"), 0 },
         { "nothing set", std::nullopt, std::nullopt, std::nullopt, QStringLiteral("0"), 40 },
-        { "texts compared exactly", QByteArray(" 0"), QByteArray("01"), QStringLiteral(" 0"), QStringLiteral("01"), 40 },
+        { "texts compared exactly", QByteArray(" 0"), QByteArray("01"), QStringLiteral(" 0"), QStringLiteral("01"),
+            40 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,16 +219,15 @@ TEST_F(ActivityLoggerTest, RefusedArgumentsWriteNothing)
     const auto success = [&](std::optional<QString> action, const char* code) {
         return [&logger, &c, action, code] { logger.log_success(CODE, action, QString::fromLatin1(code), c); };
     };
-    const auto failure = [&](const char* code) {
-        return [&logger, code] { logger.log_failure(CODE, QString::fromLatin1(code)); };
-    };
+    const auto failure
+        = [&](const char* code) { return [&logger, code] { logger.log_failure(CODE, QString::fromLatin1(code)); }; };
     expect_error<kelta::ActionNotFound>(success(std::nullopt, "A200"), QString());
     expect_error<kelta::UnsupportedAction>(success(QStringLiteral("pickup"), "A200"), QString());
     expect_error<kelta::UnsupportedAction>(success(QStringLiteral("Dropoff"), "A200"), QString());
     for (const char* code : { "A404", "A300", "A999", "a200", "" }) {
         SCOPED_TRACE(code);
-        expect_error<kelta::ValueError>(success(QStringLiteral("dropoff"), code),
-            QStringLiteral("Works only with success codes."));
+        expect_error<kelta::ValueError>(
+            success(QStringLiteral("dropoff"), code), QStringLiteral("Works only with success codes."));
     }
     for (const char* code : { "A200", "A210", "A300", "A999", "a404", "" }) {
         SCOPED_TRACE(code);
@@ -240,10 +240,10 @@ TEST_F(ActivityLoggerTest, RefusedArgumentsWriteNothing)
 TEST_F(ActivityLoggerTest, WithoutLockersystemNothingIsStored)
 {
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
-    expect_error<kelta::LockersystemNotFound>(
-        [] { ActivityLogger().log_failure(CODE, QStringLiteral("A404")); }, QStringLiteral("No lockersystem was found"));
-    expect_error<kelta::LockersystemNotFound>(
-        [] { ActivityLogger::log_unlocking_failure(QStringLiteral("1")); }, QStringLiteral("No lockersystem was found"));
+    expect_error<kelta::LockersystemNotFound>([] { ActivityLogger().log_failure(CODE, QStringLiteral("A404")); },
+        QStringLiteral("No lockersystem was found"));
+    expect_error<kelta::LockersystemNotFound>([] { ActivityLogger::log_unlocking_failure(QStringLiteral("1")); },
+        QStringLiteral("No lockersystem was found"));
     EXPECT_EQ(count("tarnelbkg_code_activity"), 0);
 }
 
@@ -254,9 +254,15 @@ TEST_F(ActivityLoggerTest, FailureRecordsTheCellAndBookingWhenGiven)
     CodeActivity stored = last_code_activity();
     EXPECT_EQ(stored.reference.size(), 13);
     stored.reference.clear();
-    const CodeActivity expected { .tablekey = 1, .reference = QString(), .code = CODE,
-        .status_code = QStringLiteral("A501"), .event_date = now(), .safety_level = 80, .lockersystem = 1,
-        .cellnumber = 3, .booking = 5 };
+    const CodeActivity expected { .tablekey = 1,
+        .reference = QString(),
+        .code = CODE,
+        .status_code = QStringLiteral("A501"),
+        .event_date = now(),
+        .safety_level = 80,
+        .lockersystem = 1,
+        .cellnumber = 3,
+        .booking = 5 };
     EXPECT_EQ(stored, expected);
 
     advance(1);
@@ -305,9 +311,17 @@ TEST_F(ActivityLoggerTest, KioskPilotWritesTheBookingActivityAndTheBookingsNewSt
     EXPECT_EQ(activity.reference->size(), 13);
     const QString reference = *activity.reference;
     activity.reference.reset();
-    const BookingActivity expected { .tablekey = 1, .reference = std::nullopt, .booking = 5, .code = CODE,
-        .user = 7, .object = 41, .lockersystem = 1, .cellnumber = 3, .eventname = QStringLiteral("dropoff"),
-        .eventdate = now(), .notification_handled = false };
+    const BookingActivity expected { .tablekey = 1,
+        .reference = std::nullopt,
+        .booking = 5,
+        .code = CODE,
+        .user = 7,
+        .object = 41,
+        .lockersystem = 1,
+        .cellnumber = 3,
+        .eventname = QStringLiteral("dropoff"),
+        .eventdate = now(),
+        .notification_handled = false };
     EXPECT_EQ(activity, expected);
 
     const Booking updated = BookingRepository::find_booking_by_tablekey(qint64(5));
@@ -315,7 +329,8 @@ TEST_F(ActivityLoggerTest, KioskPilotWritesTheBookingActivityAndTheBookingsNewSt
     EXPECT_EQ(updated.lastaction, QStringLiteral("dropoff"));
     EXPECT_EQ(updated.lastactiondate, now());
 
-    const auto extra_rows = db().query(QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra"));
+    const auto extra_rows
+        = db().query(QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra"));
     ASSERT_EQ(extra_rows.size(), 1u);
     EXPECT_EQ(extra_rows[0].at(QStringLiteral("activity")), DbValue(reference));
     EXPECT_EQ(extra_rows[0].at(QStringLiteral("metadata")),
@@ -335,7 +350,8 @@ TEST_F(ActivityLoggerTest, KioskPilotWithoutBookingWritesNullsAndUpdatesNoBookin
     EXPECT_EQ(activity.code, QStringLiteral("ADMIN1"));
     EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(5)).lastaction, std::nullopt);
     // An empty list of extras is still stored.
-    const auto extra_rows = db().query(QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra"));
+    const auto extra_rows
+        = db().query(QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra"));
     ASSERT_EQ(extra_rows.size(), 1u);
     EXPECT_EQ(extra_rows[0].at(QStringLiteral("activity")), DbValue(*activity.reference));
     EXPECT_EQ(extra_rows[0].at(QStringLiteral("metadata")), DbValue(QStringLiteral("[]")));
@@ -356,8 +372,9 @@ TEST_F(ActivityLoggerTest, ServicePilotUsesTheNewestBookingActivity)
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, booking, lockersystem, "
                                 "cellnumber, eventname, eventdate) VALUES ('svc', 5, 1, 3, 'checkout', ?)"),
         { service_time });
-    const JsonValue rating = JsonValue::Object { { QStringLiteral("extra_field"), JsonValue(QStringLiteral("fuelLevel")) },
-        { QStringLiteral("value"), JsonValue(QStringLiteral("1/2")) } };
+    const JsonValue rating
+        = JsonValue::Object { { QStringLiteral("extra_field"), JsonValue(QStringLiteral("fuelLevel")) },
+              { QStringLiteral("value"), JsonValue(QStringLiteral("1/2")) } };
     EXPECT_TRUE(ActivityLogger().log_success(
         CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), booking, JsonValue::Array { rating }));
     EXPECT_EQ(count("tarnelbkg_booking_activity"), 1);
@@ -413,15 +430,23 @@ TEST_F(ActivityLoggerTest, BadgeAndPersonalCodeOpeningsTakeTheUserAndTheCellsObj
         QString code;
     };
     const std::vector<Case> cases {
-        { "badge", [] { return ActivityLogger::_log_booking_activity_rfid(QStringLiteral("RFID_ADMIN"),
-                             QStringLiteral("checkout"), QStringLiteral("04A1B2C3"), cell()); },
+        { "badge",
+            [] {
+                return ActivityLogger::_log_booking_activity_rfid(
+                    QStringLiteral("RFID_ADMIN"), QStringLiteral("checkout"), QStringLiteral("04A1B2C3"), cell());
+            },
             12, 41, 3, QStringLiteral("RFID_ADMIN") },
-        { "personal code", [] { return ActivityLogger::_log_booking_activity_personal_code(QStringLiteral("AGENT"),
-                                    QStringLiteral("dropoff"), QStringLiteral("P4711"), cell()); },
+        { "personal code",
+            [] {
+                return ActivityLogger::_log_booking_activity_personal_code(
+                    QStringLiteral("AGENT"), QStringLiteral("dropoff"), QStringLiteral("P4711"), cell());
+            },
             13, 41, 3, QStringLiteral("AGENT") },
-        { "badge at a cell number that no cell has", [&] { return ActivityLogger::_log_booking_activity_rfid(
-                                                              QStringLiteral("RFID_ADMIN"), QStringLiteral("checkout"),
-                                                              QStringLiteral("04A1B2C3"), unknown); },
+        { "badge at a cell number that no cell has",
+            [&] {
+                return ActivityLogger::_log_booking_activity_rfid(
+                    QStringLiteral("RFID_ADMIN"), QStringLiteral("checkout"), QStringLiteral("04A1B2C3"), unknown);
+            },
             12, std::nullopt, 99, QStringLiteral("RFID_ADMIN") },
     };
     for (const Case& c : cases) {
