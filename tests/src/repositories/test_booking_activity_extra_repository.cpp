@@ -40,7 +40,8 @@ protected:
 
 TEST_F(BookingActivityExtraRepositoryTest, EmptyTableGivesNotFound)
 {
-    expect_error<BookingActivityExtraNotFound>([] { BookingActivityExtraRepository::find_last_booking_activity_extra(); },
+    expect_error<BookingActivityExtraNotFound>(
+        [] { BookingActivityExtraRepository::find_last_booking_activity_extra(); },
         QStringLiteral("No booking activity extra found."));
     expect_error<BookingActivityExtraNotFound>(
         [] { BookingActivityExtraRepository::find_booking_activity_extra_by_activity(QStringLiteral("r1")); },
@@ -80,7 +81,8 @@ TEST_F(BookingActivityExtraRepositoryTest, QuotesInAnActivityAreData)
 {
     insert_row(1, QStringLiteral("r'1"), QStringLiteral("[]"));
     insert_row(2, QStringLiteral("x"), QStringLiteral("[]"));
-    EXPECT_EQ(BookingActivityExtraRepository::find_booking_activity_extra_by_activity(QStringLiteral("r'1")).tablekey, 1);
+    EXPECT_EQ(
+        BookingActivityExtraRepository::find_booking_activity_extra_by_activity(QStringLiteral("r'1")).tablekey, 1);
     expect_error<BookingActivityExtraNotFound>(
         [] { BookingActivityExtraRepository::find_booking_activity_extra_by_activity(QStringLiteral("' OR '1'='1")); },
         QString());
@@ -100,7 +102,9 @@ TEST_F(BookingActivityExtraRepositoryTest, InsertIgnoresTheKeyAndReturnsTheWritt
         SCOPED_TRACE(c.name);
         const BookingActivityExtra stored = BookingActivityExtraRepository::insert_booking_activity_extra(
             { .tablekey = 3, .activity = QStringLiteral("r1"), .metadata = c.metadata });
-        const BookingActivityExtra expected { .tablekey = c.key, .activity = QStringLiteral("r1"), .metadata = c.metadata };
+        const BookingActivityExtra expected {
+            .tablekey = c.key, .activity = QStringLiteral("r1"), .metadata = c.metadata
+        };
         EXPECT_EQ(stored, expected);
     }
     EXPECT_TRUE(kelta::is_null(stored_metadata(12)));
@@ -148,7 +152,9 @@ TEST_F(BookingActivityExtraRepositoryTest, UpdateOfAnUnknownKeyChangesNothingAnd
     insert_row(1, QStringLiteral("r1"), QStringLiteral("[]"));
     const BookingActivityExtra stored = BookingActivityExtraRepository::update_booking_activity_extra(
         { .tablekey = 50, .activity = QStringLiteral("r1"), .metadata = RATING });
-    const BookingActivityExtra expected { .tablekey = 1, .activity = QStringLiteral("r1"), .metadata = QStringLiteral("[]") };
+    const BookingActivityExtra expected {
+        .tablekey = 1, .activity = QStringLiteral("r1"), .metadata = QStringLiteral("[]")
+    };
     EXPECT_EQ(stored, expected);
 }
 

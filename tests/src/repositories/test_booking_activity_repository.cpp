@@ -106,9 +106,17 @@ TEST_F(BookingActivityRepositoryTest, OrderColumnTakesTheObjectAndGivesItBack)
 
 TEST_F(BookingActivityRepositoryTest, AnOpeningWithoutBookingIsStoredWithNulls)
 {
-    const BookingActivity written { .tablekey = std::nullopt, .reference = std::nullopt, .booking = std::nullopt,
-        .code = QStringLiteral("RFID_ADMIN"), .user = std::nullopt, .object = std::nullopt, .lockersystem = 1,
-        .cellnumber = 8, .eventname = std::nullopt, .eventdate = std::nullopt, .notification_handled = true };
+    const BookingActivity written { .tablekey = std::nullopt,
+        .reference = std::nullopt,
+        .booking = std::nullopt,
+        .code = QStringLiteral("RFID_ADMIN"),
+        .user = std::nullopt,
+        .object = std::nullopt,
+        .lockersystem = 1,
+        .cellnumber = 8,
+        .eventname = std::nullopt,
+        .eventdate = std::nullopt,
+        .notification_handled = true };
     BookingActivity expected = written;
     expected.tablekey = 1;
     EXPECT_EQ(BookingActivityRepository::insert_booking_activity(written), expected);

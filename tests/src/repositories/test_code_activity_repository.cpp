@@ -60,19 +60,31 @@ TEST_F(CodeActivityRepositoryTest, EmptyTableGivesNotFoundNoneAndNoSimilar)
     expect_error<CodeActivityNotFound>(
         [] { CodeActivityRepository::find_last_code_activity(); }, QStringLiteral("No code activity was found"));
     EXPECT_EQ(CodeActivityRepository::find_last_recent_code_activity(), std::nullopt);
-    EXPECT_TRUE(CodeActivityRepository::find_successful_activities_with_similar_opening_code(QStringLiteral("ABCDEFGHJK"))
-                    .empty());
+    EXPECT_TRUE(
+        CodeActivityRepository::find_successful_activities_with_similar_opening_code(QStringLiteral("ABCDEFGHJK"))
+            .empty());
 }
 
 TEST_F(CodeActivityRepositoryTest, LastIsTheLatestEventDateWithEveryColumn)
 {
-    insert_row({ .tablekey = qint64(3), .status_code = QStringLiteral("A200"), .event_date = kiosk_now(),
-        .safety_level = 100, .cellnumber = qint64(4), .booking = qint64(9), .reference = QStringLiteral("r3") });
+    insert_row({ .tablekey = qint64(3),
+        .status_code = QStringLiteral("A200"),
+        .event_date = kiosk_now(),
+        .safety_level = 100,
+        .cellnumber = qint64(4),
+        .booking = qint64(9),
+        .reference = QStringLiteral("r3") });
     insert_row({ .tablekey = qint64(5), .event_date = kiosk_now().add_seconds(-30) });
     const CodeActivity last = CodeActivityRepository::find_last_code_activity();
-    const CodeActivity expected { .tablekey = 3, .reference = QStringLiteral("r3"), .code = QStringLiteral("K7M2P9Q"),
-        .status_code = QStringLiteral("A200"), .event_date = kiosk_now(), .safety_level = 100, .lockersystem = 1,
-        .cellnumber = 4, .booking = 9 };
+    const CodeActivity expected { .tablekey = 3,
+        .reference = QStringLiteral("r3"),
+        .code = QStringLiteral("K7M2P9Q"),
+        .status_code = QStringLiteral("A200"),
+        .event_date = kiosk_now(),
+        .safety_level = 100,
+        .lockersystem = 1,
+        .cellnumber = 4,
+        .booking = 9 };
     EXPECT_EQ(last, expected);
 }
 
@@ -117,7 +129,9 @@ TEST_F(CodeActivityRepositoryTest, SimilarSuccessesAreOneSymbolAwayRecentOpening
     const QString code = QStringLiteral("ABCDEFGHJK");
     const DateTime bound = kiosk_now().add_micros(-156 * 7 * DateTime::USECS_PER_DAY);
     insert_row({ .tablekey = qint64(1), .code = QStringLiteral("ABCDEFGHJL"), .status_code = QStringLiteral("A200") });
-    insert_row({ .tablekey = qint64(2), .code = QStringLiteral("2BCDEFGHJK"), .status_code = QStringLiteral("A202"),
+    insert_row({ .tablekey = qint64(2),
+        .code = QStringLiteral("2BCDEFGHJK"),
+        .status_code = QStringLiteral("A202"),
         .event_date = bound });
     // Not found: the code itself, a symbol outside the alphabet, other statuses, too old, two symbols away.
     insert_row({ .tablekey = qint64(3), .code = code, .status_code = QStringLiteral("A200") });
@@ -127,7 +141,9 @@ TEST_F(CodeActivityRepositoryTest, SimilarSuccessesAreOneSymbolAwayRecentOpening
     insert_row({ .tablekey = qint64(7), .code = QStringLiteral("ABCDEFGHJL"), .status_code = QStringLiteral("A201") });
     insert_row({ .tablekey = qint64(8), .code = QStringLiteral("ABCDEFGHJL"), .status_code = QStringLiteral("A203") });
     insert_row({ .tablekey = qint64(9), .code = QStringLiteral("ABCDEFGHJL"), .status_code = QStringLiteral("A404") });
-    insert_row({ .tablekey = qint64(10), .code = QStringLiteral("ABCDEFGHJL"), .status_code = QStringLiteral("A200"),
+    insert_row({ .tablekey = qint64(10),
+        .code = QStringLiteral("ABCDEFGHJL"),
+        .status_code = QStringLiteral("A200"),
         .event_date = bound.add_micros(-1) });
     insert_row({ .tablekey = qint64(11), .code = QStringLiteral("ABCDEFGHMM"), .status_code = QStringLiteral("A200") });
     EXPECT_EQ(found_keys(code), (std::vector<qint64> { 1, 2 }));
@@ -137,7 +153,9 @@ TEST_F(CodeActivityRepositoryTest, EveryMatchingRowIsReturnedAsARecord)
 {
     insert_row({ .tablekey = qint64(1), .code = QStringLiteral("XBCDEFGHJK"), .status_code = QStringLiteral("A200") });
     insert_row({ .tablekey = qint64(2), .code = QStringLiteral("XBCDEFGHJK"), .status_code = QStringLiteral("A202") });
-    insert_row({ .tablekey = qint64(3), .code = QStringLiteral("ABCDEFGHJ9"), .status_code = QStringLiteral("A200"),
+    insert_row({ .tablekey = qint64(3),
+        .code = QStringLiteral("ABCDEFGHJ9"),
+        .status_code = QStringLiteral("A200"),
         .cellnumber = qint64(6) });
     EXPECT_EQ(found_keys(QStringLiteral("ABCDEFGHJK")), (std::vector<qint64> { 1, 2, 3 }));
 }
@@ -154,9 +172,15 @@ TEST_F(CodeActivityRepositoryTest, QuotesAndPercentSignsInACodeAreData)
 TEST_F(CodeActivityRepositoryTest, InsertIgnoresTheKeyAndStoresNulls)
 {
     insert_row({ .tablekey = qint64(40) });
-    const CodeActivity written { .tablekey = 7, .reference = QStringLiteral("65e1a2b3c4d5e"),
-        .code = QStringLiteral("A'B%C"), .status_code = QStringLiteral("A410"), .event_date = kiosk_now().add_micros(5),
-        .safety_level = 0, .lockersystem = 3, .cellnumber = std::nullopt, .booking = std::nullopt };
+    const CodeActivity written { .tablekey = 7,
+        .reference = QStringLiteral("65e1a2b3c4d5e"),
+        .code = QStringLiteral("A'B%C"),
+        .status_code = QStringLiteral("A410"),
+        .event_date = kiosk_now().add_micros(5),
+        .safety_level = 0,
+        .lockersystem = 3,
+        .cellnumber = std::nullopt,
+        .booking = std::nullopt };
     CodeActivityRepository::insert_code_activity(written);
     const auto rows = db().query(QStringLiteral("SELECT * FROM tarnelbkg_code_activity WHERE tablekey > 40"));
     ASSERT_EQ(rows.size(), 1u);
