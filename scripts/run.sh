@@ -39,6 +39,9 @@ export LOCKERS_URL=${LOCKERS_URL:-http://127.0.0.1:$sim_port/open}
 export STOVANE_LOCKER_PILOT_URL=${STOVANE_LOCKER_PILOT_URL:-http://127.0.0.1:$sim_port}
 export STOVANE_WORKER_URL=${STOVANE_WORKER_URL:-http://127.0.0.1:$sim_port}
 export IDLE_TIME=${IDLE_TIME:-60}
+export LANGUAGES=${LANGUAGES:-fr,Français;en,English}
+# The journey files of the source tree, as an install puts them in the journey directory.
+export KELTA_JOURNEYS_DIR=${KELTA_JOURNEYS_DIR:-$root/journeys}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "run.sh: no display found; running offscreen (set DISPLAY to see the kiosk)" >&2
