@@ -7,6 +7,8 @@
 
 namespace kelta {
 
+class AppState;
+
 // The digest service's fetch of the worker service's bookings digest (text or null).
 using ServerHashFetch = std::function<std::optional<QString>()>;
 // Stores a digest (or null) as the application state's server_hash.
@@ -16,5 +18,8 @@ using ServerHashStore = std::function<void(const std::optional<QString>&)>;
 // warning level with its reason and gives null, which is stored too: a failed fetch clears the
 // digest held before.
 std::optional<QString> fetch_server_hash(const ServerHashFetch& fetch, const ServerHashStore& store);
+
+// The same with a new digest service (HashService) and the application state's server_hash.
+std::optional<QString> fetch_server_hash(AppState& app_state);
 
 } // namespace kelta
