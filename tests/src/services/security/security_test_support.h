@@ -1,12 +1,14 @@
 #pragma once
 
 // Shared by the security rule tests: settings set for one test and restored after it, the program's log lines
-// read back (debug lines included), the exact error a call throws, and the kiosk's present.
+// read back (debug lines included), the exact error a call throws (the locker pilot tests' capture), and the
+// kiosk's present.
 
 #include "log/logger.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "tests/log/log_lines.h"
+#include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
 
 #include <QByteArray>
 #include <QString>
@@ -104,23 +106,17 @@ private:
     qsizetype m_taken = 0;
 };
 
-struct Caught
+// The error `fn` throws, with its exact type (void when it returns normally) and its text as QString.
+struct CaughtText
 {
     std::type_index type = typeid(void);
     QString message;
 };
 
-// The error `fn` throws, with its exact type; type void when it returns normally.
-inline Caught caught(const std::function<void()>& fn)
+inline CaughtText caught_text(const std::function<void()>& fn)
 {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return {typeid(e), e.message()};
-    } catch (const std::exception& e) {
-        return {typeid(e), QString::fromUtf8(e.what())};
-    }
-    return {};
+    const Caught error = caught(fn);
+    return {error.type, QString::fromStdString(error.message)};
 }
 
 // The kiosk clock stands where the test puts it.

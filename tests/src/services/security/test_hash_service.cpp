@@ -159,7 +159,7 @@ TEST_F(HashServiceTest, WorkerAnswers)
         SCOPED_TRACE(c.name);
         answer(c.status, c.body);
         std::optional<QString> result;
-        const Caught error = caught([&] { result = HashService().fetch_server_hash(); });
+        const CaughtText error = caught_text([&] { result = HashService().fetch_server_hash(); });
         EXPECT_EQ(error.type, c.error);
         EXPECT_TRUE(error.message.startsWith(c.message)) << error.message.toStdString();
         EXPECT_EQ(result, c.result);
@@ -170,7 +170,7 @@ TEST_F(HashServiceTest, RequestFailures)
 {
     // No lockersystem: the database is read before the address is built.
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
-    Caught error = caught([] { HashService().fetch_server_hash(); });
+    CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
     EXPECT_EQ(error.type, typeid(LockersystemNotFound));
     EXPECT_EQ(error.message, QStringLiteral("No lockersystem was found"));
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference) VALUES (7, 'LS-7')"));
@@ -179,7 +179,7 @@ TEST_F(HashServiceTest, RequestFailures)
     for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), std::optional(QByteArray("production"))}) {
         env.set("ENV", value);
         env.set("STOVANE_WORKER_URL", std::nullopt);
-        error = caught([] { HashService().fetch_server_hash(); });
+        error = caught_text([] { HashService().fetch_server_hash(); });
         EXPECT_EQ(error.type, typeid(http::RequestError));
         EXPECT_EQ(error.message, QStringLiteral("No worker address: STOVANE_WORKER_URL is not set"));
     }
@@ -189,7 +189,7 @@ TEST_F(HashServiceTest, RequestFailures)
 TEST_F(HashServiceTest, SlowWorkerIsGivenUpAfterThreeSeconds)
 {
     answer(200, R"({"bookings_hash": "late"})", std::chrono::milliseconds(4000));
-    const Caught error = caught([] { HashService().fetch_server_hash(); });
+    const CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
     EXPECT_EQ(error.type, typeid(http::RequestError));
     EXPECT_TRUE(error.message.startsWith(QStringLiteral("Operation timed out after 3"))) << error.message.toStdString();
 }
@@ -197,7 +197,7 @@ TEST_F(HashServiceTest, SlowWorkerIsGivenUpAfterThreeSeconds)
 TEST_F(HashServiceTest, RefusedConnection)
 {
     peer.stop();
-    const Caught error = caught([] { HashService().fetch_server_hash(); });
+    const CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
     EXPECT_EQ(error.type, typeid(http::RequestError));
     EXPECT_TRUE(error.message.contains(QStringLiteral("onnect"))) << error.message.toStdString();
 }

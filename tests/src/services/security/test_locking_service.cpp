@@ -177,8 +177,8 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
         EXPECT_EQ(service.get_remaining_locked_time(), Duration());
 
         add_activity("A410", 0, 0);
-        for (const Caught& error : {caught([&] { service.is_locked(); }),
-                                    caught([&] { service.get_remaining_locked_time(); })}) {
+        for (const CaughtText& error : {caught_text([&] { service.is_locked(); }),
+                                    caught_text([&] { service.get_remaining_locked_time(); })}) {
             EXPECT_EQ(error.type, typeid(EnvironmentError));
             EXPECT_EQ(error.message, c.error);
         }
@@ -305,8 +305,8 @@ TEST_F(LockingServiceTest, UnlockFailuresRecordNothing)
         add_lockersystem(KEY);
         c.arrange();
         const LockingService service;
-        for (const Caught& error : {caught([&] { service.unlock(c.nonce, QStringLiteral("578294")); }),
-                                    caught([&] { service.generate_unlocking_code(c.nonce); })}) {
+        for (const CaughtText& error : {caught_text([&] { service.unlock(c.nonce, QStringLiteral("578294")); }),
+                                    caught_text([&] { service.generate_unlocking_code(c.nonce); })}) {
             EXPECT_EQ(error.type, c.type);
             EXPECT_EQ(error.message, c.message);
         }
@@ -320,7 +320,7 @@ TEST_F(LockingServiceTest, MissingShiftFileFailsWithoutShowingAnAmount)
     env.set("UNLOCK_CONFIG", QFile::encodeName(path));
     UnlockCodeConfig::reset();
     const LockingService service;
-    const Caught error = caught([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); });
+    const CaughtText error = caught_text([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); });
     EXPECT_EQ(error.type, typeid(EnvironmentError));
     EXPECT_TRUE(error.message.startsWith(
         QStringLiteral("Unlock code settings unavailable: '/nonexistent/unlock.json' (setting UNLOCK_CONFIG): "
@@ -354,7 +354,7 @@ TEST(UnlockCodeConfigParse, ChecksTheShape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Caught error = caught([&] { UnlockCodeConfig::parse(c.json); });
+        const CaughtText error = caught_text([&] { UnlockCodeConfig::parse(c.json); });
         EXPECT_EQ(error.type, typeid(ValueError));
         EXPECT_TRUE(error.message.startsWith(c.error)) << error.message.toStdString();
     }

@@ -112,7 +112,7 @@ TEST_F(SuccessiveOpeningsTest, BadSettingsAreLoggedAndFailTheConstruction)
         SCOPED_TRACE(c.name);
         env.set("BLOCK_SUCCESSIVE_OPENINGS", c.block);
         env.set("SUCCESSIVE_OPENINGS_INTERVAL", c.interval);
-        const Caught error = caught([] { SuccessiveOpenings rule; });
+        const CaughtText error = caught_text([] { SuccessiveOpenings rule; });
         EXPECT_EQ(error.type, typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
         EXPECT_EQ(DebugLogLines::instance().take(LOGGER), c.lines);
@@ -178,7 +178,7 @@ TEST_F(SuccessiveOpeningsTest, RuleOffAllowsAndRefusesToRecord)
     env.set("BLOCK_SUCCESSIVE_OPENINGS", QByteArray("0"));
     SuccessiveOpenings rule;
     const QString text = QStringLiteral("BLOCK_SUCCESSIVE_OPENING feature not activated in env");
-    const Caught error = caught([&] { rule.registerOpening(); });
+    const CaughtText error = caught_text([&] { rule.registerOpening(); });
     EXPECT_EQ(error.type, typeid(SecurityError));
     EXPECT_EQ(error.message, text);
     EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList{error_line(text)});
@@ -191,7 +191,7 @@ TEST_F(SuccessiveOpeningsTest, RuleOffAllowsAndRefusesToRecord)
 TEST_F(SuccessiveOpeningsTest, OneInstanceOnceAConstructionSucceeded)
 {
     env.set("BLOCK_SUCCESSIVE_OPENINGS", std::nullopt);
-    const Caught error = caught([] { SuccessiveOpenings::instance(); });
+    const CaughtText error = caught_text([] { SuccessiveOpenings::instance(); });
     EXPECT_EQ(error.type, typeid(ValueError));
     EXPECT_EQ(error.message,
               QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected, None received"));

@@ -109,7 +109,7 @@ TEST_F(TimeCheckTest, BadSettingsFailWithTheFirstError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use(c.settings);
-        const Caught error = caught([] { TimeCheck rule; });
+        const CaughtText error = caught_text([] { TimeCheck rule; });
         const bool texts = c.error.startsWith(QLatin1Char('('));
         EXPECT_EQ(error.type, texts ? typeid(ValueErrorTexts) : typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
@@ -155,7 +155,7 @@ TEST(TimeCheckWeekDay, ValidateWeekDay)
             EXPECT_EQ(TimeCheck::validate_week_day(c.digit), *c.day);
             continue;
         }
-        const Caught error = caught([&] { TimeCheck::validate_week_day(c.digit); });
+        const CaughtText error = caught_text([&] { TimeCheck::validate_week_day(c.digit); });
         EXPECT_EQ(error.type, typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
     }
