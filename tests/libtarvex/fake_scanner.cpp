@@ -190,6 +190,9 @@ void FakeScanner::send(const Bytes& bytes, const std::vector<size_t>& cuts)
         peer = m_peer;
     }
     ASSERT_GE(peer, 0) << "the library has not opened the scanner";
+    // One run's reports go out together, as from a real scanner, even when the test and the answering
+    // thread both write.
+    std::lock_guard write_lock(m_write_mutex);
     size_t at = 0;
     while (at < bytes.size()) {
         size_t end = std::min(bytes.size(), at + report_payload_max);

@@ -96,6 +96,7 @@ private:
     int m_stop_fd = -1;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
+    std::mutex m_write_mutex;
     Answer m_answer;
     std::vector<Frame> m_frames;
     Bytes m_partial;
