@@ -271,27 +271,32 @@ void PageManager::show_target(const QString& target)
 {
     m_has_current_page = true;
     m_current_page = m_pages.at(target);
-    const QPointer<Page> page = m_current_page;
 
     if (m_navigation_manager->should_update_prev_page(target)) {
         m_app_state.set_prev_page(target);
     }
 
     try {
-        if (page.isNull()) {
+        if (m_current_page.isNull()) {
             throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
         }
-        page->refresh_ui();
+        m_current_page->refresh_ui();
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Erreur lors du rafraîchissement de l'interface de la page '%s': %s", target,
                    error_text(e));
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("PageManager.navigate_to")));
     }
+
+    // A refresh that switched pages itself leaves its page current: that page is placed and shown,
+    // while the readers and the report below keep this switch's target.
+    const QPointer<Page> page = m_current_page;
     if (page.isNull()) {
         throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
     }
 
-    m_layout->addWidget(page);
+    if (m_layout->indexOf(page) < 0) {
+        m_layout->addWidget(page);
+    }
 
     try {
         if (m_activity_filter.isNull()) {

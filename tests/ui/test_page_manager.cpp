@@ -370,6 +370,30 @@ TEST_F(PageManagerTest, FailingRefreshIsLoggedAndThePageStillShown)
     EXPECT_TRUE(page("Action")->isVisible());
 }
 
+TEST_F(PageManagerTest, PageShownFromARefreshStaysAloneOnScreen)
+{
+    PageRegistry table = registry_of({QStringLiteral("Home"), QStringLiteral("Screen_lock")});
+    PageBehaviour locked;
+    locked.navigate_in_refresh = QStringLiteral("Screen_lock");
+    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Lockers"), locked));
+    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock")}, table);
+    manager->show();
+    show("Home");
+
+    manager->navigate_to(QStringLiteral("Lockers"));
+    EXPECT_EQ(page_calls(), (QStringList{QStringLiteral("Lockers.refresh_ui"), QStringLiteral("Screen_lock.refresh_ui")}));
+    EXPECT_EQ(manager->current_page(), page("Screen_lock"));
+    EXPECT_EQ(container()->layout()->count(), 1);
+    EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Screen_lock"));
+    EXPECT_TRUE(page("Screen_lock")->isVisible());
+    EXPECT_FALSE(page("Lockers")->isVisible());
+    // The outer switch reports under its own name, after the inner one.
+    EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Lockers"));
+    EXPECT_EQ(switching(capture->take()),
+              (QStringList{info(QStringLiteral("Navigation réussie vers la page 'Screen_lock'")),
+                  info(QStringLiteral("Navigation réussie vers la page 'Lockers'"))}));
+}
+
 TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
 {
     build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
