@@ -6,59 +6,14 @@
 namespace kelta
 {
 
-ZeroDefaultOpeningCodeReader::ZeroDefaultOpeningCodeReader(qint64 cypher_key)
-    : m_cypher_key(cypher_key)
+std::map<int, int> ZeroDefaultOpeningCodeReader::restore_map()
 {
-    zero_default::check_reader_setup(cypher_key, ZERO_DEFAULT_FULL_LENGTH);
+    return ZeroDefaultMapping::get_bit_restore_order_map();
 }
 
-ZeroDefaultBooking ZeroDefaultOpeningCodeReader::read(const QString& zero_default_code) const
+XorshiftValues ZeroDefaultOpeningCodeReader::checksum_shifts()
 {
-    return zero_default::guarded_read([&] {
-        const quint64 shuffled_binary = _convert(zero_default_code);
-        const quint64 encrypted_binary = _restore_order(shuffled_binary);
-        const quint64 signed_binary = _decrypt(encrypted_binary);
-        const quint64 salted_binary = _remove_checksum(signed_binary);
-        const quint64 raw_binary = _unsalt(salted_binary);
-        return _build_booking_form_binary_information(_read_raw_binary(raw_binary));
-    });
-}
-
-void ZeroDefaultOpeningCodeReader::validate_lockersystem_compatibility(const Lockersystem& lockersystem)
-{
-    zero_default::validate_lockersystem_compatibility(lockersystem);
-}
-
-void ZeroDefaultOpeningCodeReader::validate_acceptability(const QString& code)
-{
-    zero_default::validate_acceptability(code);
-}
-
-quint64 ZeroDefaultOpeningCodeReader::_convert(const QString& opening_code) const
-{
-    return zero_default::convert(opening_code, OpeningCodeType::ZERO_DEFAULT_CODE, QString());
-}
-
-quint64 ZeroDefaultOpeningCodeReader::_restore_order(quint64 shuffled_binary)
-{
-    return zero_default::restore_order(shuffled_binary, ZeroDefaultMapping::get_bit_restore_order_map());
-}
-
-quint64 ZeroDefaultOpeningCodeReader::_decrypt(quint64 binary) const
-{
-    return binary ^ quint64(m_cypher_key);
-}
-
-quint64 ZeroDefaultOpeningCodeReader::_remove_checksum(quint64 signed_binary)
-{
-    return zero_default::remove_checksum(signed_binary, ZERO_DEFAULT_RAW_DATA_LENGTH + ZERO_DEFAULT_SALT_LENGTH,
-                                         ZERO_DEFAULT_CHECKSUM_LENGTH,
-                                         ZeroDefaultMapping::tables()->default_xorshift_values);
-}
-
-quint64 ZeroDefaultOpeningCodeReader::_unsalt(quint64 binary)
-{
-    return binary >> ZERO_DEFAULT_SALT_LENGTH;
+    return ZeroDefaultMapping::tables()->default_xorshift_values;
 }
 
 ZeroDefaultBinaryBookingInformation ZeroDefaultOpeningCodeReader::_read_raw_binary(quint64 binary)

@@ -18,58 +18,9 @@ XorshiftValues ZeroDefaultOpeningCodeReaderV2::XORSHIFT_VALUES()
     return ZeroDefaultMapping::tables()->xorshift_values_v2;
 }
 
-ZeroDefaultOpeningCodeReaderV2::ZeroDefaultOpeningCodeReaderV2(qint64 cypher_key)
-    : m_cypher_key(cypher_key)
+std::map<int, int> ZeroDefaultOpeningCodeReaderV2::restore_map()
 {
-    zero_default::check_reader_setup(cypher_key, ZERO_DEFAULT_FULL_LENGTH);
-}
-
-ZeroDefaultBookingV2 ZeroDefaultOpeningCodeReaderV2::read(const QString& zero_default_code) const
-{
-    return zero_default::guarded_read([&] {
-        const quint64 shuffled_binary = _convert(zero_default_code);
-        const quint64 encrypted_binary = _restore_order(shuffled_binary);
-        const quint64 signed_binary = _decrypt(encrypted_binary);
-        const quint64 salted_binary = _remove_checksum(signed_binary);
-        const quint64 raw_binary = _unsalt(salted_binary);
-        return _build_booking_form_binary_information(_read_raw_binary(raw_binary));
-    });
-}
-
-void ZeroDefaultOpeningCodeReaderV2::validate_lockersystem_compatibility(const Lockersystem& lockersystem)
-{
-    zero_default::validate_lockersystem_compatibility(lockersystem);
-}
-
-void ZeroDefaultOpeningCodeReaderV2::validate_acceptability(const QString& code)
-{
-    zero_default::validate_acceptability(code);
-}
-
-quint64 ZeroDefaultOpeningCodeReaderV2::_convert(const QString& opening_code) const
-{
-    return zero_default::convert(opening_code, OpeningCodeType::ZERO_DEFAULT_CODE_V2, QStringLiteral(" V2"));
-}
-
-quint64 ZeroDefaultOpeningCodeReaderV2::_restore_order(quint64 shuffled_binary)
-{
-    return zero_default::restore_order(shuffled_binary, ZeroDefaultMapping::get_bit_restore_order_map_v2());
-}
-
-quint64 ZeroDefaultOpeningCodeReaderV2::_decrypt(quint64 binary) const
-{
-    return binary ^ quint64(m_cypher_key);
-}
-
-quint64 ZeroDefaultOpeningCodeReaderV2::_remove_checksum(quint64 signed_binary)
-{
-    return zero_default::remove_checksum(signed_binary, ZERO_DEFAULT_RAW_DATA_LENGTH + ZERO_DEFAULT_SALT_LENGTH,
-                                         ZERO_DEFAULT_CHECKSUM_LENGTH, XORSHIFT_VALUES());
-}
-
-quint64 ZeroDefaultOpeningCodeReaderV2::_unsalt(quint64 binary)
-{
-    return binary >> ZERO_DEFAULT_SALT_LENGTH;
+    return ZeroDefaultMapping::get_bit_restore_order_map_v2();
 }
 
 ZeroDefaultBinaryBookingInformation ZeroDefaultOpeningCodeReaderV2::_read_raw_binary(quint64 binary)

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "src/entities/lockersystem.h"
-#include "src/services/opening_codes/opening_code_identifier.h"
 #include "src/services/opening_codes/zero_default/schemas/zero_default_binary_booking_information.h"
 #include "src/services/opening_codes/zero_default/schemas/zero_default_booking.h"
-#include "src/services/opening_codes/zero_default/schemas/zero_default_mapping.h"
-
-#include <QString>
+#include "src/services/opening_codes/zero_default/zero_default_reader_base.h"
 
 namespace kelta
 {
 
 // Reader of version 2 offline codes: twelve symbols carrying a booking in five-minute steps, checked by an
-// 11-bit checksum with their own shift amounts. The year of reference is told from the current year in
-// Europe/Paris; the dates themselves stay local times without zone.
+// 11-bit checksum with their own shift amounts, enciphered with the kiosk's key (0 to 2^60 - 1). The year of
+// reference is told from the current year in Europe/Paris; the dates themselves stay local times without zone.
 class ZeroDefaultOpeningCodeReaderV2
+    : public zero_default::ReaderBase<ZeroDefaultOpeningCodeReaderV2, ZeroDefaultBookingV2>
 {
 public:
     static constexpr int ZERO_DEFAULT_FULL_LENGTH = 60;
@@ -24,24 +21,8 @@ public:
     // The checksum's shift amounts, from the offline-code configuration (ZeroDefaultMapping).
     static XorshiftValues XORSHIFT_VALUES();
 
-    // Throws ZeroDefaultCompatibilityException: "Invalid cypher key" outside 0 to 2^60 - 1, or naming the
-    // configuration when the offline-code tables are missing or malformed.
-    explicit ZeroDefaultOpeningCodeReaderV2(qint64 cypher_key);
+    using ReaderBase::ReaderBase;
 
-    // Any refusal leaves as ZeroDefaultInvalidOpeningCodeException with the message of its cause; other errors
-    // (database, the raw-data check) unchanged.
-    ZeroDefaultBookingV2 read(const QString& zero_default_code) const;
-
-    // The handler's two checks (see ZeroDefaultOpeningCodeHandler).
-    static void validate_lockersystem_compatibility(const Lockersystem& lockersystem);
-    static void validate_acceptability(const QString& code);
-
-    // The steps of read, in order.
-    quint64 _convert(const QString& opening_code) const;
-    static quint64 _restore_order(quint64 shuffled_binary);
-    quint64 _decrypt(quint64 binary) const;
-    static quint64 _remove_checksum(quint64 signed_binary);
-    static quint64 _unsalt(quint64 binary);
     // Throws ValueError("Raw binary <value> is too long.") beyond 46 bits.
     static ZeroDefaultBinaryBookingInformation _read_raw_binary(quint64 binary);
     // Dates from the year in Europe/Paris, the cell from the database.
@@ -49,8 +30,11 @@ public:
         const ZeroDefaultBinaryBookingInformation& booking_information);
 
 private:
-    OpeningCodeIdentifier m_identifier;
-    qint64 m_cypher_key; // secret: never logged
+    friend ReaderBase;
+    static constexpr OpeningCodeType CODE_KIND = OpeningCodeType::ZERO_DEFAULT_CODE_V2;
+    static constexpr const char* VERSION_LABEL = " V2";
+    static std::map<int, int> restore_map();
+    static XorshiftValues checksum_shifts() { return XORSHIFT_VALUES(); }
 };
 
 } // namespace kelta
