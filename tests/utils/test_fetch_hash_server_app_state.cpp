@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
-namespace kelta::test {
-namespace {
+namespace kelta::test
+{
+namespace
+{
 
 const std::string WORKER_PATH = "/api/v1/lockersystems/4/data-hash";
 
@@ -24,7 +26,7 @@ protected:
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference) VALUES (4, 'LS-4')"));
         env.set("ENV", std::nullopt);
         env.set("STOVANE_WORKER_URL", QByteArray::fromStdString(peer.base_url()));
-        peer.respond("POST", WORKER_PATH, ScriptedResponse{200, R"({"bookings_hash": "d1g35t"})"});
+        peer.respond("POST", WORKER_PATH, ScriptedResponse { 200, R"({"bookings_hash": "d1g35t"})" });
     }
 
     EnvScope env;
@@ -40,13 +42,13 @@ TEST_F(FetchServerHashAppState, StoresWhatTheDigestServiceGives)
         std::optional<QByteArray> url;
         std::optional<QString> result;
     };
-    const std::vector<Case> cases{
-        {"worker digest", std::nullopt, QByteArray::fromStdString(peer.base_url()), QStringLiteral("d1g35t")},
-        {"prod without address", "prod", std::nullopt, QStringLiteral("NONE")},
-        {"local digest in dev", "dev", std::nullopt,
-         QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855")},
-        {"no address outside dev and prod", "production", std::nullopt, std::nullopt},
-        {"worker error status", std::nullopt, QByteArray::fromStdString(peer.base_url() + "/missing"), std::nullopt},
+    const std::vector<Case> cases {
+        { "worker digest", std::nullopt, QByteArray::fromStdString(peer.base_url()), QStringLiteral("d1g35t") },
+        { "prod without address", "prod", std::nullopt, QStringLiteral("NONE") },
+        { "local digest in dev", "dev", std::nullopt,
+            QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855") },
+        { "no address outside dev and prod", "production", std::nullopt, std::nullopt },
+        { "worker error status", std::nullopt, QByteArray::fromStdString(peer.base_url() + "/missing"), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,34 +1,20 @@
 #include "src/services/security/hash_service.h"
 
+#include "src/config/dotenv.h"
 #include "src/services/electronic_components/locker_pilot/http_client.h"
+#include "src/services/security/shared_default.h"
 
 #include <QCryptographicHash>
 
 namespace kelta
 {
 
-namespace
-{
-
-std::optional<QString> read_setting(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt;
-}
-
-template <typename T> std::shared_ptr<T> shared_default()
-{
-    static const std::shared_ptr<T> instance = std::make_shared<T>();
-    return instance;
-}
-
-} // namespace
-
-HashService::HashService(
-    std::shared_ptr<BookingRepository> booking_repository, std::shared_ptr<LockersystemRepository> lockersystem_repository)
+HashService::HashService(std::shared_ptr<BookingRepository> booking_repository,
+    std::shared_ptr<LockersystemRepository> lockersystem_repository)
     : booking_repository(booking_repository ? std::move(booking_repository) : shared_default<BookingRepository>())
     , lockersystem_repository(
           lockersystem_repository ? std::move(lockersystem_repository) : shared_default<LockersystemRepository>())
-    , stovane_worker_url(read_setting("STOVANE_WORKER_URL"))
+    , stovane_worker_url(dotenv::process_variable(QStringLiteral("STOVANE_WORKER_URL")))
 {
 }
 
@@ -41,10 +27,10 @@ QString HashService::get_active_bookings_hash() const
 std::optional<QString> HashService::fetch_server_hash() const
 {
     // Exact texts: "production" or an unset ENV is neither, and goes on to the request.
-    if (read_setting("ENV") == QStringLiteral("dev")) {
+    if (dotenv::process_variable(QStringLiteral("ENV")) == QStringLiteral("dev")) {
         return get_active_bookings_hash();
     }
-    if (read_setting("ENV") == QStringLiteral("prod") && !stovane_worker_url) {
+    if (dotenv::process_variable(QStringLiteral("ENV")) == QStringLiteral("prod") && !stovane_worker_url) {
         return QStringLiteral("NONE");
     }
     const qint64 tablekey = lockersystem_repository->find_self_lockersystem().tablekey;
@@ -53,7 +39,8 @@ std::optional<QString> HashService::fetch_server_hash() const
     }
     const QString url = *stovane_worker_url + QStringLiteral("/api/v1/lockersystems/") + QString::number(tablekey)
         + QStringLiteral("/data-hash");
-    const http::Response response = http::post(url, {}, std::nullopt, http::Timeouts{WORKER_TIMEOUT, WORKER_TIMEOUT});
+    const http::Response response
+        = http::post(url, {}, std::nullopt, http::Timeouts { WORKER_TIMEOUT, WORKER_TIMEOUT });
     if (http::is_error_status(response.status)) {
         throw HashServiceHttpError(http::error_text(response));
     }

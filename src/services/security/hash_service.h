@@ -22,7 +22,7 @@ class HashService
 {
 public:
     // The worker request's wait, for connecting and for the answer.
-    static constexpr std::chrono::milliseconds WORKER_TIMEOUT{3000};
+    static constexpr std::chrono::milliseconds WORKER_TIMEOUT { 3000 };
 
     // Left out, each repository is one made on first use and shared by every service built without it. Reads
     // STOVANE_WORKER_URL (no default) and does nothing else.

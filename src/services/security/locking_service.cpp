@@ -1,7 +1,9 @@
 #include "src/services/security/locking_service.h"
 
+#include "src/config/dotenv.h"
 #include "src/errors/base_errors.h"
 #include "src/errors/code_activity_errors.h"
+#include "src/services/security/shared_default.h"
 #include "src/services/security/unlock_code_config.h"
 #include "src/services/status_codes/status_codes.h"
 #include "src/utils/clock.h"
@@ -26,12 +28,6 @@ __extension__ typedef __int128 int128;
 
 constexpr quint32 NONCE_RANGE = 1000000;
 constexpr int CODE_DIGITS = 6;
-const char* const TIMER_SETTING = "SCREEN_LOCK_TIMER";
-
-std::optional<QString> read_setting(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt;
-}
 
 QString six_digits(qint64 value)
 {
@@ -50,7 +46,7 @@ Duration lock_duration(const std::optional<QString>& setting)
     const QString text = setting->trimmed();
     bool ok = number.match(text).hasMatch();
     const double seconds = ok ? QString(text).remove(QLatin1Char('_')).toDouble(&ok) : 0.0;
-    // Beyond what a duration in microseconds holds the lock could never be told apart from "forever".
+    // Half the range of a duration in microseconds, so that the remaining time cannot overflow.
     constexpr double max_seconds = double(std::numeric_limits<qint64>::max() / Duration::USECS_PER_SECOND / 2);
     if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > max_seconds) {
         throw EnvironmentError(QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: %1").arg(repr(*setting)));
@@ -73,18 +69,12 @@ std::optional<CodeActivity> blocking_activity(const CodeActivityRepository& repo
     return last;
 }
 
-template <typename T> std::shared_ptr<T> shared_default()
-{
-    static const std::shared_ptr<T> instance = std::make_shared<T>();
-    return instance;
-}
-
 } // namespace
 
 LockingService::LockingService(std::shared_ptr<ActivityLogger> activity_logger,
     std::shared_ptr<CodeActivityRepository> code_activity_repository,
     std::shared_ptr<LockersystemRepository> lockersystem_repository)
-    : screen_lock_timer(read_setting(TIMER_SETTING))
+    : screen_lock_timer(dotenv::process_variable(QStringLiteral("SCREEN_LOCK_TIMER")))
     , logger(activity_logger ? std::move(activity_logger) : shared_default<ActivityLogger>())
     , code_activity_repository(
           code_activity_repository ? std::move(code_activity_repository) : shared_default<CodeActivityRepository>())

@@ -1,6 +1,7 @@
 #include "src/services/security/simultaneous_openings.h"
 
 #include "log/logger.h"
+#include "src/config/dotenv.h"
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 #include "src/utils/json_value.h"
 #include "src/utils/text_form.h"
@@ -30,7 +31,7 @@ JsonValue to_json_value(const nlohmann::ordered_json& json)
         return JsonValue(json.get<qint64>());
     case nlohmann::ordered_json::value_t::number_unsigned:
         return json.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()) ? JsonValue(json.get<qint64>())
-                                                                                   : JsonValue(json.get<double>());
+                                                                                  : JsonValue(json.get<double>());
     case nlohmann::ordered_json::value_t::number_float:
         return JsonValue(json.get<double>());
     case nlohmann::ordered_json::value_t::string:
@@ -58,8 +59,8 @@ JsonValue to_json_value(const nlohmann::ordered_json& json)
 
 SimultaneousOpenings::SimultaneousOpenings()
     : locker_pilot(std::make_unique<LockerPilot>())
-    , isFeatureActivated(qEnvironmentVariableIsSet("PREVENT_SIMULTANEOUS_OPENINGS")
-          && qEnvironmentVariable("PREVENT_SIMULTANEOUS_OPENINGS") == QLatin1String("1"))
+    , isFeatureActivated(
+          dotenv::process_variable(QStringLiteral("PREVENT_SIMULTANEOUS_OPENINGS")) == QStringLiteral("1"))
 {
 }
 

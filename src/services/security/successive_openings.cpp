@@ -1,6 +1,7 @@
 #include "src/services/security/successive_openings.h"
 
 #include "log/logger.h"
+#include "src/config/dotenv.h"
 #include "src/errors/base_errors.h"
 #include "src/errors/security_errors.h"
 #include "src/utils/clock.h"
@@ -21,11 +22,6 @@ log::Logger& logger()
 {
     static log::Logger& instance = log::get_logger(QStringLiteral("SuccessiveOpenings"));
     return instance;
-}
-
-std::optional<QString> read_setting(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt;
 }
 
 [[noreturn]] void fail(const QString& text)
@@ -49,7 +45,7 @@ std::optional<qint64> interval_part(const QString& text, const char* part)
 
 SuccessiveOpenings::SuccessiveOpenings()
 {
-    const std::optional<QString> switch_value = read_setting("BLOCK_SUCCESSIVE_OPENINGS");
+    const std::optional<QString> switch_value = dotenv::process_variable(QStringLiteral("BLOCK_SUCCESSIVE_OPENINGS"));
     if (switch_value == QStringLiteral("0")) {
         return;
     }
@@ -59,7 +55,7 @@ SuccessiveOpenings::SuccessiveOpenings()
     }
     is_block_successive_openings_activated = true;
 
-    const std::optional<QString> interval = read_setting("SUCCESSIVE_OPENINGS_INTERVAL");
+    const std::optional<QString> interval = dotenv::process_variable(QStringLiteral("SUCCESSIVE_OPENINGS_INTERVAL"));
     if (!interval || interval->isEmpty()) {
         fail(INVALID_INTERVAL);
     }
@@ -97,10 +93,10 @@ void SuccessiveOpenings::registerOpening()
 SuccessiveOpeningsStatus SuccessiveOpenings::status() const
 {
     if (!is_block_successive_openings_activated || !last_opening_date) {
-        return SuccessiveOpeningsStatus{true, std::nullopt};
+        return SuccessiveOpeningsStatus { true, std::nullopt };
     }
     const DateTime allowed = *last_opening_date + opening_interval.duration();
-    return SuccessiveOpeningsStatus{allowed <= clock::now(), allowed};
+    return SuccessiveOpeningsStatus { allowed <= clock::now(), allowed };
 }
 
 } // namespace kelta

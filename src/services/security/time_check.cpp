@@ -16,11 +16,6 @@ namespace kelta
 namespace
 {
 
-std::optional<QString> read_setting(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt;
-}
-
 // "hour:minute" with the hour in 0..23 and the minute in 0..59; none otherwise.
 std::optional<TimeOfDay> time_of_day(const std::optional<QString>& setting)
 {
@@ -36,12 +31,12 @@ std::optional<TimeOfDay> time_of_day(const std::optional<QString>& setting)
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) {
         return std::nullopt;
     }
-    return TimeOfDay{int(*hour), int(*minute), 0, 0};
+    return TimeOfDay { int(*hour), int(*minute), 0, 0 };
 }
 
 TimeOfDay required_time(const char* name)
 {
-    const std::optional<TimeOfDay> value = time_of_day(read_setting(name));
+    const std::optional<TimeOfDay> value = time_of_day(dotenv::process_variable(QLatin1String(name)));
     if (!value) {
         throw ValueError(QStringLiteral("invalid %1 env value").arg(QLatin1String(name)));
     }
@@ -68,7 +63,7 @@ TimeCheck::TimeCheck()
     static std::once_flag dotenv_loaded;
     std::call_once(dotenv_loaded, [] { dotenv::load_default_dotenv(); });
 
-    const std::optional<QString> switch_value = read_setting("TIME_CHECK");
+    const std::optional<QString> switch_value = dotenv::process_variable(QStringLiteral("TIME_CHECK"));
     if (switch_value == QStringLiteral("0")) {
         return;
     }
@@ -85,7 +80,7 @@ TimeCheck::TimeCheck()
     allow_start_time = start;
     allow_end_time = end;
 
-    const std::optional<QString> week_days = read_setting("TIME_CHECK_ALLOWED_WEEK_DAYS");
+    const std::optional<QString> week_days = dotenv::process_variable(QStringLiteral("TIME_CHECK_ALLOWED_WEEK_DAYS"));
     if (!week_days || week_days->isEmpty()) {
         return;
     }
@@ -94,7 +89,7 @@ TimeCheck::TimeCheck()
         try {
             days.push_back(validate_week_day(entry));
         } catch (const ValueError& e) {
-            throw ValueErrorTexts({QStringLiteral("invalid TIME_CHECK_ALLOWED_WEEK_DAYS env value"), e.message()});
+            throw ValueErrorTexts({ QStringLiteral("invalid TIME_CHECK_ALLOWED_WEEK_DAYS env value"), e.message() });
         }
     }
     allow_week_days = std::move(days);
@@ -111,7 +106,7 @@ bool TimeCheck::isAllowedButtonOpenAll() const
     if (std::find(allow_week_days.begin(), allow_week_days.end(), now.weekday()) == allow_week_days.end()) {
         return false;
     }
-    const TimeOfDay time{now.hour(), now.minute(), now.second(), now.microsecond()};
+    const TimeOfDay time { now.hour(), now.minute(), now.second(), now.microsecond() };
     return allow_start_time <= time && time <= allow_end_time;
 }
 

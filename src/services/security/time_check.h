@@ -51,9 +51,9 @@ public:
     static int validate_week_day(const QString& digit);
 
     bool is_time_check_activated = false;
-    TimeOfDay allow_start_time{0, 0, 0, 0};
-    TimeOfDay allow_end_time{23, 59, 59, 0};
-    std::vector<int> allow_week_days{0, 1, 2, 3, 4, 5, 6};
+    TimeOfDay allow_start_time { 0, 0, 0, 0 };
+    TimeOfDay allow_end_time { 23, 59, 59, 0 };
+    std::vector<int> allow_week_days { 0, 1, 2, 3, 4, 5, 6 };
 };
 
 } // namespace kelta

@@ -77,13 +77,14 @@ UnlockShifts UnlockCodeConfig::parse(const QByteArray& json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw ValueError(QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        throw ValueError(
+            QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
     }
     if (!document.isObject()) {
         throw ValueError(QStringLiteral("not a JSON object"));
     }
     const QJsonObject root = document.object();
-    const QStringList keys{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
+    const QStringList keys { QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3") };
     for (const QString& key : root.keys()) {
         if (!keys.contains(key)) {
             throw ValueError(QStringLiteral("unexpected entry %1").arg(key));
@@ -94,7 +95,7 @@ UnlockShifts UnlockCodeConfig::parse(const QByteArray& json)
             throw ValueError(QStringLiteral("%1 is missing").arg(key));
         }
     }
-    return UnlockShifts{shift_of(root, keys[0]), shift_of(root, keys[1]), shift_of(root, keys[2])};
+    return UnlockShifts { shift_of(root, keys[0]), shift_of(root, keys[1]), shift_of(root, keys[2]) };
 }
 
 std::shared_ptr<const UnlockShifts> UnlockCodeConfig::shifts()

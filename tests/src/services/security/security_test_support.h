@@ -23,7 +23,8 @@
 #include <string>
 #include <typeindex>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // Sets variables for the life of the object and gives each its earlier value back (or unsets it) afterwards.
 class EnvScope
@@ -116,7 +117,7 @@ struct CaughtText
 inline CaughtText caught_text(const std::function<void()>& fn)
 {
     const Caught error = caught(fn);
-    return {error.type, QString::fromStdString(error.message)};
+    return { error.type, QString::fromStdString(error.message) };
 }
 
 // The kiosk clock stands where the test puts it.

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace kelta::test {
-namespace {
+namespace kelta::test
+{
+namespace
+{
 
 const QString EMPTY_DIGEST = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 const std::string WORKER_PATH = "/api/v1/lockersystems/7/data-hash";
@@ -41,13 +43,13 @@ protected:
     {
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking (lockersystem, lockercell, state, startdate, "
                                     "enddate, user, code, creation) VALUES (7, 1, ?, ?, ?, 3, ?, ?)"),
-                     {QString::fromLatin1(state), QString::fromLatin1(start), QString::fromLatin1(end), code,
-                      QString::fromLatin1(creation)});
+            { QString::fromLatin1(state), QString::fromLatin1(start), QString::fromLatin1(end), code,
+                QString::fromLatin1(creation) });
     }
 
     void answer(int status, const std::string& body, std::chrono::milliseconds delay = {})
     {
-        peer.respond("POST", WORKER_PATH, ScriptedResponse{status, body, "application/json", delay});
+        peer.respond("POST", WORKER_PATH, ScriptedResponse { status, body, "application/json", delay });
     }
 
     QString worker_url() const { return QString::fromStdString(peer.base_url() + WORKER_PATH); }
@@ -60,8 +62,8 @@ TEST_F(HashServiceTest, LocalDigestOfTheActiveBookings)
 {
     EXPECT_EQ(HashService().get_active_bookings_hash(), EMPTY_DIGEST);
 
-    add_booking(QStringLiteral("ÉTÉ123"), "BOOKED", "2024-03-01 07:00:00", "2024-03-02 07:00:00.5",
-                "2024-02-01 10:00:00");
+    add_booking(
+        QStringLiteral("ÉTÉ123"), "BOOKED", "2024-03-01 07:00:00", "2024-03-02 07:00:00.5", "2024-02-01 10:00:00");
     add_booking(QStringLiteral("ABC"), "USED", "2024-03-01 06:00:00", "2024-03-01 09:00:00", "2024-01-01 10:00:00");
     add_booking(QStringLiteral("ZZZ"), "EXPIRED", "2024-03-01 06:00:00", "2024-03-01 09:00:00", "2023-01-01 10:00:00");
     const QString text = QStringLiteral("ABC_2024-03-01T06:00:00_2024-03-01T09:00:00"
@@ -83,21 +85,21 @@ TEST_F(HashServiceTest, EnvironmentDecidesWhetherTheWorkerIsAsked)
         bool requested;
     };
     const QString worker = QString::fromStdString(DIGEST);
-    const std::vector<Case> cases{
-        {"dev answers the local digest", "dev", true, local, false},
-        {"dev without address", "dev", false, local, false},
-        {"prod without address", "prod", false, QStringLiteral("NONE"), false},
-        {"prod with address", "prod", true, worker, true},
-        {"unset with address", std::nullopt, true, worker, true},
-        {"production with address", "production", true, worker, true},
-        {"Dev is not dev", "Dev", true, worker, true},
+    const std::vector<Case> cases {
+        { "dev answers the local digest", "dev", true, local, false },
+        { "dev without address", "dev", false, local, false },
+        { "prod without address", "prod", false, QStringLiteral("NONE"), false },
+        { "prod with address", "prod", true, worker, true },
+        { "unset with address", std::nullopt, true, worker, true },
+        { "production with address", "production", true, worker, true },
+        { "Dev is not dev", "Dev", true, worker, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         peer.clear_requests();
         env.set("ENV", c.env);
         env.set("STOVANE_WORKER_URL",
-                c.with_url ? std::optional(QByteArray::fromStdString(peer.base_url())) : std::nullopt);
+            c.with_url ? std::optional(QByteArray::fromStdString(peer.base_url())) : std::nullopt);
         EXPECT_EQ(HashService().fetch_server_hash(), c.result);
         EXPECT_EQ(peer.requests().size(), c.requested ? 1u : 0u);
     }
@@ -120,7 +122,7 @@ TEST_F(HashServiceTest, WorkerRequestIsABarePost)
 
 TEST_F(HashServiceTest, AddressIsUsedAsGivenAndReadAtConstruction)
 {
-    peer.respond("POST", "//api/v1/lockersystems/7/data-hash", ScriptedResponse{200, R"({"bookings_hash": "x"})"});
+    peer.respond("POST", "//api/v1/lockersystems/7/data-hash", ScriptedResponse { 200, R"({"bookings_hash": "x"})" });
     env.set("STOVANE_WORKER_URL", QByteArray::fromStdString(peer.base_url() + "/"));
     const HashService service;
     env.set("STOVANE_WORKER_URL", QByteArray("http://127.0.0.1:1"));
@@ -140,20 +142,21 @@ TEST_F(HashServiceTest, WorkerAnswers)
         std::type_index error;
         QString message; // the whole text, or its start for the JSON parser's own texts
     };
-    const std::vector<Case> cases{
-        {"digest as sent", 200, R"({"bookings_hash": "ABCDEF"})", QStringLiteral("ABCDEF"), typeid(void), {}},
-        {"other success status", 201, R"({"bookings_hash": "abc"})", QStringLiteral("abc"), typeid(void), {}},
-        {"empty object", 200, "{}", std::nullopt, typeid(void), {}},
-        {"null digest", 200, R"({"bookings_hash": null})", std::nullopt, typeid(void), {}},
-        {"server error", 500, R"({"detail": "down"})", std::nullopt, typeid(HashServiceHttpError),
-         QStringLiteral("500 Server Error: Internal Server Error for url: ") + worker_url()},
-        {"client error", 404, "{}", std::nullopt, typeid(HashServiceHttpError),
-         QStringLiteral("404 Client Error: Not Found for url: ") + worker_url()},
-        {"not JSON", 200, "<html>", std::nullopt, typeid(http::ParseError), QStringLiteral("[json.exception.parse_error")},
-        {"JSON list", 200, "[1, 2]", std::nullopt, typeid(http::ParseError),
-         QStringLiteral("The worker's answer is not a JSON object")},
-        {"digest not a text", 200, R"({"bookings_hash": 12})", std::nullopt, typeid(TypeError),
-         QStringLiteral("The worker's bookings_hash is not a text")},
+    const std::vector<Case> cases {
+        { "digest as sent", 200, R"({"bookings_hash": "ABCDEF"})", QStringLiteral("ABCDEF"), typeid(void), {} },
+        { "other success status", 201, R"({"bookings_hash": "abc"})", QStringLiteral("abc"), typeid(void), {} },
+        { "empty object", 200, "{}", std::nullopt, typeid(void), {} },
+        { "null digest", 200, R"({"bookings_hash": null})", std::nullopt, typeid(void), {} },
+        { "server error", 500, R"({"detail": "down"})", std::nullopt, typeid(HashServiceHttpError),
+            QStringLiteral("500 Server Error: Internal Server Error for url: ") + worker_url() },
+        { "client error", 404, "{}", std::nullopt, typeid(HashServiceHttpError),
+            QStringLiteral("404 Client Error: Not Found for url: ") + worker_url() },
+        { "not JSON", 200, "<html>", std::nullopt, typeid(http::ParseError),
+            QStringLiteral("[json.exception.parse_error") },
+        { "JSON list", 200, "[1, 2]", std::nullopt, typeid(http::ParseError),
+            QStringLiteral("The worker's answer is not a JSON object") },
+        { "digest not a text", 200, R"({"bookings_hash": 12})", std::nullopt, typeid(TypeError),
+            QStringLiteral("The worker's bookings_hash is not a text") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +179,8 @@ TEST_F(HashServiceTest, RequestFailures)
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference) VALUES (7, 'LS-7')"));
 
     // No address and ENV neither "dev" nor "prod".
-    for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), std::optional(QByteArray("production"))}) {
+    for (const std::optional<QByteArray>& value :
+        { std::optional<QByteArray>(), std::optional(QByteArray("production")) }) {
         env.set("ENV", value);
         env.set("STOVANE_WORKER_URL", std::nullopt);
         error = caught_text([] { HashService().fetch_server_hash(); });

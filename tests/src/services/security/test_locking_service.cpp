@@ -15,8 +15,10 @@
 #include <optional>
 #include <vector>
 
-namespace kelta::test {
-namespace {
+namespace kelta::test
+{
+namespace
+{
 
 const DateTime NOW = DateTime::from_parts(2024, 3, 1, 8, 0, 0, 250000);
 constexpr qint64 KEY = 424242;
@@ -57,7 +59,7 @@ protected:
         db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference, cypher_key) "
                                     "VALUES (1, 'LS-1', ?)"),
-                     {cypher_key});
+            { cypher_key });
     }
 
     // A code attempt `age_micros` before the present (after it when negative).
@@ -65,8 +67,8 @@ protected:
     {
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
                                     "safety_level, lockersystem) VALUES (?, 'X', ?, ?, ?, 1)"),
-                     {QStringLiteral("ref-%1").arg(++m_references), QString::fromLatin1(status_code),
-                      NOW.add_micros(-age_micros), safety_level});
+            { QStringLiteral("ref-%1").arg(++m_references), QString::fromLatin1(status_code),
+                NOW.add_micros(-age_micros), safety_level });
     }
 
     // Status code and level of every code activity, oldest first.
@@ -76,13 +78,13 @@ protected:
         for (const Row& row : db().query(QStringLiteral(
                  "SELECT status_code, safety_level, code FROM tarnelbkg_code_activity ORDER BY tablekey"))) {
             result.emplace_back(std::get<QString>(row.at(QStringLiteral("status_code"))),
-                                std::get<qint64>(row.at(QStringLiteral("safety_level"))));
+                std::get<qint64>(row.at(QStringLiteral("safety_level"))));
         }
         return result;
     }
 
     EnvScope env;
-    ClockScope clock{NOW};
+    ClockScope clock { NOW };
 
 private:
     QTemporaryDir m_dir;
@@ -103,24 +105,23 @@ TEST_F(LockingServiceTest, LockAcrossTheWindow)
         bool locked;
         QString remaining;
     };
-    const std::vector<Case> cases{
-        {"refused 10 s ago", "60", "A410", 0, 10 * SECOND, true, QStringLiteral("0:00:50")},
-        {"one microsecond before the end", "60", "A410", 0, 60 * SECOND - 1, true, QStringLiteral("0:00:00.000001")},
-        {"exactly the timer", "60", "A410", 0, 60 * SECOND, false, QStringLiteral("0:00:00")},
-        {"long ago", "60", "A404", 0, 3600 * SECOND, false, QStringLiteral("0:00:00")},
-        {"level 1", "60", "A410", 1, 10 * SECOND, false, QStringLiteral("0:00:00")},
-        {"negative level", "60", "A404", -5, 10 * SECOND, true, QStringLiteral("0:00:50")},
-        {"success code at level 0", "60", "A200", 0, 10 * SECOND, false, QStringLiteral("0:00:00")},
-        {"internal error code", "60", "A600", 0, 10 * SECOND, true, QStringLiteral("0:00:50")},
-        {"blocked code is outside the error group", "60", "A300", 0, 10 * SECOND, false, QStringLiteral("0:00:00")},
-        {"event in the future", "60", "A410", 0, -5 * SECOND, true, QStringLiteral("0:01:05")},
-        {"fraction of a second", "90.5", "A410", 0, 90 * SECOND, true, QStringLiteral("0:00:00.500000")},
-        {"fraction reached", "90.5", "A410", 0, 90 * SECOND + 500000, false, QStringLiteral("0:00:00")},
-        {"quarter second left of five minutes", "300", "A410", 0, 750000, true,
-         QStringLiteral("0:04:59.250000")},
-        {"blanks, exponent and underscores", " 1_0e1 ", "A410", 0, 40 * SECOND, true, QStringLiteral("0:01:00")},
-        {"a day and more", "90000", "A410", 0, 0, true, QStringLiteral("1 day, 1:00:00")},
-        {"negative timer", "-5", "A410", 0, 0, false, QStringLiteral("0:00:00")},
+    const std::vector<Case> cases {
+        { "refused 10 s ago", "60", "A410", 0, 10 * SECOND, true, QStringLiteral("0:00:50") },
+        { "one microsecond before the end", "60", "A410", 0, 60 * SECOND - 1, true, QStringLiteral("0:00:00.000001") },
+        { "exactly the timer", "60", "A410", 0, 60 * SECOND, false, QStringLiteral("0:00:00") },
+        { "long ago", "60", "A404", 0, 3600 * SECOND, false, QStringLiteral("0:00:00") },
+        { "level 1", "60", "A410", 1, 10 * SECOND, false, QStringLiteral("0:00:00") },
+        { "negative level", "60", "A404", -5, 10 * SECOND, true, QStringLiteral("0:00:50") },
+        { "success code at level 0", "60", "A200", 0, 10 * SECOND, false, QStringLiteral("0:00:00") },
+        { "internal error code", "60", "A600", 0, 10 * SECOND, true, QStringLiteral("0:00:50") },
+        { "blocked code is outside the error group", "60", "A300", 0, 10 * SECOND, false, QStringLiteral("0:00:00") },
+        { "event in the future", "60", "A410", 0, -5 * SECOND, true, QStringLiteral("0:01:05") },
+        { "fraction of a second", "90.5", "A410", 0, 90 * SECOND, true, QStringLiteral("0:00:00.500000") },
+        { "fraction reached", "90.5", "A410", 0, 90 * SECOND + 500000, false, QStringLiteral("0:00:00") },
+        { "quarter second left of five minutes", "300", "A410", 0, 750000, true, QStringLiteral("0:04:59.250000") },
+        { "blanks, exponent and underscores", " 1_0e1 ", "A410", 0, 40 * SECOND, true, QStringLiteral("0:01:00") },
+        { "a day and more", "90000", "A410", 0, 0, true, QStringLiteral("1 day, 1:00:00") },
+        { "negative timer", "-5", "A410", 0, 0, false, QStringLiteral("0:00:00") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,13 +160,14 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
         std::optional<QByteArray> timer;
         QString error;
     };
-    const std::vector<Case> cases{
-        {"unset", std::nullopt, QStringLiteral("SCREEN_LOCK_TIMER is not set")},
-        {"empty", QByteArray(""), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: ''")},
-        {"word", QByteArray("sixty"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: 'sixty'")},
-        {"infinite", QByteArray("inf"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: 'inf'")},
-        {"too large", QByteArray("1e300"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '1e300'")},
-        {"double underscore", QByteArray("6__0"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '6__0'")},
+    const std::vector<Case> cases {
+        { "unset", std::nullopt, QStringLiteral("SCREEN_LOCK_TIMER is not set") },
+        { "empty", QByteArray(""), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: ''") },
+        { "word", QByteArray("sixty"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: 'sixty'") },
+        { "infinite", QByteArray("inf"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: 'inf'") },
+        { "too large", QByteArray("1e300"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '1e300'") },
+        { "double underscore", QByteArray("6__0"),
+            QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '6__0'") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,8 +179,8 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
         EXPECT_EQ(service.get_remaining_locked_time(), Duration());
 
         add_activity("A410", 0, 0);
-        for (const CaughtText& error : {caught_text([&] { service.is_locked(); }),
-                                    caught_text([&] { service.get_remaining_locked_time(); })}) {
+        for (const CaughtText& error :
+            { caught_text([&] { service.is_locked(); }), caught_text([&] { service.get_remaining_locked_time(); }) }) {
             EXPECT_EQ(error.type, typeid(EnvironmentError));
             EXPECT_EQ(error.message, c.error);
         }
@@ -201,7 +203,8 @@ TEST_F(LockingServiceTest, RemainingAttemptsFollowTheLevel)
         qint64 level;
         int attempts;
     };
-    for (const Case& c : std::vector<Case>{{100, 3}, {80, 2}, {40, 1}, {0, 0}, {60, 0}, {20, 0}, {90, 0}}) {
+    for (const Case& c :
+        std::vector<Case> { { 100, 3 }, { 80, 2 }, { 40, 1 }, { 0, 0 }, { 60, 0 }, { 20, 0 }, { 90, 0 } }) {
         SCOPED_TRACE(c.level);
         add_activity("A404", c.level, 0);
         EXPECT_EQ(LockingService().get_remaining_attempts(), c.attempts);
@@ -232,19 +235,19 @@ TEST_F(LockingServiceTest, UnlockingCodeOfWorkedValues)
         qint64 key;
         const char* code;
     };
-    const std::vector<Case> cases{
-        {"000000", KEY, "424242"},
-        {"123456", KEY, "578294"},
-        {"999999", KEY, "923529"},
-        {"000001", KEY, "415475"},
-        {"1", KEY, "415475"},
-        {" +123456 ", KEY, "578294"},
-        {"-5", KEY, "742966"},
-        {"000034", KEY, "034896"},
-        {"000000", 9223372036854775807LL, "775807"},
-        {"123456", 9223372036854775807LL, "563899"},
-        {"999999", 9223372036854775807LL, "464900"},
-        {"-5", 9223372036854775807LL, "444795"},
+    const std::vector<Case> cases {
+        { "000000", KEY, "424242" },
+        { "123456", KEY, "578294" },
+        { "999999", KEY, "923529" },
+        { "000001", KEY, "415475" },
+        { "1", KEY, "415475" },
+        { " +123456 ", KEY, "578294" },
+        { "-5", KEY, "742966" },
+        { "000034", KEY, "034896" },
+        { "000000", 9223372036854775807LL, "775807" },
+        { "123456", 9223372036854775807LL, "563899" },
+        { "999999", 9223372036854775807LL, "464900" },
+        { "-5", 9223372036854775807LL, "444795" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nonce);
@@ -268,11 +271,12 @@ TEST_F(LockingServiceTest, UnlockRecordsEachAttempt)
     EXPECT_FALSE(service.is_locked());
     EXPECT_EQ(service.get_remaining_locked_time(), Duration());
 
-    const std::vector<std::pair<QString, qint64>> expected{
-        {QStringLiteral("A410"), 0}, {QStringLiteral("A410"), 0}, {QStringLiteral("A210"), 100}};
+    const std::vector<std::pair<QString, qint64>> expected { { QStringLiteral("A410"), 0 },
+        { QStringLiteral("A410"), 0 }, { QStringLiteral("A210"), 100 } };
     EXPECT_EQ(activities(), expected);
-    const std::vector<Row> rows = db().query(QStringLiteral(
-        "SELECT code, cellnumber, booking, event_date FROM tarnelbkg_code_activity WHERE tablekey > 1 ORDER BY tablekey"));
+    const std::vector<Row> rows
+        = db().query(QStringLiteral("SELECT code, cellnumber, booking, event_date FROM tarnelbkg_code_activity WHERE "
+                                    "tablekey > 1 ORDER BY tablekey"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::get<QString>(rows[0].at(QStringLiteral("code"))), QStringLiteral("34896"));
     EXPECT_EQ(std::get<QString>(rows[1].at(QStringLiteral("code"))), QStringLiteral("034896"));
@@ -290,23 +294,23 @@ TEST_F(LockingServiceTest, UnlockFailuresRecordNothing)
         std::type_index type;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"challenge not a number", [] {}, QStringLiteral("12a456"), typeid(ValueError),
-         QStringLiteral("The challenge is not a decimal integer: '12a456'")},
-        {"empty challenge", [] {}, QString(), typeid(ValueError),
-         QStringLiteral("The challenge is not a decimal integer: ''")},
-        {"no lockersystem", [this] { db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem")); },
-         QStringLiteral("123456"), typeid(LockersystemNotFound), QStringLiteral("No lockersystem was found")},
-        {"no cypher key", [this] { add_lockersystem(DbValue()); }, QStringLiteral("123456"),
-         typeid(EnvironmentError), QStringLiteral("The lockersystem has no cypher_key")},
+    const std::vector<Case> cases {
+        { "challenge not a number", [] {}, QStringLiteral("12a456"), typeid(ValueError),
+            QStringLiteral("The challenge is not a decimal integer: '12a456'") },
+        { "empty challenge", [] {}, QString(), typeid(ValueError),
+            QStringLiteral("The challenge is not a decimal integer: ''") },
+        { "no lockersystem", [this] { db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem")); },
+            QStringLiteral("123456"), typeid(LockersystemNotFound), QStringLiteral("No lockersystem was found") },
+        { "no cypher key", [this] { add_lockersystem(DbValue()); }, QStringLiteral("123456"), typeid(EnvironmentError),
+            QStringLiteral("The lockersystem has no cypher_key") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         add_lockersystem(KEY);
         c.arrange();
         const LockingService service;
-        for (const CaughtText& error : {caught_text([&] { service.unlock(c.nonce, QStringLiteral("578294")); }),
-                                    caught_text([&] { service.generate_unlocking_code(c.nonce); })}) {
+        for (const CaughtText& error : { caught_text([&] { service.unlock(c.nonce, QStringLiteral("578294")); }),
+                 caught_text([&] { service.generate_unlocking_code(c.nonce); }) }) {
             EXPECT_EQ(error.type, c.type);
             EXPECT_EQ(error.message, c.message);
         }
@@ -341,16 +345,16 @@ TEST(UnlockCodeConfigParse, ChecksTheShape)
         QByteArray json;
         QString error;
     };
-    const std::vector<Case> cases{
-        {"not JSON", "{", QStringLiteral("not a JSON text")},
-        {"not an object", "[13, 7, 17]", QStringLiteral("not a JSON object")},
-        {"missing amount", R"({"S1": 13, "S3": 17})", QStringLiteral("S2 is missing")},
-        {"other entry", R"({"S1": 13, "S2": 7, "S3": 17, "S4": 1})", QStringLiteral("unexpected entry S4")},
-        {"zero", R"({"S1": 0, "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31")},
-        {"32", R"({"S1": 13, "S2": 32, "S3": 17})", QStringLiteral("S2 must be an integer from 1 to 31")},
-        {"fraction", R"({"S1": 13, "S2": 7, "S3": 1.5})", QStringLiteral("S3 must be an integer from 1 to 31")},
-        {"text", R"({"S1": "13", "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31")},
-        {"huge", R"({"S1": 1e300, "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31")},
+    const std::vector<Case> cases {
+        { "not JSON", "{", QStringLiteral("not a JSON text") },
+        { "not an object", "[13, 7, 17]", QStringLiteral("not a JSON object") },
+        { "missing amount", R"({"S1": 13, "S3": 17})", QStringLiteral("S2 is missing") },
+        { "other entry", R"({"S1": 13, "S2": 7, "S3": 17, "S4": 1})", QStringLiteral("unexpected entry S4") },
+        { "zero", R"({"S1": 0, "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31") },
+        { "32", R"({"S1": 13, "S2": 32, "S3": 17})", QStringLiteral("S2 must be an integer from 1 to 31") },
+        { "fraction", R"({"S1": 13, "S2": 7, "S3": 1.5})", QStringLiteral("S3 must be an integer from 1 to 31") },
+        { "text", R"({"S1": "13", "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31") },
+        { "huge", R"({"S1": 1e300, "S2": 7, "S3": 17})", QStringLiteral("S1 must be an integer from 1 to 31") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

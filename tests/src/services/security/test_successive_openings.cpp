@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
-namespace kelta::test {
-namespace {
+namespace kelta::test
+{
+namespace
+{
 
 const QString GENERAL = QStringLiteral("Invalid SUCCESSIVE_OPENING_INTERVAL env variable value");
 const QString LOGGER = QStringLiteral("SuccessiveOpenings");
@@ -51,14 +53,14 @@ TEST_F(SuccessiveOpeningsTest, ConstructionReadsTheSwitchAndTheInterval)
         qint64 minutes;
         qint64 seconds;
     };
-    const std::vector<Case> cases{
-        {"off, interval never read", "0", "not an interval", false, 0, 0},
-        {"off, interval unset", "0", std::nullopt, false, 0, 0},
-        {"plain", "1", "2:30", true, 2, 30},
-        {"blanks around the numbers", "1", " 5 : 07 ", true, 5, 7},
-        {"signs", "1", "-0:+3", true, 0, 3},
-        {"upper bounds", "1", "59:59", true, 59, 59},
-        {"zero", "1", "0:0", true, 0, 0},
+    const std::vector<Case> cases {
+        { "off, interval never read", "0", "not an interval", false, 0, 0 },
+        { "off, interval unset", "0", std::nullopt, false, 0, 0 },
+        { "plain", "1", "2:30", true, 2, 30 },
+        { "blanks around the numbers", "1", " 5 : 07 ", true, 5, 7 },
+        { "signs", "1", "-0:+3", true, 0, 3 },
+        { "upper bounds", "1", "59:59", true, 59, 59 },
+        { "zero", "1", "0:0", true, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,22 +93,24 @@ TEST_F(SuccessiveOpeningsTest, BadSettingsAreLoggedAndFailTheConstruction)
         = QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected, true received");
     const QString blank_one_received
         = QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected,  1 received");
-    const QString minutes_line = error_line(QStringLiteral("Invalid env value for SUCCESSIVE_OPENINGS_INTERVAL minutes"));
-    const QString seconds_line = error_line(QStringLiteral("Invalid env value for SUCCESSIVE_OPENINGS_INTERVAL seconds"));
-    const std::vector<Case> cases{
-        {"switch unset", std::nullopt, "2:30", none_received, {error_line(none_received)}},
-        {"switch true", "true", "2:30", true_received, {error_line(true_received)}},
-        {"switch with a blank", " 1", "2:30", blank_one_received, {error_line(blank_one_received)}},
-        {"interval unset", "1", std::nullopt, GENERAL, {error_line(GENERAL)}},
-        {"interval empty", "1", "", GENERAL, {error_line(GENERAL)}},
-        {"no colon", "1", "5", GENERAL, {error_line(GENERAL)}},
-        {"three parts", "1", "1:2:3", GENERAL, {error_line(GENERAL)}},
-        {"letter", "1", "a:5", GENERAL, {error_line(GENERAL)}},
-        {"seconds not a number", "1", "5:x", GENERAL, {error_line(GENERAL)}},
-        {"minutes 60", "1", "60:00", GENERAL, {minutes_line, error_line(GENERAL)}},
-        {"minutes out of range before a bad second", "1", "60:x", GENERAL, {minutes_line, error_line(GENERAL)}},
-        {"seconds 75", "1", "5:75", GENERAL, {seconds_line, error_line(GENERAL)}},
-        {"negative seconds", "1", "0:-1", GENERAL, {seconds_line, error_line(GENERAL)}},
+    const QString minutes_line
+        = error_line(QStringLiteral("Invalid env value for SUCCESSIVE_OPENINGS_INTERVAL minutes"));
+    const QString seconds_line
+        = error_line(QStringLiteral("Invalid env value for SUCCESSIVE_OPENINGS_INTERVAL seconds"));
+    const std::vector<Case> cases {
+        { "switch unset", std::nullopt, "2:30", none_received, { error_line(none_received) } },
+        { "switch true", "true", "2:30", true_received, { error_line(true_received) } },
+        { "switch with a blank", " 1", "2:30", blank_one_received, { error_line(blank_one_received) } },
+        { "interval unset", "1", std::nullopt, GENERAL, { error_line(GENERAL) } },
+        { "interval empty", "1", "", GENERAL, { error_line(GENERAL) } },
+        { "no colon", "1", "5", GENERAL, { error_line(GENERAL) } },
+        { "three parts", "1", "1:2:3", GENERAL, { error_line(GENERAL) } },
+        { "letter", "1", "a:5", GENERAL, { error_line(GENERAL) } },
+        { "seconds not a number", "1", "5:x", GENERAL, { error_line(GENERAL) } },
+        { "minutes 60", "1", "60:00", GENERAL, { minutes_line, error_line(GENERAL) } },
+        { "minutes out of range before a bad second", "1", "60:x", GENERAL, { minutes_line, error_line(GENERAL) } },
+        { "seconds 75", "1", "5:75", GENERAL, { seconds_line, error_line(GENERAL) } },
+        { "negative seconds", "1", "0:-1", GENERAL, { seconds_line, error_line(GENERAL) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,12 +138,12 @@ TEST_F(SuccessiveOpeningsTest, StatusAroundTheAllowedMoment)
         DateTime now;
         bool allowed;
     };
-    const std::vector<Case> cases{
-        {"right after the opening", at(10, 0, 0), false},
-        {"one microsecond before", at(10, 2, 29, 999999), false},
-        {"the allowed moment itself", at(10, 2, 30), true},
-        {"later", at(11, 0, 0), true},
-        {"clock set back before the opening", at(9, 59, 0), false},
+    const std::vector<Case> cases {
+        { "right after the opening", at(10, 0, 0), false },
+        { "one microsecond before", at(10, 2, 29, 999999), false },
+        { "the allowed moment itself", at(10, 2, 30), true },
+        { "later", at(11, 0, 0), true },
+        { "clock set back before the opening", at(9, 59, 0), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +185,7 @@ TEST_F(SuccessiveOpeningsTest, RuleOffAllowsAndRefusesToRecord)
     const CaughtText error = caught_text([&] { rule.registerOpening(); });
     EXPECT_EQ(error.type, typeid(SecurityError));
     EXPECT_EQ(error.message, text);
-    EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList{error_line(text)});
+    EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList { error_line(text) });
     EXPECT_EQ(rule.last_opening_date, std::nullopt);
     EXPECT_TRUE(rule.status().isAllowed);
     EXPECT_EQ(rule.status().allowed_opening_date, std::nullopt);
@@ -194,7 +198,7 @@ TEST_F(SuccessiveOpeningsTest, OneInstanceOnceAConstructionSucceeded)
     const CaughtText error = caught_text([] { SuccessiveOpenings::instance(); });
     EXPECT_EQ(error.type, typeid(ValueError));
     EXPECT_EQ(error.message,
-              QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected, None received"));
+        QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected, None received"));
 
     env.set("BLOCK_SUCCESSIVE_OPENINGS", QByteArray("1"));
     env.set("SUCCESSIVE_OPENINGS_INTERVAL", QByteArray("3:00"));
