@@ -333,31 +333,10 @@ CodeRecorder& CodeRecorder::instance()
 
 void* CodeRecorder::callback(char* data, int32_t len)
 {
-    auto& self = instance();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-    std::lock_guard lock(self.m_mutex);
-    self.m_codes.push_back({Bytes(bytes, bytes + std::max(len, 0)), len, bytes[std::max(len, 0)] == 0,
-                            std::this_thread::get_id()});
-    self.m_changed.notify_all();
+    const size_t count = static_cast<size_t>(std::max(len, 0));
+    instance().add({Bytes(bytes, bytes + count), len, bytes[count] == 0, std::this_thread::get_id()});
     return nullptr;
-}
-
-void CodeRecorder::clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_codes.clear();
-}
-
-std::vector<CodeRecorder::Code> CodeRecorder::codes() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_codes;
-}
-
-bool CodeRecorder::wait_for_codes(size_t count) const
-{
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_codes.size() >= count; });
 }
 
 ScanStateRecorder& ScanStateRecorder::instance()
@@ -368,28 +347,7 @@ ScanStateRecorder& ScanStateRecorder::instance()
 
 void ScanStateRecorder::callback(int32_t state)
 {
-    auto& self = instance();
-    std::lock_guard lock(self.m_mutex);
-    self.m_calls.push_back({state, std::this_thread::get_id()});
-    self.m_changed.notify_all();
-}
-
-void ScanStateRecorder::clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_calls.clear();
-}
-
-std::vector<ScanStateRecorder::Call> ScanStateRecorder::calls() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_calls;
-}
-
-bool ScanStateRecorder::wait_for_calls(size_t count) const
-{
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_calls.size() >= count; });
+    instance().add({state, std::this_thread::get_id()});
 }
 
 } // namespace kelta::tarvex_test

@@ -104,52 +104,77 @@ private:
     std::thread m_thread;
 };
 
-// The library's data callback, recorded (one recorder for the process: the callback has no context).
-class CodeRecorder
+// Entries that a callback adds on the library's threads and a test reads or waits for.
+template <typename Entry>
+class Recorded
 {
 public:
-    struct Code
+    void add(Entry entry)
     {
-        Bytes bytes;
-        int32_t len;
-        bool zero_terminated;
-        std::thread::id thread;
-    };
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(std::move(entry));
+        m_changed.notify_all();
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.clear();
+    }
+    std::vector<Entry> entries() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_entries;
+    }
+    bool wait_for(size_t count) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, fake_wait_limit, [&] { return m_entries.size() >= count; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<Entry> m_entries;
+};
+
+struct RecordedCode
+{
+    Bytes bytes;
+    int32_t len;
+    bool zero_terminated;
+    std::thread::id thread;
+};
+
+// The library's data callback, recorded (one recorder for the process: the callback has no context).
+class CodeRecorder : public Recorded<RecordedCode>
+{
+public:
+    using Code = RecordedCode;
 
     static CodeRecorder& instance();
     static void* callback(char* data, int32_t len);
 
-    void clear();
-    std::vector<Code> codes() const;
-    bool wait_for_codes(size_t count) const;
+    std::vector<Code> codes() const { return entries(); }
+    bool wait_for_codes(size_t count) const { return wait_for(count); }
+};
 
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    std::vector<Code> m_codes;
+struct RecordedStateCall
+{
+    int32_t state;
+    std::thread::id thread;
 };
 
 // The library's state callback, recorded likewise.
-class ScanStateRecorder
+class ScanStateRecorder : public Recorded<RecordedStateCall>
 {
 public:
-    struct Call
-    {
-        int32_t state;
-        std::thread::id thread;
-    };
+    using Call = RecordedStateCall;
 
     static ScanStateRecorder& instance();
     static void callback(int32_t state);
 
-    void clear();
-    std::vector<Call> calls() const;
-    bool wait_for_calls(size_t count) const;
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    std::vector<Call> m_calls;
+    std::vector<Call> calls() const { return entries(); }
+    bool wait_for_calls(size_t count) const { return wait_for(count); }
 };
 
 } // namespace kelta::tarvex_test

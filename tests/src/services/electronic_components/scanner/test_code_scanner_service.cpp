@@ -3,6 +3,7 @@
 #include "src/services/electronic_components/scanner/dummy_scanner.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "src/utils/system_utils.h"
+#include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ namespace kelta {
 namespace {
 
 using test::DeviceListing;
+using test::Outcome;
+using test::outcome_of;
 using test::listing_line;
 using test::MK1_NAME;
 using test::MK2_NAME;
@@ -24,29 +27,6 @@ using test::PtyScanner;
 static_assert(std::is_base_of_v<ScannerError, ScannerUnreachableError>);
 static_assert(std::is_base_of_v<ScannerError, ScannerTimeoutError>);
 static_assert(!std::is_base_of_v<ScannerError, BurstTimeoutError>);
-
-// The outcome of a call: its text, or the error's kind and text.
-struct Outcome
-{
-    QString text;
-    QString error_type;
-    QString error;
-};
-
-Outcome outcome_of(const std::function<QString()>& call)
-{
-    try {
-        return {call(), {}, {}};
-    } catch (const ScannerUnreachableError& e) {
-        return {{}, QStringLiteral("ScannerUnreachableError"), e.message()};
-    } catch (const ScannerTimeoutError& e) {
-        return {{}, QStringLiteral("ScannerTimeoutError"), e.message()};
-    } catch (const EnvironmentError& e) {
-        return {{}, QStringLiteral("EnvironmentError"), e.message()};
-    } catch (const NotImplementedError& e) {
-        return {{}, QStringLiteral("NotImplementedError"), e.message()};
-    }
-}
 
 Outcome construction_outcome()
 {

@@ -6,6 +6,7 @@
 #include "tests/libtarvex/fake_scanner.h"
 #include "tests/libtarvex/hidraw_interposer.h"
 #include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
 
 #include <gtest/gtest.h>
@@ -24,34 +25,13 @@ using tarvex_test::Frame;
 using tarvex_test::host_frame;
 using tarvex_test::short_frame;
 using test::DeviceListing;
+using test::Outcome;
+using test::outcome_of;
 using test::listing_line;
 using test::MK2_NAME;
 
 constexpr uint16_t scanner_vendor = 0xAF99;
 constexpr uint16_t scanner_product = 0x8004;
-
-// The outcome of a call: its text, or the error's kind and text.
-struct Outcome
-{
-    QString text;
-    QString error_type;
-    QString error;
-};
-
-Outcome outcome_of(const std::function<QString()>& call)
-{
-    try {
-        return {call(), {}, {}};
-    } catch (const ScannerUnreachableError& e) {
-        return {{}, QStringLiteral("ScannerUnreachableError"), e.message()};
-    } catch (const ScannerTimeoutError& e) {
-        return {{}, QStringLiteral("ScannerTimeoutError"), e.message()};
-    } catch (const BurstTimeoutError& e) {
-        return {{}, QStringLiteral("BurstTimeoutError"), e.message()};
-    } catch (const EnvironmentError& e) {
-        return {{}, QStringLiteral("EnvironmentError"), e.message()};
-    }
-}
 
 Bytes code_frame(const Bytes& code)
 {
