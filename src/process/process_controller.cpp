@@ -1,0 +1,318 @@
+#include "src/process/process_controller.h"
+
+#include "log/logger.h"
+#include "src/errors/badge_errors.h"
+#include "src/errors/booking_errors.h"
+#include "src/errors/lockercell_errors.h"
+#include "src/errors/personal_code_errors.h"
+#include "src/repositories/booking_activity_repository.h"
+#include "src/repositories/booking_repository.h"
+#include "src/repositories/lockercell_repository.h"
+#include "src/repositories/lockersystem_repository.h"
+#include "src/services/booking_handlers/admin_codes/admin_codes_errors.h"
+#include "src/services/booking_handlers/one_more_time/omt_errors.h"
+#include "src/services/opening_codes/caught_error_text.h"
+#include "src/services/opening_codes/embedded_action/embedded_action_parser.h"
+#include "src/services/opening_codes/exceptions/opening_codes_exceptions.h"
+#include "src/services/opening_codes/opening_code_identifier.h"
+#include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
+#include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
+#include "src/utils/text_form.h"
+
+#include <algorithm>
+
+namespace kelta
+{
+
+namespace
+{
+
+const log::Logger& process_logger()
+{
+    static const log::Logger& logger = log::get_logger(QStringLiteral("Process"));
+    return logger;
+}
+
+const QString kFailedToOpen = QStringLiteral("Failed to open locker: ");
+
+std::optional<JsonValue> extras_value(const std::optional<ActivityExtras>& extra)
+{
+    if (!extra) {
+        return std::nullopt;
+    }
+    return JsonValue(*extra);
+}
+
+// A path needs an action: the caller's, or the one the code carries.
+Actions checked_action(const std::optional<Actions>& action)
+{
+    if (!action) {
+        throw ValueError(QStringLiteral("Invalid action: ") + to_text(action));
+    }
+    return *action;
+}
+
+std::optional<Actions> converted_action(const std::optional<QString>& action)
+{
+    if (!action) {
+        return std::nullopt;
+    }
+    return Actions::from_text(*action);
+}
+
+QString current_language()
+{
+    return app_state().language();
+}
+
+} // namespace
+
+ProcessController::ProcessController()
+    : _admin_code_service()
+    , _lockersystem(LockersystemRepository::find_self_lockersystem())
+    , _locker_pilot()
+    , _logger()
+    , _logger_extra()
+    , _omt_service()
+    , _single_use_service()
+    , _opening_rfid()
+    , _opening_personal_code()
+    , hash_data()
+{
+}
+
+OpeningResponse ProcessController::submit_code(const QString& code, const std::optional<QString>& action,
+    const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
+{
+    const QString language_code = current_language();
+    return submit(code, language_code, converted_action(action), extra, hash);
+}
+
+OpeningResponse ProcessController::submit_code(
+    const QString& code, Actions action, const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
+{
+    const QString language_code = current_language();
+    return submit(code, language_code, action, extra, hash);
+}
+
+OpeningResponse ProcessController::submit(const QString& code, const QString& language_code,
+    std::optional<Actions> action, const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
+{
+    OpeningCodeType kind = OpeningCodeType::UNKNOWN_CODE;
+    try {
+        kind = OpeningCodeIdentifier().identify(code, true);
+        if (kind == OpeningCodeType::LOCKERCELL_ADMIN_CODE) {
+            return _process_lockercell_admin(code, action, language_code, extra);
+        }
+        const bool embedded_action = kind == OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION;
+        return _process_replication(code, language_code, action, embedded_action, extra);
+    } catch (const BookingNotFound&) {
+        if (kind == OpeningCodeType::ZERO_DEFAULT_CODE || kind == OpeningCodeType::ZERO_DEFAULT_CODE_V2) {
+            // A digest equal to the local one means the local bookings are the worker's: no booking, no code.
+            // Without a digest nothing can equal it, so the local one is not even computed.
+            if (hash && *hash == hash_data.get_active_bookings_hash()) {
+                return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
+            }
+            return _process_zero_default(code, action, language_code, extra);
+        }
+        return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
+    } catch (const UnknownOpeningCodeFormat&) {
+        return _failure_response(code, StatusCodes::BAD_CODE_FORMAT, language_code);
+    }
+}
+
+OpeningResponse ProcessController::_success_response(const QString& code, Actions action, StatusCodes status_code,
+    const QString& language_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
+    const std::optional<ActivityExtras>& extra)
+{
+    _logger.log_success(code, action.value(), status_code.value(), lockercell, booking, extras_value(extra));
+    return OpeningResponse(status_code, language_code, lockercell, booking);
+}
+
+OpeningResponse ProcessController::_failure_response(const QString& code, StatusCodes status_code,
+    const QString& language_code, const std::optional<Lockercell>& lockercell, const std::optional<Booking>& booking)
+{
+    _logger.log_failure(code, status_code.value(), lockercell, booking);
+    return OpeningResponse(status_code, language_code, lockercell, booking);
+}
+
+OpeningResponse ProcessController::_process_replication(const QString& code, const QString& language_code,
+    std::optional<Actions> action, bool embedded_action, const std::optional<ActivityExtras>& extra)
+{
+    if (embedded_action) {
+        action = EmbeddedActionParser::get_action(code);
+    }
+    const Actions user_action = checked_action(action);
+    try {
+        Booking booking = BookingRepository::find_booking_by_opening_code(code);
+        if (!booking.has_started()) {
+            return _failure_response(code, StatusCodes::NON_STARTED_CODE, language_code, std::nullopt, booking);
+        }
+        if (booking.is_expired()) {
+            if (!_omt_service.can_use_one_more_time(booking)) {
+                return _failure_response(code, StatusCodes::EXPIRED_CODE, language_code, std::nullopt, booking);
+            }
+            Lockercell lockercell = _omt_service.choose_lockercell(booking);
+            _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
+            // Only after the door opened: a refused opening keeps the token for another try.
+            _omt_service.consume_omt_token(booking, lockercell);
+            const Actions recorded = _omt_service.replace_action(user_action);
+            return _success_response(
+                code, recorded, StatusCodes::OPENED_AS_OMT, language_code, lockercell, booking, extra);
+        }
+        _omt_service.init_one_more_time(booking);
+        const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(booking.lockercell);
+        _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
+        _single_use_service.handle_single_use(booking);
+        const Actions recorded = _single_use_service.replace_action(user_action);
+        return _success_response(
+            code, recorded, StatusCodes::OPENED_AS_REPLICATION, language_code, lockercell, booking, extra);
+    } catch (const OMTNoAvailableLockercell&) {
+        return _failure_response(code, StatusCodes::NO_AVAILABLE_LOCKERCELL, language_code);
+    } catch (const CannotOpenLockercellError&) {
+        return _failure_response(code, StatusCodes::CANNOT_OPEN_LOCKERCELL, language_code);
+    }
+}
+
+OpeningResponse ProcessController::_process_lockercell_admin(const QString& code, std::optional<Actions> action,
+    const QString& language_code, const std::optional<ActivityExtras>& extra)
+{
+    const Actions user_action = checked_action(action);
+    try {
+        _admin_code_service.is_usable_admin_code(code);
+        const Lockercell lockercell = _admin_code_service.get_lockercell(code);
+        _locker_pilot.open_lockercell_code_admin(lockercell, code, user_action);
+        // Only after the door opened: a failed opening leaves the code valid for another try.
+        _admin_code_service.consume_admin_code(code);
+        return _success_response(code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell,
+            std::nullopt, extra);
+    } catch (const AdminCodeNotFound&) {
+        return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
+    } catch (const CannotOpenLockercellError&) {
+        return _failure_response(code, StatusCodes::CANNOT_OPEN_LOCKERCELL, language_code);
+    }
+}
+
+OpeningResponse ProcessController::_process_zero_default(const QString& code, std::optional<Actions> action,
+    const QString& language_code, const std::optional<ActivityExtras>& extra)
+{
+    const Actions user_action = checked_action(action);
+    try {
+        ZeroDefaultOpeningCodeHandler::validate_lockersystem_compatibility(_lockersystem);
+        ZeroDefaultOpeningCodeHandler::validate_acceptability(code);
+        const ZeroDefaultOpeningCodeHandler handler(_lockersystem.cypher_key);
+        const ZeroDefaultAnyBooking decoded = handler.read(code);
+        const auto& booking = std::visit(
+            [](const auto& b) -> const detail::ZeroDefaultBookingRecord& { return b; }, decoded);
+        if (!booking.has_started()) {
+            return _failure_response(code, StatusCodes::NON_STARTED_CODE, language_code);
+        }
+        if (booking.is_expired()) {
+            return _failure_response(code, StatusCodes::EXPIRED_CODE, language_code);
+        }
+        // The decoded booking is no row of the bookings table: the pilot gets the cell alone.
+        _locker_pilot.open_lockercell_booking(booking.lockercell(), user_action);
+        return _success_response(code, user_action, StatusCodes::OPENED_AS_ZERO_FAILURE, language_code,
+            booking.lockercell(), std::nullopt, extra);
+    } catch (const ZeroDefaultAcceptabilityException&) {
+        return _failure_response(code, StatusCodes::ZERO_DEFAULT_UNACCEPTABLE, language_code);
+    } catch (const ZeroDefaultCompatibilityException&) {
+        return _failure_response(code, StatusCodes::ZERO_DEFAULT_INCOMPATIBLE, language_code);
+    } catch (const ZeroDefaultInvalidOpeningCodeException&) {
+        return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
+    } catch (const CannotOpenLockercellError&) {
+        return _failure_response(code, StatusCodes::CANNOT_OPEN_LOCKERCELL, language_code);
+    }
+}
+
+UidDatas ProcessController::submit_uid(const QString& uid)
+{
+    try {
+        std::vector<LockercellExtra> lockercells = _opening_rfid.get_user_cellnumber_by_rfid(uid);
+        std::vector<Booking> bookings = _opening_rfid.get_user_booking_actif_by_rfid(uid);
+        std::vector<Booking> expired = _opening_rfid.get_user_booking_expired_by_rfid(uid);
+        return RfidCodeResponse(StatusCodes::BADGE_FOUND, uid, std::move(lockercells), std::move(bookings),
+            std::move(expired), QStringLiteral("my message"))
+            .to_dict();
+    } catch (const BadgeExpired& e) {
+        KLOG_ERROR(process_logger(), QStringLiteral("BadgeExpired : ") + e.message());
+        return RfidCodeResponse(StatusCodes::BADGE_EXPIRED, uid).to_dict();
+    } catch (const BadgeNotFound& e) {
+        KLOG_ERROR(process_logger(), "Error: %s", e.message());
+        return RfidCodeResponse(StatusCodes::BADGE_NOT_FOUND, uid).to_dict();
+    } catch (const std::exception& e) {
+        KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
+        return RfidCodeResponse(StatusCodes::UNEXPECTED_ERROR, uid).to_dict();
+    }
+}
+
+SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString& code)
+{
+    try {
+        std::vector<LockercellExtra> lockercells = _opening_personal_code.get_user_cellnumber_by_personal_code(code);
+        std::vector<Booking> bookings = _opening_personal_code.get_user_booking_actif_by_personal_code(code);
+        std::vector<Booking> expired = _opening_personal_code.get_user_booking_expired_by_personal_code(code);
+        return SubmitPersonalCodeResponse(StatusCodes::PERSONAL_CODE_FOUND, std::nullopt, std::move(lockercells),
+            std::move(bookings), std::move(expired));
+    } catch (const PersonalCodeExpired&) {
+        // The look-up service has logged it.
+        return SubmitPersonalCodeResponse(StatusCodes::PERSONAL_CODE_EXPIRED);
+    } catch (const PersonalCodeNotFound&) {
+        return SubmitPersonalCodeResponse(StatusCodes::PERSONAL_CODE_NOT_FOUND);
+    } catch (const std::exception& e) {
+        KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
+        return SubmitPersonalCodeResponse(StatusCodes::UNEXPECTED_ERROR);
+    }
+}
+
+ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,
+    const ChosenCellAction& action, const std::optional<ActivityExtras>& extra)
+{
+    const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(tablekey);
+    const auto failure = [&](StatusCodes status_code, const std::optional<QString>& message = std::nullopt) {
+        OpeningResponse response(status_code, current_language());
+        if (message) {
+            response.message = *message;
+        }
+        return ChosenCellAnswer(std::move(response));
+    };
+    try {
+        const Actions chosen_action = std::holds_alternative<Actions>(action)
+            ? std::get<Actions>(action)
+            : Actions::from_text(std::get<std::optional<QString>>(action));
+        // The list the page showed came from this holder; a cell outside it is not theirs to open.
+        const std::vector<LockercellExtra> own = holder == Holder::Badge
+            ? _opening_rfid.get_user_cellnumber_by_rfid(identifier)
+            : _opening_personal_code.get_user_cellnumber_by_personal_code(identifier);
+        const bool is_own = std::any_of(
+            own.begin(), own.end(), [&](const LockercellExtra& cell) { return cell.tablekey == lockercell.tablekey; });
+        if (!is_own) {
+            KLOG_WARNING(process_logger(), "Lockercell %s is not among the holder's lockercells",
+                lockercell.cellnumber);
+            return failure(StatusCodes::FORBIDDEN_CODE);
+        }
+        if (holder == Holder::Badge) {
+            _locker_pilot.open_lockercell_as_rfid(lockercell, QStringLiteral("RFID_ADMIN"), identifier, chosen_action);
+        } else {
+            _locker_pilot.open_lockercell_as_personal_code(
+                lockercell, QStringLiteral("AGENT"), identifier, chosen_action);
+        }
+        const BookingActivity activity = BookingActivityRepository::find_last_booking_activity();
+        if (extra && !extra->empty()) {
+            _logger_extra.add_extra_activity(JsonValue(*extra), activity.reference);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        const QString text = caught_error_text(e);
+        KLOG_ERROR(process_logger(), "An error occurred: %s", text);
+        if (holder == Holder::Badge) {
+            // The service does not know the cell: it did not open it.
+            if (dynamic_cast<const LockercellNotFound*>(&e) || dynamic_cast<const CannotOpenLockercellError*>(&e)) {
+                return failure(StatusCodes::CANNOT_OPEN_LOCKERCELL);
+            }
+        }
+        return failure(StatusCodes::UNEXPECTED_ERROR, kFailedToOpen + text);
+    }
+}
+
+} // namespace kelta

@@ -1,0 +1,582 @@
+// Code processing end to end: the controller on the test database, the locker service on a loopback peer.
+
+#include "src/process/process_controller.h"
+
+#include "src/errors/lockercell_errors.h"
+#include "src/errors/lockersystem_errors.h"
+#include "src/errors/security_errors.h"
+#include "src/services/security/hash_service.h"
+#include "tests/src/process/process_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kelta;
+using kelta::test::expect_error;
+using kelta::test::ProcessTest;
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+std::string opening_of(int cellnumber)
+{
+    return "/open {\"locker-number\": " + std::to_string(cellnumber) + "}";
+}
+
+JsonValue extra_entry(const char* field, JsonValue value)
+{
+    JsonValue::Object entry;
+    entry.insert_or_assign(QStringLiteral("extra_field"), JsonValue(field));
+    entry.insert_or_assign(QStringLiteral("value"), std::move(value));
+    return JsonValue(std::move(entry));
+}
+
+// Replaces the character at `index` by another symbol of the offline alphabet.
+QString one_symbol_away(QString code, qsizetype index)
+{
+    code[index] = code[index] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    return code;
+}
+
+struct SubmitCase
+{
+    std::string name;
+    std::function<void(ProcessTest&)> setup;
+    std::function<QString(ProcessTest&)> code;
+    std::function<std::optional<QString>(ProcessTest&)> hash;
+    QString status_code;
+    QString status;
+    // Filled with the code presented.
+    std::function<Strings(const std::string& code)> openings;
+    std::function<Strings(const std::string& code)> activities;
+};
+
+void nothing(ProcessTest&) { }
+std::optional<QString> no_hash(ProcessTest&)
+{
+    return std::nullopt;
+}
+QString local_digest()
+{
+    return HashService().get_active_bookings_hash();
+}
+
+std::function<QString(ProcessTest&)> fixed(const char* code)
+{
+    return [code](ProcessTest&) { return QString::fromLatin1(code); };
+}
+std::function<QString(ProcessTest&)> offline(quint64 start_hour, quint64 duration, quint64 cell)
+{
+    return [=](ProcessTest& t) { return t.offline_code(start_hour, duration, cell); };
+}
+std::function<Strings(const std::string&)> none()
+{
+    return [](const std::string&) { return Strings {}; };
+}
+std::function<Strings(const std::string&)> one_opening(int cell)
+{
+    return [cell](const std::string&) { return Strings { opening_of(cell) }; };
+}
+std::function<Strings(const std::string&)> activity(const char* status, int level)
+{
+    return [=](const std::string& code) { return Strings { code + " " + status + " " + std::to_string(level) }; };
+}
+
+void insert_admin_code(ProcessTest& t)
+{
+    t.database().execute(QStringLiteral(
+        "INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, 'AB123C')"));
+}
+
+constexpr quint64 NOW = ProcessTest::NOW_HOUR;
+
+std::vector<SubmitCase> submit_cases()
+{
+    return {
+        { "EmptyCodeMatchesNoFormat", nothing, fixed(""), no_hash, "A401", "failure", none(), activity("A401", 80) },
+        { "BookingCodeThatNoBookingCarries", nothing, fixed("99ZZZ9"), no_hash, "A404", "failure", none(),
+            activity("A404", 80) },
+        { "BookingCodeThatNoBookingCarriesWithTheLocalDigest", nothing, fixed("99ZZZ9"),
+            [](ProcessTest&) { return std::optional(local_digest()); }, "A404", "failure", none(),
+            activity("A404", 80) },
+        { "BookingThatStartsNowToTheMicrosecond", [](ProcessTest& t) { t.insert_running_booking("12ABC3", 0, 3600); },
+            fixed("12ABC3"), no_hash, "A502", "failure", none(), activity("A502", 80) },
+        { "BookingEndedWithoutOneMoreTime", [](ProcessTest& t) { t.insert_running_booking("12ABC3", -7200, -1); },
+            fixed("12ABC3"), no_hash, "A501", "failure", none(), activity("A501", 80) },
+        { "LegacyServiceRefusesTheBookingsCell",
+            [](ProcessTest& t) {
+                t.insert_running_booking();
+                t.open_answers(false);
+            },
+            fixed("12ABC3"), no_hash, "A600", "failure", one_opening(3), activity("A600", 100) },
+        { "AdministratorCodeOpensItsCell", insert_admin_code, fixed("AB123C"), no_hash, "A201", "success",
+            one_opening(5), activity("A201", 100) },
+        { "AdministratorCodeThatDoesNotExist", nothing, fixed("AB123C"), no_hash, "A404", "failure", none(),
+            activity("A404", 80) },
+        { "AdministratorCodeRefusedByTheService",
+            [](ProcessTest& t) {
+                insert_admin_code(t);
+                t.open_answers(false);
+            },
+            fixed("AB123C"), no_hash, "A600", "failure", one_opening(5), activity("A600", 100) },
+        { "OfflineCodeOpensItsCell", nothing, offline(NOW - 1, 2, 3), no_hash, "A202", "success", one_opening(3),
+            activity("A202", 90) },
+        { "OfflineCodeWhoseStartIsAnHourAhead", nothing, offline(NOW + 1, 2, 3), no_hash, "A502", "failure", none(),
+            activity("A502", 80) },
+        { "OfflineCodeThatEndedAnHourAgo", nothing, offline(NOW - 3, 2, 3), no_hash, "A501", "failure", none(),
+            activity("A501", 80) },
+        { "OfflineCodeThatFailsItsChecksum", nothing,
+            [](ProcessTest& t) { return t.offline_code_with_bad_checksum(NOW - 1, 2, 3); }, no_hash, "A404",
+            "failure", none(), activity("A404", 80) },
+        { "OfflineCodeOfACellTheKioskDoesNotHave", nothing, offline(NOW - 1, 2, 77), no_hash, "A404", "failure",
+            none(), activity("A404", 80) },
+        { "OfflineCodeOnAKioskWithoutKey",
+            [](ProcessTest& t) { t.database().execute(QStringLiteral("UPDATE tarnelbkg_lockersystem SET cypher_key = NULL")); },
+            offline(NOW - 1, 2, 3), no_hash, "A603", "failure", none(), activity("A603", 80) },
+        { "OfflineCodeRefusedByTheService", [](ProcessTest& t) { t.open_answers(false); }, offline(NOW - 1, 2, 3),
+            no_hash, "A600", "failure", one_opening(3), activity("A600", 100) },
+        { "OfflineFormatCodeThatALocalBookingCarries",
+            [](ProcessTest& t) { t.insert_running_booking(t.offline_code(NOW - 1, 2, 3)); }, offline(NOW - 1, 2, 3),
+            no_hash, "A200", "success", one_opening(3), activity("A200", 100) },
+        { "OfflineCodeWithTheLocalDigest", nothing, offline(NOW - 1, 2, 3),
+            [](ProcessTest&) { return std::optional(local_digest()); }, "A404", "failure", none(),
+            activity("A404", 80) },
+        { "OfflineCodeWithTheLocalDigestInCapitals", nothing, offline(NOW - 1, 2, 3),
+            [](ProcessTest&) { return std::optional(local_digest().toUpper()); }, "A202", "success", one_opening(3),
+            activity("A202", 90) },
+        { "OfflineCodeWithTheDigestNone", nothing, offline(NOW - 1, 2, 3),
+            [](ProcessTest&) { return std::optional(QStringLiteral("NONE")); }, "A202", "success", one_opening(3),
+            activity("A202", 90) },
+    };
+}
+
+class SubmitCodeCases : public ProcessTest, public ::testing::WithParamInterface<SubmitCase>
+{
+};
+
+TEST_P(SubmitCodeCases, StatusCodeRequestsAndRecords)
+{
+    const SubmitCase& c = GetParam();
+    c.setup(*this);
+    const QString code = c.code(*this);
+    ProcessController controller;
+    const OpeningResponse response = controller.submit_code(code, QStringLiteral("checkout"), std::nullopt, c.hash(*this));
+    EXPECT_EQ(response.code, c.status_code);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(openings(), c.openings(code.toStdString()));
+    EXPECT_EQ(code_activities(), c.activities(code.toStdString()));
+    EXPECT_EQ(to_text(response), c.status_code + QStringLiteral(": ") + response.message);
+    EXPECT_NE(response.message, QStringLiteral("Unknown status code"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, SubmitCodeCases, ::testing::ValuesIn(submit_cases()),
+    [](const ::testing::TestParamInfo<SubmitCase>& info) { return info.param.name; });
+
+TEST_F(ProcessTest, BookingCodeGoesFromIdentificationToTheOpenedCell)
+{
+    insert_running_booking();
+    const ActivityExtras extras { extra_entry("mileage", 1200), extra_entry("repair_order", "validé") };
+    ProcessController controller;
+    const OpeningResponse response = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT, extras);
+
+    EXPECT_EQ(response.code, QStringLiteral("A200"));
+    EXPECT_EQ(response.status, QStringLiteral("success"));
+    EXPECT_EQ(response.message, QStringLiteral("Locker opened."));
+    ASSERT_TRUE(response.lockercell);
+    EXPECT_EQ(response.lockercell->tablekey, 21);
+    ASSERT_TRUE(response.booking);
+    EXPECT_EQ(response.booking->tablekey, 1);
+    EXPECT_EQ(openings(), Strings { opening_of(3) });
+    EXPECT_EQ(code_activities(), Strings { "12ABC3 A200 100" });
+
+    const std::vector<Row> activities = db().query(QStringLiteral(
+        "SELECT reference, booking, code, eventname, cellnumber FROM tarnelbkg_booking_activity ORDER BY tablekey"));
+    ASSERT_EQ(activities.size(), 1u);
+    EXPECT_EQ(activities[0].at(QStringLiteral("booking")), DbValue(qint64(1)));
+    EXPECT_EQ(activities[0].at(QStringLiteral("eventname")), DbValue(QStringLiteral("checkout")));
+    EXPECT_EQ(activities[0].at(QStringLiteral("cellnumber")), DbValue(qint64(3)));
+    const std::vector<Row> stored = db().query(
+        QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra ORDER BY tablekey"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].at(QStringLiteral("activity")), activities[0].at(QStringLiteral("reference")));
+    EXPECT_EQ(stored[0].at(QStringLiteral("metadata")),
+        DbValue(QStringLiteral(R"([{"extra_field": "mileage", "value": 1200}, )"
+                               R"({"extra_field": "repair_order", "value": "validé"}])")));
+    EXPECT_EQ(std::get<QString>(db().query(QStringLiteral("SELECT state FROM tarnelbkg_booking"))
+                                    .at(0)
+                                    .at(QStringLiteral("state"))),
+        QStringLiteral("USED"));
+}
+
+TEST_F(ProcessTest, RefusalsCarryTheBookingOnlyWhenTheyKnowIt)
+{
+    insert_running_booking("12ABC3", 60, 3600);
+    ProcessController controller;
+    const OpeningResponse not_started = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
+    EXPECT_EQ(not_started.code, QStringLiteral("A502"));
+    ASSERT_TRUE(not_started.booking);
+    EXPECT_EQ(not_started.booking->tablekey, 1);
+    EXPECT_FALSE(not_started.lockercell);
+    EXPECT_EQ(count("tarnelbkg_booking_omt_token"), 0);
+    const std::vector<Row> rows = db().query(QStringLiteral("SELECT booking, cellnumber FROM tarnelbkg_code_activity"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(QStringLiteral("booking")), DbValue(qint64(1)));
+}
+
+TEST_F(ProcessTest, EmbeddedActionWinsOverTheCallersAction)
+{
+    insert_running_booking(QStringLiteral("12ABC3d"));
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3d"), Actions::CHECKOUT).code, QStringLiteral("A200"));
+    EXPECT_EQ(std::get<QString>(db().query(QStringLiteral("SELECT eventname FROM tarnelbkg_booking_activity"))
+                                    .at(0)
+                                    .at(QStringLiteral("eventname"))),
+        QStringLiteral("dropoff"));
+}
+
+TEST_F(ProcessTest, EmbeddedActionStandsInForAMissingOne)
+{
+    insert_running_booking(QStringLiteral("12ABC3D"));
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3D")).code, QStringLiteral("A200"));
+}
+
+TEST_F(ProcessTest, ActionsAreCheckedBeforeAnythingIsRecorded)
+{
+    insert_running_booking();
+    insert_admin_code(*this);
+    ProcessController controller;
+    expect_error<ValueError>([&] { controller.submit_code(QStringLiteral("12ABC3"), QStringLiteral("CHECKOUT")); },
+        QStringLiteral("'CHECKOUT' is not a valid Actions"));
+    for (const char* code : { "12ABC3", "AB123C" }) {
+        SCOPED_TRACE(code);
+        expect_error<ValueError>([&] { controller.submit_code(QString::fromLatin1(code)); },
+            QStringLiteral("Invalid action: None"));
+    }
+    expect_error<ValueError>([&] { controller.submit_code(offline_code(NOW - 1, 2, 3)); },
+        QStringLiteral("Invalid action: None"));
+    EXPECT_TRUE(code_activities().empty());
+    EXPECT_TRUE(openings().empty());
+    EXPECT_EQ(count("tarnelbkg_booking_omt_token"), 0);
+}
+
+TEST_F(ProcessTest, BlockedErrorReachesTheCallerAfterTheFailuresThatBlock)
+{
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("99ZZZ9"), Actions::CHECKOUT).code, QStringLiteral("A404"));
+    EXPECT_EQ(controller.submit_code(QStringLiteral("98ZZZ9"), Actions::CHECKOUT).code, QStringLiteral("A404"));
+    EXPECT_THROW(controller.submit_code(QStringLiteral("97ZZZ9"), Actions::CHECKOUT), BlockedError);
+    EXPECT_EQ(code_activities(), (Strings { "99ZZZ9 A404 80", "98ZZZ9 A404 40", "97ZZZ9 A404 0" }));
+}
+
+TEST_F(ProcessTest, AdministratorCodeIsRenewedOnlyOnceTheCellOpened)
+{
+    insert_admin_code(*this);
+    ProcessController controller;
+    open_answers(false);
+    EXPECT_EQ(controller.submit_code(QStringLiteral("AB123C"), Actions::DROPOFF).code, QStringLiteral("A600"));
+    open_answers(true);
+    const OpeningResponse opened
+        = controller.submit_code(QStringLiteral("AB123C"), Actions::DROPOFF, ActivityExtras { extra_entry("k", 1) });
+    EXPECT_EQ(opened.code, QStringLiteral("A201"));
+    ASSERT_TRUE(opened.lockercell);
+    EXPECT_EQ(opened.lockercell->tablekey, 22);
+    EXPECT_FALSE(opened.booking);
+    EXPECT_EQ(controller.submit_code(QStringLiteral("AB123C"), Actions::DROPOFF).code, QStringLiteral("A404"));
+    EXPECT_EQ(openings(), (Strings { opening_of(5), opening_of(5) }));
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
+}
+
+TEST_F(ProcessTest, OfflineCodeOpensAgainWhileOneSymbolAwayIsRefused)
+{
+    const QString code = offline_code(NOW - 1, 2, 3);
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(code, Actions::CHECKOUT).code, QStringLiteral("A202"));
+    EXPECT_EQ(controller.submit_code(code, Actions::CHECKOUT).code, QStringLiteral("A202"));
+    EXPECT_EQ(controller.submit_code(one_symbol_away(code, 9), Actions::CHECKOUT).code, QStringLiteral("A407"));
+    EXPECT_EQ(openings(), (Strings { opening_of(3), opening_of(3) }));
+}
+
+TEST_F(ProcessTest, OneMoreTimeOpensTheChosenCellAndConsumesTheToken)
+{
+    qputenv("OMT", "True");
+    qputenv("OMT_DELAY", "0");
+    insert_running_booking();
+    {
+        ProcessController controller;
+        EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::DROPOFF).code, QStringLiteral("A200"));
+    }
+    EXPECT_EQ(count("tarnelbkg_booking_omt_token"), 1);
+    clock::set_source([] { return test::kiosk_now().add_seconds(7200); });
+
+    open_answers(false);
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A600"));
+    EXPECT_TRUE(is_null(db().query(QStringLiteral("SELECT usage_date FROM tarnelbkg_booking_omt_token"))
+                            .at(0)
+                            .at(QStringLiteral("usage_date"))));
+    open_answers(true);
+    const OpeningResponse response = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
+    EXPECT_EQ(response.code, QStringLiteral("A203"));
+    ASSERT_TRUE(response.lockercell);
+    EXPECT_FALSE(is_null(db().query(QStringLiteral("SELECT usage_date FROM tarnelbkg_booking_omt_token"))
+                             .at(0)
+                             .at(QStringLiteral("usage_date"))));
+    EXPECT_EQ(openings().size(), 3u);
+}
+
+TEST_F(ProcessTest, ControllerNeedsTheKiosksRow)
+{
+    db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
+    expect_error<LockersystemNotFound>([] { ProcessController controller; }, QStringLiteral("No lockersystem was found"));
+}
+
+// User 42 holds the badge "04A1B2C3" and the personal code "PC4242" on the kiosk and may open cells 3 and 5;
+// "04DEAD00" and "OLD042" have expired.
+class HolderTest : public ProcessTest
+{
+public:
+    void SetUp() override
+    {
+        ProcessTest::SetUp();
+        insert_booking({ .tablekey = 2, .lockercell = 22, .code = QStringLiteral("22BBB2"),
+            .enddate = DateTime::from_parts(2099, 1, 1), .user = 42 });
+        for (const auto& [table, column, value, expiration] :
+            { std::tuple { "tarnelbkg_badge", "rfid", "04A1B2C3", DbValue() },
+                std::tuple { "tarnelbkg_badge", "rfid", "04DEAD00", DbValue(QStringLiteral("2000-01-01 00:00:00")) },
+                std::tuple { "tarnelbkg_personal_code", "code", "PC4242", DbValue() },
+                std::tuple { "tarnelbkg_personal_code", "code", "OLD042",
+                    DbValue(QStringLiteral("2000-01-01 00:00:00")) } }) {
+            db().execute(QStringLiteral("INSERT INTO %1 (%2, lockersystem, `user`, expiration) VALUES (?, 1, 42, ?)")
+                             .arg(QLatin1String(table), QLatin1String(column)),
+                { QString::fromLatin1(value), expiration });
+        }
+        db().execute(QStringLiteral(
+            "INSERT INTO tarnelbkg_users_sites (user_tablekey, site_tablekey, lockercells) VALUES (42, 1, '3,5')"));
+    }
+
+    static LockercellExtra chosen(qint64 tablekey)
+    {
+        return LockercellExtra { tablekey, 1, 0, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt };
+    }
+
+    static QString text_of(const UidDatas& dict, const char* key)
+    {
+        return std::get<QString>(dict.at(QString::fromLatin1(key)));
+    }
+
+    std::string refusal() const
+    {
+        return "Cannot open lockercell 3 through " + peer.base_url() + "/open";
+    }
+};
+
+TEST_F(HolderTest, BadgeLookUps)
+{
+    ProcessController controller;
+    const UidDatas found = controller.submit_uid(QStringLiteral("04A1B2C3"));
+    EXPECT_EQ(text_of(found, "status_code"), QStringLiteral("A205"));
+    EXPECT_EQ(text_of(found, "status"), QStringLiteral("success"));
+    EXPECT_EQ(text_of(found, "message"), QStringLiteral("my message"));
+    EXPECT_EQ(text_of(found, "rfid"), QStringLiteral("04A1B2C3"));
+    const auto& cells = std::get<std::vector<LockercellExtra>>(found.at(QStringLiteral("lockercells")));
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].tablekey, 21);
+    EXPECT_EQ(cells[1].tablekey, 22);
+    const auto& bookings = std::get<std::vector<Booking>>(found.at(QStringLiteral("bookings")));
+    ASSERT_EQ(bookings.size(), 1u);
+    EXPECT_EQ(bookings[0].tablekey, 2);
+    EXPECT_TRUE(std::get<std::vector<Booking>>(found.at(QStringLiteral("expiredBookings"))).empty());
+
+    struct Refused
+    {
+        const char* uid;
+        const char* status_code;
+        const char* message;
+    };
+    for (const Refused& r : { Refused { "04DEAD00", "A504", "This badge has expired." },
+             Refused { "FFFFFFFF", "A406", "Badge not found." } }) {
+        SCOPED_TRACE(r.uid);
+        const UidDatas dict = controller.submit_uid(QString::fromLatin1(r.uid));
+        EXPECT_EQ(text_of(dict, "status_code"), QString::fromLatin1(r.status_code));
+        EXPECT_EQ(text_of(dict, "status"), QStringLiteral("failure"));
+        EXPECT_EQ(text_of(dict, "message"), QString::fromLatin1(r.message));
+        EXPECT_EQ(text_of(dict, "rfid"), QString::fromLatin1(r.uid));
+        EXPECT_FALSE(dict.contains(QStringLiteral("lockercells")));
+    }
+    EXPECT_EQ(lines_of(QStringLiteral("Process")),
+        (QStringList { QStringLiteral("ERROR - BadgeExpired : Badge with RFID '****00 (8)' has expired"),
+            QStringLiteral("ERROR - Error: No Badge with RFID '****FF (8)' was found") }));
+    // Look-ups record nothing.
+    EXPECT_TRUE(code_activities().empty());
+}
+
+TEST_F(HolderTest, PersonalCodeLookUps)
+{
+    ProcessController controller;
+    const SubmitPersonalCodeResponse found = controller.submit_personal_code(QStringLiteral("PC4242"));
+    EXPECT_EQ(found.status, QStringLiteral("success"));
+    EXPECT_EQ(found.message, QStringLiteral("Personal code recognised."));
+    EXPECT_EQ(found.lockercells.size(), 2u);
+    EXPECT_EQ(found.bookings.size(), 1u);
+    EXPECT_TRUE(found.expiredBookings.empty());
+
+    EXPECT_EQ(to_text(controller.submit_personal_code(QStringLiteral("OLD042"))),
+        QStringLiteral("failure : This personal code has expired."));
+    EXPECT_EQ(to_text(controller.submit_personal_code(QStringLiteral("NOPE99"))),
+        QStringLiteral("failure : Personal code not found."));
+    EXPECT_TRUE(lines_of(QStringLiteral("Process")).isEmpty());
+    EXPECT_TRUE(code_activities().empty());
+}
+
+TEST_F(HolderTest, UnreachableDatabaseAnswersUnexpectedError)
+{
+    ProcessController controller;
+    make_database_unreachable();
+    EXPECT_EQ(text_of(controller.submit_uid(QStringLiteral("04A1B2C3")), "status_code"), QStringLiteral("A601"));
+    const SubmitPersonalCodeResponse personal = controller.submit_personal_code(QStringLiteral("PC4242"));
+    EXPECT_EQ(personal.message, QStringLiteral("An unexpected error occurred."));
+    const QStringList lines = lines_of(QStringLiteral("Process"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ERROR - An unexpected error occurred: "))) << lines[0].toStdString();
+    db().use();
+}
+
+TEST_F(HolderTest, BadgeHolderOpensTheirChosenCell)
+{
+    ProcessController controller;
+    const ChosenCellAnswer answer
+        = controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT);
+    ASSERT_TRUE(std::holds_alternative<bool>(answer));
+    EXPECT_TRUE(std::get<bool>(answer));
+    EXPECT_EQ(openings(), Strings { opening_of(3) });
+    const std::vector<Row> rows
+        = db().query(QStringLiteral("SELECT code, `user`, eventname FROM tarnelbkg_booking_activity"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(QStringLiteral("code")), DbValue(QStringLiteral("RFID_ADMIN")));
+    EXPECT_EQ(rows[0].at(QStringLiteral("user")), DbValue(qint64(42)));
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 0);
+    EXPECT_TRUE(code_activities().empty());
+}
+
+TEST_F(HolderTest, AgentOpeningAttachesTheExtrasToTheNewestActivity)
+{
+    ProcessController controller;
+    const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(QStringLiteral("PC4242"), chosen(22),
+        QStringLiteral("dropoff"), ActivityExtras { extra_entry("a", 1), extra_entry("b", "deux") });
+    ASSERT_TRUE(std::holds_alternative<bool>(answer));
+    const std::vector<Row> activities
+        = db().query(QStringLiteral("SELECT reference, code FROM tarnelbkg_booking_activity"));
+    ASSERT_EQ(activities.size(), 1u);
+    EXPECT_EQ(activities[0].at(QStringLiteral("code")), DbValue(QStringLiteral("AGENT")));
+    const std::vector<Row> extras
+        = db().query(QStringLiteral("SELECT activity, metadata FROM tarnelbkg_booking_activity_extra"));
+    ASSERT_EQ(extras.size(), 1u);
+    EXPECT_EQ(extras[0].at(QStringLiteral("activity")), activities[0].at(QStringLiteral("reference")));
+    EXPECT_EQ(extras[0].at(QStringLiteral("metadata")),
+        DbValue(QStringLiteral(R"([{"extra_field": "a", "value": 1}, {"extra_field": "b", "value": "deux"}])")));
+}
+
+TEST_F(HolderTest, EmptyExtrasAreNoExtras)
+{
+    ProcessController controller;
+    EXPECT_TRUE(std::holds_alternative<bool>(controller.submit_personal_code_lockercell(
+        QStringLiteral("PC4242"), chosen(22), Actions::CHECKOUT, ActivityExtras {})));
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 0);
+}
+
+// The page lists the holder's cells; a cell outside that list is refused and nothing opens.
+TEST_F(HolderTest, CellOutsideTheHoldersListIsRefused)
+{
+    ProcessController controller;
+    for (const bool badge : { true, false }) {
+        SCOPED_TRACE(badge ? "badge" : "agent");
+        const ChosenCellAnswer answer = badge
+            ? controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(23), Actions::CHECKOUT)
+            : controller.submit_personal_code_lockercell(QStringLiteral("PC4242"), chosen(23), Actions::CHECKOUT);
+        ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
+        const OpeningResponse& response = std::get<OpeningResponse>(answer);
+        EXPECT_EQ(response.code, QStringLiteral("A500"));
+        EXPECT_EQ(response.status, QStringLiteral("failure"));
+        EXPECT_EQ(response.message, QStringLiteral("This code is not allowed."));
+    }
+    EXPECT_TRUE(openings().empty());
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
+    EXPECT_EQ(lines_of(QStringLiteral("Process")),
+        (QStringList { QStringLiteral("WARNING - Lockercell 9 is not among the holder's lockercells"),
+            QStringLiteral("WARNING - Lockercell 9 is not among the holder's lockercells") }));
+}
+
+TEST_F(HolderTest, ExpiredHolderCannotOpenAChosenCell)
+{
+    ProcessController controller;
+    const ChosenCellAnswer answer
+        = controller.submit_rfid_lockercell(QStringLiteral("04DEAD00"), chosen(21), Actions::CHECKOUT);
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
+    EXPECT_EQ(std::get<OpeningResponse>(answer).code, QStringLiteral("A601"));
+    EXPECT_EQ(std::get<OpeningResponse>(answer).message,
+        QStringLiteral("Failed to open locker: Badge with RFID '****00 (8)' has expired"));
+    EXPECT_TRUE(openings().empty());
+}
+
+TEST_F(HolderTest, LegacyRefusalOfAChosenCell)
+{
+    open_answers(false);
+    ProcessController controller;
+    const ChosenCellAnswer badge
+        = controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT);
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(badge));
+    EXPECT_EQ(std::get<OpeningResponse>(badge).code, QStringLiteral("A600"));
+    EXPECT_EQ(std::get<OpeningResponse>(badge).message, QStringLiteral("The locker could not be opened."));
+
+    const ChosenCellAnswer agent
+        = controller.submit_personal_code_lockercell(QStringLiteral("PC4242"), chosen(21), Actions::CHECKOUT);
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(agent));
+    EXPECT_EQ(std::get<OpeningResponse>(agent).code, QStringLiteral("A601"));
+    EXPECT_EQ(std::get<OpeningResponse>(agent).message,
+        QStringLiteral("Failed to open locker: ") + QString::fromStdString(refusal()));
+    const QString logged = QStringLiteral("ERROR - An error occurred: ") + QString::fromStdString(refusal());
+    EXPECT_EQ(lines_of(QStringLiteral("Process")), (QStringList { logged, logged }));
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
+    EXPECT_TRUE(code_activities().empty());
+}
+
+TEST_F(HolderTest, RestServiceThatDoesNotKnowTheCell)
+{
+    qputenv("STOVANE_LOCKER_PILOT", "1");
+    peer.respond("POST", "/activity-open/identifier", { 404, R"({"detail": {"message": "no cell 3"}})" });
+    ProcessController controller;
+    const ChosenCellAnswer answer
+        = controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT);
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
+    EXPECT_EQ(std::get<OpeningResponse>(answer).code, QStringLiteral("A600"));
+    EXPECT_EQ(peer.requests().size(), 1u);
+}
+
+TEST_F(HolderTest, ChosenCellThatNoLongerExistsReachesTheCaller)
+{
+    ProcessController controller;
+    expect_error<LockercellNotFound>(
+        [&] { controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(99), Actions::CHECKOUT); },
+        QStringLiteral("No lockercell with tablekey '99' was found"));
+    EXPECT_TRUE(openings().empty());
+}
+
+TEST_F(HolderTest, NoBookingActivityAtAllAfterTheOpening)
+{
+    qputenv("STOVANE_LOCKER_PILOT", "1");
+    peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
+    ProcessController controller;
+    const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(
+        QStringLiteral("PC4242"), chosen(21), Actions::CHECKOUT, ActivityExtras { extra_entry("a", 1) });
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
+    EXPECT_EQ(std::get<OpeningResponse>(answer).message,
+        QStringLiteral("Failed to open locker: No booking activity found."));
+    EXPECT_EQ(peer.requests().size(), 1u);
+}
+
+} // namespace
