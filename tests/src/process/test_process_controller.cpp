@@ -328,6 +328,68 @@ TEST_F(ProcessTest, OneMoreTimeOpensTheChosenCellAndConsumesTheToken)
     EXPECT_EQ(openings().size(), 3u);
 }
 
+TEST_F(ProcessTest, OneMoreTimeWithoutAFreeCell)
+{
+    qputenv("OMT", "True");
+    qputenv("OMT_DELAY", "0");
+    insert_running_booking();
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::DROPOFF).code, QStringLiteral("A200"));
+    // Cell 3 now holds another object's booking and no cell is free.
+    insert_booking({ .tablekey = 9, .lockercell = 21, .code = QStringLiteral("55EEE5"), .object = qint64(6) });
+    db().execute(QStringLiteral("UPDATE tarnelbkg_lockercell SET state = 'BOOKED', bookingid = 9"));
+    clock::set_source([] { return test::kiosk_now().add_seconds(7200); });
+
+    const OpeningResponse response = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
+    EXPECT_EQ(response.code, QStringLiteral("A602"));
+    EXPECT_FALSE(response.booking);
+    EXPECT_EQ(openings(), Strings { opening_of(3) });
+    EXPECT_EQ(code_activities(), (Strings { "12ABC3 A200 100", "12ABC3 A602 100" }));
+}
+
+TEST_F(ProcessTest, RefusedOpeningInThePeriodKeepsTheTokenAndSkipsSingleUse)
+{
+    qputenv("OMT", "True");
+    qputenv("SINGLE_USE", "True");
+    insert_running_booking();
+    open_answers(false);
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A600"));
+    EXPECT_EQ(count("tarnelbkg_booking_omt_token"), 1);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT enddate FROM tarnelbkg_booking")).at(0).at(QStringLiteral("enddate")),
+        DbValue(test::kiosk_now().add_seconds(3600)));
+}
+
+TEST_F(ProcessTest, SingleUseRecordsItsDefaultActionAndShortensTheBooking)
+{
+    qputenv("SINGLE_USE", "True");
+    qputenv("SINGLE_USE_DEFAULT_ACTION", "dropoff");
+    insert_running_booking();
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
+    const Row booking = db().query(QStringLiteral("SELECT enddate, lastaction FROM tarnelbkg_booking")).at(0);
+    EXPECT_EQ(booking.at(QStringLiteral("enddate")), DbValue(test::kiosk_now().add_seconds(15 * 60)));
+    EXPECT_EQ(booking.at(QStringLiteral("lastaction")), DbValue(QStringLiteral("dropoff")));
+}
+
+TEST_F(ProcessTest, RestServiceReceivesTheUsersActionUnderSingleUse)
+{
+    qputenv("SINGLE_USE", "True");
+    qputenv("SINGLE_USE_DEFAULT_ACTION", "dropoff");
+    qputenv("STOVANE_LOCKER_PILOT", "1");
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
+    insert_running_booking();
+    // The service writes the opening's activity; here it is already in the table.
+    insert_activity({ .cellnumber = 3, .booking = qint64(1), .eventname = QStringLiteral("dropoff"),
+        .eventdate = test::kiosk_now() });
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
+    const std::vector<test::RecordedRequest> requests = peer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/activity-open/booking");
+    EXPECT_NE(requests[0].body.find(R"("action": "checkout")"), std::string::npos) << requests[0].body;
+}
+
 TEST_F(ProcessTest, ControllerNeedsTheKiosksRow)
 {
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
