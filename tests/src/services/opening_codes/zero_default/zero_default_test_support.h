@@ -93,6 +93,8 @@ struct Layout
 inline constexpr Layout V1{10, 38, 9};
 inline constexpr Layout V2{12, 46, 11};
 inline constexpr int SALT_BITS = 3;
+// A key that both versions take.
+inline constexpr qint64 TEST_CYPHER_KEY = 0x2A5F00DDC3B1E7LL & ((qint64(1) << 50) - 1);
 
 // The issuing side, from the layout alone: salt below the data, the checksum (low bits of one xorshift round of
 // data and salt) below them, XOR with the key, bit k moved to shuffle[k], 5-bit groups from the top as symbols.
