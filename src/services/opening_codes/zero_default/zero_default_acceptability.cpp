@@ -1,6 +1,7 @@
+#include "src/services/opening_codes/zero_default/zero_default_decoding.h"
+
 #include "src/repositories/booking_repository.h"
 #include "src/repositories/code_activity_repository.h"
-#include "src/services/opening_codes/zero_default/zero_default_decoding.h"
 
 namespace kelta::zero_default
 {
