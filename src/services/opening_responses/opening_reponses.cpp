@@ -14,16 +14,24 @@ std::shared_ptr<Translator> current_translator()
     return std::make_shared<Translator>(app_state().language());
 }
 
-QString opening_status(const QString& code)
+// "success" or "failure" by the code's group, the error group asked first or second; none for a code of neither.
+std::optional<QString> status_word(const QString& code, bool error_first)
 {
-    if (StatusCodes::is_success_code(code)) {
-        return QStringLiteral("success");
-    }
-    if (StatusCodes::is_error_code(code)) {
+    const bool success = StatusCodes::is_success_code(code);
+    const bool error = StatusCodes::is_error_code(code);
+    if (error && (error_first || !success)) {
         return QStringLiteral("failure");
     }
+    if (success) {
+        return QStringLiteral("success");
+    }
+    return std::nullopt;
+}
+
+QString opening_status(const QString& code)
+{
     // Every code belongs to one of the three groups.
-    return QStringLiteral("security");
+    return status_word(code, false).value_or(QStringLiteral("security"));
 }
 
 // The short text that names the enumeration itself in a message.
@@ -31,12 +39,8 @@ const QString kStatusCodesEnumText = QStringLiteral("<enum 'StatusCodes'>");
 
 QString lookup_status(StatusCodes status_code)
 {
-    const QString code = status_code.value();
-    if (StatusCodes::is_success_code(code)) {
-        return QStringLiteral("success");
-    }
-    if (StatusCodes::is_error_code(code)) {
-        return QStringLiteral("failure");
+    if (const std::optional<QString> word = status_word(status_code.value(), false)) {
+        return *word;
     }
     throw ValueError(QStringLiteral("Invalid status code : received ") + to_text(status_code)
         + QStringLiteral(" expected ") + kStatusCodesEnumText + QStringLiteral(" in ")
@@ -45,12 +49,8 @@ QString lookup_status(StatusCodes status_code)
 
 QString personal_code_status(StatusCodes status_code)
 {
-    const QString code = status_code.value();
-    if (StatusCodes::is_error_code(code)) {
-        return QStringLiteral("failure");
-    }
-    if (StatusCodes::is_success_code(code)) {
-        return QStringLiteral("success");
+    if (const std::optional<QString> word = status_word(status_code.value(), true)) {
+        return *word;
     }
     throw ValueError(QStringLiteral("Invalid StatusCode : ") + to_text(status_code));
 }

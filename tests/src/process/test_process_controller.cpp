@@ -390,6 +390,19 @@ TEST_F(ProcessTest, RestServiceReceivesTheUsersActionUnderSingleUse)
     EXPECT_NE(requests[0].body.find(R"("action": "checkout")"), std::string::npos) << requests[0].body;
 }
 
+// The REST service opens bookings by their database key, object, user and code; an offline code carries none of
+// them, so the pilot refuses and the error reaches the caller with nothing sent or recorded.
+TEST_F(ProcessTest, OfflineCodeThroughTheRestServiceReachesTheCaller)
+{
+    qputenv("STOVANE_LOCKER_PILOT", "1");
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
+    ProcessController controller;
+    expect_error<ValueError>([&] { controller.submit_code(offline_code(NOW - 1, 2, 3), Actions::CHECKOUT); },
+        QStringLiteral("A booking opening through the REST service needs a booking"));
+    EXPECT_TRUE(peer.requests().empty());
+    EXPECT_TRUE(code_activities().empty());
+}
+
 TEST_F(ProcessTest, ControllerNeedsTheKiosksRow)
 {
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
