@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config ca-certificates
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev
-    libmariadb-dev libcurl4-openssl-dev libpcsclite-dev
+    libmariadb-dev libcurl4-openssl-dev libssl-dev libpcsclite-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nlohmann-json3-dev
     mariadb-server-core mariadb-client-core
     pcscd vsmartcard-vpcd

@@ -3,8 +3,7 @@
 #include "src/config/dotenv.h"
 #include "src/services/electronic_components/locker_pilot/http_client.h"
 #include "src/services/security/shared_default.h"
-
-#include <QCryptographicHash>
+#include "src/utils/digest.h"
 
 namespace kelta
 {
@@ -21,7 +20,7 @@ HashService::HashService(std::shared_ptr<BookingRepository> booking_repository,
 QString HashService::get_active_bookings_hash() const
 {
     const QByteArray text = booking_repository->get_active_bookings().toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    return sha256_hex(text);
 }
 
 std::optional<QString> HashService::fetch_server_hash() const

@@ -6,10 +6,10 @@
 #include "src/repositories/booking_repository.h"
 
 #include "src/utils/date_time.h"
+#include "src/utils/digest.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -73,15 +73,15 @@ int main(int argc, char** argv)
         kelta::test::TestDatabase db;
         fill();
 
-        QByteArray digest;
+        QString digest;
         const double text_ms = median_ms([&] {
             const QString text = kelta::BookingRepository::get_active_bookings();
-            digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+            digest = kelta::sha256_hex(text.toUtf8());
         });
 
         const QString text = kelta::BookingRepository::get_active_bookings();
         const double digest_ms
-            = median_ms([&] { digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex(); });
+            = median_ms([&] { digest = kelta::sha256_hex(text.toUtf8()); });
 
         kelta::DatabaseConnection connection = kelta::connect_database();
         std::size_t rows = 0;
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         const double text_only_ms = median_ms([] { kelta::BookingRepository::get_active_bookings(); });
         const double connect_ms = median_ms([] { kelta::connect_database().close(); });
 
-        std::printf("active bookings: %zu rows, digest %s\n", rows, digest.constData());
+        std::printf("active bookings: %zu rows, digest %s\n", rows, qPrintable(digest));
         std::printf("get_active_bookings + digest: %.2f ms (median of %d)\n", text_ms, RUNS);
         std::printf("plain SELECT on an open connection: %.2f ms (median of %d)\n", select_ms, RUNS);
         std::printf("of which the digest of the text: %.2f ms (median of %d)\n", digest_ms, RUNS);
