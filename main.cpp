@@ -4,6 +4,7 @@
 #include "src/config/dotenv.h"
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "src/utils/number_parse.h"
 #include "ui/app_state.h"
 #include "ui/custom_application.h"
@@ -23,7 +24,8 @@ namespace {
 const kelta::log::Logger* g_logger = nullptr;
 
 // Components loaded before the entry runs, in their order: theme table, logging with the system
-// .env, database settings with the program directory's .env, the application state and the journey
+// .env, database settings with the program directory's .env, the locker pilot's settings (its start-up
+// warnings), the application state and the journey
 // definitions. The journey directory may be relative: it is fixed before the working directory changes.
 void load_components()
 {
@@ -31,6 +33,7 @@ void load_components()
     kelta::log::setup_logging();
     g_logger = &kelta::log::get_logger(QStringLiteral("main"));
     kelta::load_database_settings();
+    kelta::load_locker_pilot_settings();
     kelta::create_app_state();
     kelta::EXTERNAL_JOURNEYS_DIR();
     kelta::load_all();
