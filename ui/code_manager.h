@@ -1,36 +1,139 @@
 #pragma once
 
+#include "src/process/process_controller.h"
+#include "src/utils/ordered_map.h"
+#include "ui/app_state.h"
+
+#include <QMetaObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
 
 namespace kelta
 {
 
-// The one holder of the scanners and badge readers, lent to the page shown. This is the part that
-// page switching relies on: which pages signed up and which one is served now. The readers
-// themselves plug in behind activate_page and deactivate_current_page.
+class RFIDQtService;
+class Worker;
+
+// A page's reader callback. "on_code_read" gets the code text, "on_uid_read" a map whose "uid" holds the badge
+// UID, "on_rfid_error" the reader's error text.
+using PageCallback = std::function<void(const QVariant&)>;
+// The callbacks a page registers, by name; other keys are kept and ignored.
+using PageCallbacks = OrderedMap<QString, PageCallback>;
+
+// The one holder of the scanner and the badge reader, lent to the page shown: pages register their callbacks
+// when they are built, the page manager deactivates the page it leaves and activates the page it shows, and only
+// the active page receives reader input, on the GUI thread. It also submits what pages hand it to code
+// processing, one new controller per submission, and answers through the page's two callbacks.
 class CodeManager : public QObject
 {
     Q_OBJECT
 
 public:
+    // The program's scanner worker and badge reading service (each may be absent).
     CodeManager();
+    // Reads QRCODE and RFID ("1": that input is routed to pages).
+    CodeManager(Worker* qr_worker, RFIDQtService* rfid_service);
 
-    // A page that wants scanned codes and badge reads signs up under its page name when it is built.
+    // Records (or replaces) the page's callbacks.
+    void register_page(const QString& page_name, const PageCallbacks& callbacks);
+    // A page that signs up without callbacks.
     void register_page(const QString& page_name);
+    void unregister_page(const QString& page_name);
 
-    // Releases the page served now; nothing when no page is served.
-    void deactivate_current_page();
-    // Serves the named page when it signed up; an unknown page gets a debug line and nothing else.
+    // Serves the named page when it signed up: connects its callbacks and starts the readers it uses. An unknown
+    // page gets a debug line and changes nothing.
     void activate_page(const QString& page_name);
+    // Disconnects the page served now and stops the readers; no page is served afterwards.
+    void deactivate_current_page();
+    // Makes the scanner worker read again after a failed code.
+    void reload_worker_on_code_error();
 
-    // The page served now; empty when none.
+    // The page served now; a null text when none.
     const QString& current_page() const { return m_current_page; }
+    const std::optional<PageCallbacks>& current_callbacks() const { return m_current_callbacks; }
+    bool qrcode_enabled() const { return m_qrcode_enabled; }
+    bool rfid_enabled() const { return m_rfid_enabled; }
+    bool rfid_connected() const { return m_rfid_connected; }
+
+    // Submissions. Every outcome reaches exactly one of the two callbacks, before the call returns; a callback
+    // that throws is followed by on_failure with the text of that error.
+    using FailureCallback = std::function<void(const QString&)>;
+
+    void process_code(const QString& code, const std::optional<QString>& action, AppState* app_state,
+        const std::function<void(const OpeningResponse&)>& on_success, const FailureCallback& on_failure,
+        const std::optional<QString>& server_hash = std::nullopt,
+        const std::optional<ActivityExtras>& extra = std::nullopt);
+    void process_personal_code(const QString& code, AppState* app_state,
+        const std::function<void(const SubmitPersonalCodeResponse&)>& on_success, const FailureCallback& on_failure);
+    void process_uid(const QString& uid, const std::function<void(const UidDatas&)>& on_success,
+        const FailureCallback& on_failure);
+
+    // `lockercell` is a cell record (Lockercell or LockercellExtra).
+    template <typename Cell>
+    void process_rfid_lockercell(const QString& rfid, const Cell& lockercell, const std::optional<QString>& action,
+        const std::function<void(bool)>& on_success, const FailureCallback& on_failure,
+        const std::optional<ActivityExtras>& extra = std::nullopt)
+    {
+        open_chosen_cell(
+            QStringLiteral("Traitement RFID lockercell: RFID=%s, Lockercell=%s"), rfid, lockercell.cellnumber,
+            [&](ProcessController& controller) {
+                return controller.submit_rfid_lockercell(rfid, lockercell, action, extra);
+            },
+            QStringLiteral("Erreur lors du traitement du lockercell RFID: %s"), on_success, on_failure);
+    }
+    template <typename Cell>
+    void process_personal_code_lockercell(const QString& code, const Cell& lockercell,
+        const std::optional<QString>& action, const std::function<void(bool)>& on_success,
+        const FailureCallback& on_failure, const std::optional<ActivityExtras>& extra = std::nullopt)
+    {
+        open_chosen_cell(
+            QStringLiteral("Traitement code personnel lockercell: Code=%s..., Lockercell=%s"), code,
+            lockercell.cellnumber,
+            [&](ProcessController& controller) {
+                return controller.submit_personal_code_lockercell(code, lockercell, action, extra);
+            },
+            QStringLiteral("Erreur lors du traitement du lockercell: %s"), on_success, on_failure);
+    }
 
 private:
-    QSet<QString> m_registered;
+    void _connect_qr_callbacks();
+    void _disconnect_qr_callbacks();
+    void _connect_rfid_callbacks();
+    void _disconnect_rfid_callbacks();
+
+    // Calls the active page's callback `name` on the GUI thread, unless the activation it was connected for
+    // has ended meanwhile (a result queued for a page that was left).
+    void deliver(quint64 activation, const PageCallback& callback, const QVariant& value);
+    void rearm_scanner_after_failure();
+    void open_chosen_cell(const QString& first_line, const QString& identifier, qint64 cellnumber,
+        const std::function<ChosenCellAnswer(ProcessController&)>& submit, const QString& error_line,
+        const std::function<void(bool)>& on_success, const FailureCallback& on_failure);
+
+    Worker* m_qr_worker = nullptr;
+    RFIDQtService* m_rfid_service = nullptr;
+    bool m_qrcode_enabled = false;
+    bool m_rfid_enabled = false;
+    OrderedMap<QString, PageCallbacks> m_registered_pages;
     QString m_current_page;
+    std::optional<PageCallbacks> m_current_callbacks;
+    bool m_rfid_connected = false;
+
+    // Counts activations and deactivations: a delivery carries the count of its connection.
+    quint64 m_activation = 0;
+    QMetaObject::Connection m_code_connection;
+    QMetaObject::Connection m_uid_connection;
+    QMetaObject::Connection m_rfid_error_connection;
 };
+
+// The badge reading service of the program: created by create_rfid_service() at start-up when RFID is "1".
+void create_rfid_service();
+// Null when there is none.
+RFIDQtService* rfid_service();
+// Start-up of the code manager's unit: the scanner worker, then the badge reading service.
+void load_code_manager();
 
 } // namespace kelta
