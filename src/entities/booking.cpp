@@ -25,7 +25,7 @@ Booking Booking::from_row(const Row& row)
         .enddate = r.date_time("enddate"),
         .user = r.optional_integer("user"),
         .object = r.optional_integer("object"),
-        .code = r.text("code"),
+        .code = r.optional_text("code"),
         .creation = r.optional_date_time("creation"),
         .lastaction = r.optional_text("lastaction"),
         .lastactiondate = r.optional_date_time("lastactiondate"),

@@ -11,8 +11,8 @@ namespace kelta
 {
 
 // One row of tarnelbkg_booking with the cellnumber of its cell (so a booking row alone cannot make one).
-// The keys, the state, the period and the code are needed to open anything; the other columns may be
-// NULL in the back office's rows (the last action until the booking is first used).
+// The keys, the state and the period are needed to open anything; the other columns may be
+// NULL in the back office's rows (the code of a badge-only booking, the last action until first use).
 struct Booking
 {
     qint64 tablekey;
@@ -25,7 +25,7 @@ struct Booking
     DateTime enddate;
     std::optional<qint64> user;
     std::optional<qint64> object;
-    QString code;
+    std::optional<QString> code;
     std::optional<DateTime> creation;
     std::optional<QString> lastaction;
     std::optional<DateTime> lastactiondate;

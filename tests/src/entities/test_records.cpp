@@ -148,6 +148,11 @@ TEST(Records, BookingRowAloneHasNoCellnumber)
         "Booking: missing columns 'cellnumber', 'tag'");
 }
 
+TEST(Records, BookingWithoutCodeKeepsItAbsent)
+{
+    EXPECT_EQ(kelta::Booking::from_row(with(booking_row(), "code", null)).code, std::nullopt);
+}
+
 TEST(Records, NullOrMistypedRequiredColumnIsNamed)
 {
     struct Case
@@ -163,6 +168,7 @@ TEST(Records, NullOrMistypedRequiredColumnIsNamed)
         { "text for an integer", with(booking_row(), "cellnumber", t("4")),
             "Booking: column 'cellnumber' is not an integer" },
         { "integer for a text", with(booking_row(), "code", i(1234)), "Booking: column 'code' is not a text" },
+        { "NULL state", with(booking_row(), "state", null), "Booking: column 'state' is NULL" },
         { "text for a flag", with(booking_row(), "expirationnotified", t("no")),
             "Booking: column 'expirationnotified' is not a flag" },
         { "unsigned beyond 64-bit signed", with(booking_row(), "tablekey", quint64(1) << 63),

@@ -290,6 +290,17 @@ TEST_F(BookingRepositoryTest, UserListsFollowTheServerClockAndCellNumbers)
     EXPECT_EQ(keys(BookingRepository::find_actif_bookings_by_user(8)), std::vector<qint64> { 5 });
 }
 
+TEST_F(BookingRepositoryTest, BookingWithoutCodeIsListedForItsUser)
+{
+    // Badge and personal-code holders may have bookings without an opening code.
+    insert_booking({ .tablekey = 1, .lockercell = 11, .enddate = DateTime::from_parts(2999, 1, 1) });
+
+    const auto bookings = BookingRepository::find_actif_bookings_by_user(7);
+    ASSERT_EQ(bookings.size(), 1u);
+    EXPECT_EQ(bookings.at(0).code, std::nullopt);
+    EXPECT_EQ(BookingRepository::find_booking_by_tablekey(1).code, std::nullopt);
+}
+
 TEST_F(BookingRepositoryTest, EndDateWriteIsCommittedAndReadBack)
 {
     insert_full_booking();
