@@ -7,6 +7,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "src/utils/number_parse.h"
 #include "ui/app_state.h"
+#include "ui/code_manager.h"
 #include "ui/custom_application.h"
 #include "ui/customer_journeys.h"
 #include "ui/design_manager.h"
@@ -35,6 +36,7 @@ void load_components()
     kelta::load_database_settings();
     kelta::load_locker_pilot_settings();
     kelta::create_app_state();
+    kelta::load_code_manager();
     kelta::EXTERNAL_JOURNEYS_DIR();
     kelta::load_all();
 }
