@@ -1,9 +1,7 @@
 #include "ui/shared_components/qr_code_worker.h"
 
 #include "log/logger.h"
-#include "src/errors/base_errors.h"
 #include "src/services/electronic_components/scanner/code_scanner_service.h"
-#include "src/utils/number_parse.h"
 #include "src/utils/secret_mask.h"
 #include "ui/error_report.h"
 
@@ -23,12 +21,7 @@ const log::Logger& logger()
 
 int read_idle_time()
 {
-    const QString text = qEnvironmentVariable("IDLE_TIME");
-    const std::optional<qint64> seconds = parse_int(text);
-    if (!seconds) {
-        throw EnvironmentError(QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(text));
-    }
-    const qint64 timeout = std::clamp<qint64>(*seconds, -(qint64(1) << 40), qint64(1) << 40) * 1500;
+    const qint64 timeout = std::clamp<qint64>(idle_time_setting(), -(qint64(1) << 40), qint64(1) << 40) * 1500;
     return int(std::clamp<qint64>(timeout, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 

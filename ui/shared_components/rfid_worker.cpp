@@ -1,11 +1,9 @@
 #include "ui/shared_components/rfid_worker.h"
 
 #include "log/logger.h"
-#include "src/errors/base_errors.h"
 #include "src/process/process_controller.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
-#include "src/utils/number_parse.h"
 #include "ui/error_report.h"
 
 #include <exception>
@@ -116,12 +114,7 @@ RFIDWorker::RFIDWorker(QObject* parent, ReadFunction read_uid)
     if (qEnvironmentVariableIsSet("RFID")) {
         r.rfid_activated = qEnvironmentVariable("RFID");
     }
-    const QString idle_text = qEnvironmentVariable("IDLE_TIME");
-    const std::optional<qint64> idle_time = parse_int(idle_text);
-    if (!idle_time) {
-        throw EnvironmentError(QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(idle_text));
-    }
-    r.idle_time = *idle_time;
+    r.idle_time = idle_time_setting();
     r.process = std::make_unique<ProcessController>();
     if (read_uid) {
         r.rfid = std::move(read_uid);

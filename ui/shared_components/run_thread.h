@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -7,6 +9,10 @@
 
 namespace kelta
 {
+
+// IDLE_TIME in whole seconds, as both reader workers read it when they are built; EnvironmentError when it is
+// unset or not a whole number.
+qint64 idle_time_setting();
 
 // The thread under a reader worker: one body run per start request, the way a thread is started again after
 // each run, but on a plain std::thread that waits between runs. A start that comes while a run is past its last
