@@ -304,6 +304,22 @@ void CodeManager::rearm_scanner_after_failure()
     }
 }
 
+void CodeManager::code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,
+    const std::optional<QString>& other_text, const FailureCallback& on_failure)
+{
+    if (dynamic_cast<const BlockedError*>(&e)) {
+        // A blocked kiosk goes to the lock page: the scanner is left alone.
+        KLOG_ERROR(logger(), "Utilisateur bloqué");
+        on_failure(QStringLiteral("BLOCKED"));
+        return;
+    }
+    const QString text = error_text(e);
+    KLOG_ERROR(logger(), error_line, text);
+    KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, where));
+    on_failure(text == QStringLiteral("Expired.") ? QStringLiteral("A601") : other_text.value_or(text));
+    rearm_scanner_after_failure();
+}
+
 void CodeManager::process_code(const QString& code, const std::optional<QString>& action, AppState* app_state,
     const std::function<void(const OpeningResponse&)>& on_success, const FailureCallback& on_failure,
     const std::optional<QString>& server_hash, const std::optional<ActivityExtras>& extra)
@@ -323,15 +339,9 @@ void CodeManager::process_code(const QString& code, const std::optional<QString>
             KLOG_INFO(logger(), "Code traité avec succès");
             on_success(response);
         }
-    } catch (const BlockedError&) {
-        KLOG_ERROR(logger(), "Utilisateur bloqué");
-        on_failure(QStringLiteral("BLOCKED"));
     } catch (const std::exception& e) {
-        const QString text = error_text(e);
-        KLOG_ERROR(logger(), "Erreur lors du traitement du code: %s", text);
-        KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.process_code")));
-        on_failure(text == QStringLiteral("Expired.") ? QStringLiteral("A601") : QStringLiteral("ERROR"));
-        rearm_scanner_after_failure();
+        code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code: %s"),
+            QStringLiteral("CodeManager.process_code"), QStringLiteral("ERROR"), on_failure);
     }
 }
 
@@ -352,16 +362,9 @@ void CodeManager::process_personal_code(const QString& code, AppState* app_state
             KLOG_INFO(logger(), "Code personnel traité avec succès");
             on_success(response);
         }
-    } catch (const BlockedError&) {
-        KLOG_ERROR(logger(), "Utilisateur bloqué");
-        on_failure(QStringLiteral("BLOCKED"));
     } catch (const std::exception& e) {
-        const QString text = error_text(e);
-        KLOG_ERROR(logger(), "Erreur lors du traitement du code personnel: %s", text);
-        KLOG_ERROR(logger(), "Traceback complet:\n%s",
-                   error_trace(e, QStringLiteral("CodeManager.process_personal_code")));
-        on_failure(text == QStringLiteral("Expired.") ? QStringLiteral("A601") : text);
-        rearm_scanner_after_failure();
+        code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code personnel: %s"),
+            QStringLiteral("CodeManager.process_personal_code"), std::nullopt, on_failure);
     }
 }
 

@@ -109,6 +109,10 @@ private:
     // has ended meanwhile (a result queued for a page that was left).
     void deliver(quint64 activation, const PageCallback& callback, const QVariant& value);
     void rearm_scanner_after_failure();
+    // The error steps of a code or personal-code submission: "BLOCKED", "A601", or `other_text` (the error's
+    // own text when none), then the scanner re-armed unless blocked.
+    void code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,
+        const std::optional<QString>& other_text, const FailureCallback& on_failure);
     void open_chosen_cell(const QString& first_line, const QString& identifier, qint64 cellnumber,
         const std::function<ChosenCellAnswer(ProcessController&)>& submit, const QString& error_line,
         const std::function<void(bool)>& on_success, const FailureCallback& on_failure);

@@ -54,18 +54,13 @@ struct RFIDWorker::Reading
 
 std::optional<QString> RFIDWorker::Reading::read_badge(RunThread::Control& control)
 {
+    // Not marked as a device read: the slices end soon enough for shutdown to wait for the thread, which then
+    // never looks a badge up after the program let it go.
     while (control.pass_may_go_on()) {
         try {
-            control.enter_read();
-            QString text = rfid();
-            control.leave_read();
-            return text;
+            return rfid();
         } catch (const ReadingTimeout&) {
             // Only a slice of the wait ended.
-            control.leave_read();
-        } catch (...) {
-            control.leave_read();
-            throw;
         }
     }
     return std::nullopt;

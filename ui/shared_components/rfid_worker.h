@@ -29,7 +29,7 @@ public:
     // which reads this kiosk's lockersystem row (its errors reach the caller). `read_uid` stands in for the badge
     // reader service when given (tests); the reader service otherwise, unless RFID is "0".
     explicit RFIDWorker(QObject* parent = nullptr, ReadFunction read_uid = {});
-    // Ends the thread; a run waiting for a badge is left to end by itself and emits nothing.
+    // Ends the thread; a run waiting for a badge ends within one read slice and emits nothing.
     ~RFIDWorker() override;
     RFIDWorker(const RFIDWorker&) = delete;
     RFIDWorker& operator=(const RFIDWorker&) = delete;

@@ -197,14 +197,14 @@ TEST_F(RFIDWorkerTest, StopOnAWorkerNeverStartedReturnsAtOnce)
     EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")), QStringList{QStringLiteral("INFO - RFID stopped")});
 }
 
-TEST_F(RFIDWorkerTest, DestroyedWhileWaitingForABadgeEndsAtOnceAndEmitsNothing)
+TEST_F(RFIDWorkerTest, DestroyedWhileWaitingForABadgeEndsAndEmitsNothing)
 {
+    badge->end_every_slice();
     auto worker = std::make_unique<RFIDWorker>(nullptr, from_stand_in());
     receive(*worker);
     worker->start_worker();
     ASSERT_TRUE(badge->wait_for_reads(1));
     worker.reset();
-    badge->release(QStringLiteral("04A1B2C3"));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.empty());
