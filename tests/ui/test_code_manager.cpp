@@ -102,6 +102,15 @@ protected:
         return result;
     }
 
+    // Pages "First" and "Second" both read codes.
+    CodeManager& two_code_pages()
+    {
+        CodeManager& m = make_manager();
+        m.register_page(QStringLiteral("First"), first.callbacks(CODE));
+        m.register_page(QStringLiteral("Second"), second.callbacks(CODE));
+        return m;
+    }
+
     // A bounded wait on the worker thread's own state, delivering no event meanwhile.
     bool worker_ended_without_delivering()
     {
@@ -125,6 +134,8 @@ protected:
     std::unique_ptr<Worker> worker;
     std::unique_ptr<RFIDQtService> service;
     std::unique_ptr<CodeManager> manager;
+    PageInbox first;
+    PageInbox second;
 };
 
 TEST_F(CodeManagerTest, RegistrationsAreLoggedWithTheirKeysInOrder)
@@ -168,11 +179,7 @@ TEST_F(CodeManagerTest, InputsFollowTheirSettings)
 
 TEST_F(CodeManagerTest, ScannedCodeReachesOnlyThePageShown)
 {
-    CodeManager& m = make_manager();
-    PageInbox first;
-    PageInbox second;
-    m.register_page(QStringLiteral("First"), first.callbacks(CODE));
-    m.register_page(QStringLiteral("Second"), second.callbacks(CODE));
+    CodeManager& m = two_code_pages();
     lines();
 
     m.activate_page(QStringLiteral("First"));
@@ -198,11 +205,7 @@ TEST_F(CodeManagerTest, ScannedCodeReachesOnlyThePageShown)
 
 TEST_F(CodeManagerTest, LeavingAPageWhileTheWorkerWaitsHandsTheSameReadToTheNextPage)
 {
-    CodeManager& m = make_manager();
-    PageInbox first;
-    PageInbox second;
-    m.register_page(QStringLiteral("First"), first.callbacks(CODE));
-    m.register_page(QStringLiteral("Second"), second.callbacks(CODE));
+    CodeManager& m = two_code_pages();
     m.activate_page(QStringLiteral("First"));
     ASSERT_TRUE(scanner->wait_for_reads(1));
     lines();
@@ -225,11 +228,7 @@ TEST_F(CodeManagerTest, LeavingAPageWhileTheWorkerWaitsHandsTheSameReadToTheNext
 
 TEST_F(CodeManagerTest, CodeQueuedForAPageThatWasLeftReachesNoPage)
 {
-    CodeManager& m = make_manager();
-    PageInbox first;
-    PageInbox second;
-    m.register_page(QStringLiteral("First"), first.callbacks(CODE));
-    m.register_page(QStringLiteral("Second"), second.callbacks(CODE));
+    CodeManager& m = two_code_pages();
     m.activate_page(QStringLiteral("First"));
     scanner->script(QStringLiteral("STALE1"));
     // The code is emitted while First is connected; the switch comes before the GUI thread delivers it.
