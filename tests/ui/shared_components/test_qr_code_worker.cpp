@@ -80,12 +80,13 @@ TEST_F(QrCodeWorkerTest, OneCodePerRunOnTheReadTimeOutOfIdleTimeTimes1500)
     ASSERT_TRUE(test::wait_until_idle(worker));
     EXPECT_EQ(receiver.codes, QStringList{QStringLiteral("12ABC3")});
     EXPECT_EQ(scanner->timeouts(), std::vector<int>{90000});
-    EXPECT_EQ(worker_lines(),
-              (QStringList{QStringLiteral("INFO - QR code service initialisé avec succès"),
-                  QStringLiteral("INFO - QRCODE worker started..."),
-                  QStringLiteral("INFO - QR code service déjà initialisé"),
-                  QStringLiteral("INFO - Starting qrcode thread..."),
-                  QStringLiteral("INFO - Code QR lu avec succès: ****C3 (6)")}));
+    // The start line is written on the GUI thread while the run writes its own: their order is open.
+    QStringList lines = worker_lines();
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("INFO - QR code service initialisé avec succès"));
+    EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - QRCODE worker started...")), 1);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("INFO - QR code service déjà initialisé"),
+                         QStringLiteral("INFO - Starting qrcode thread..."),
+                         QStringLiteral("INFO - Code QR lu avec succès: ****C3 (6)")}));
 }
 
 TEST_F(QrCodeWorkerTest, EmptyReadsGoOnUntilACode)

@@ -120,9 +120,10 @@ TEST_F(RFIDWorkerTest, BadgeNotOnRecordGivesOneLookUpAnswerThenTheRunEnds)
     EXPECT_EQ(text(received[0], "status_code"), QStringLiteral("A406"));
     EXPECT_EQ(text(received[0], "rfid"), QStringLiteral("rfid-001"));
     EXPECT_TRUE(worker.is_running());
-    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")),
-              (QStringList{QStringLiteral("INFO - RFID worker started..."),
-                  QStringLiteral("INFO - Starting RFID thread...")}));
+    // The start line is written on the caller's thread while the run writes its own: their order is open.
+    QStringList lines = lines_of(QStringLiteral("RFID_WORKER"));
+    EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - RFID worker started...")), 1);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("INFO - Starting RFID thread...")});
 }
 
 TEST_F(RFIDWorkerTest, RfidZeroEndsEveryRunAtOnceWithoutEmitting)
@@ -182,10 +183,10 @@ TEST_F(RFIDWorkerTest, TwoStartsWhileWaitingMakeOneRunAndStopEndsIt)
     EXPECT_FALSE(worker.is_running());
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.empty());
-    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")),
-              (QStringList{QStringLiteral("INFO - RFID worker started..."),
-                  QStringLiteral("INFO - RFID worker started..."), QStringLiteral("INFO - Starting RFID thread..."),
-                  QStringLiteral("INFO - RFID thread stopped..."), QStringLiteral("INFO - RFID stopped")}));
+    QStringList lines = lines_of(QStringLiteral("RFID_WORKER"));
+    EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - RFID worker started...")), 2);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("INFO - Starting RFID thread..."),
+                         QStringLiteral("INFO - RFID thread stopped..."), QStringLiteral("INFO - RFID stopped")}));
 }
 
 TEST_F(RFIDWorkerTest, StopOnAWorkerNeverStartedReturnsAtOnce)
