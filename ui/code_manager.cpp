@@ -68,16 +68,17 @@ public:
     using Error::Error;
 };
 
-void disconnect_or_throw(QMetaObject::Connection& connection)
+void disconnect_or_throw(std::optional<QMetaObject::Connection>& connection)
 {
     if (!connection) {
         // Never connected (the input is switched off): nothing to undo.
         return;
     }
-    if (!QObject::disconnect(connection)) {
-        throw DisconnectError(QStringLiteral("the connection no longer exists"));
+    const QMetaObject::Connection made = *connection;
+    connection.reset();
+    if (!QObject::disconnect(made)) {
+        throw DisconnectError(QStringLiteral("la connexion n'existe plus"));
     }
-    connection = {};
 }
 
 // What a submission line shows of a personal code: masked, like every code.
@@ -124,6 +125,8 @@ CodeManager::CodeManager(Worker* qr_worker, RFIDQtService* rfid_service)
 {
     KLOG_INFO(logger(), "CodeManager initialisé (QR: %s, RFID: %s)", m_qrcode_enabled, m_rfid_enabled);
 }
+
+CodeManager::~CodeManager() = default;
 
 void CodeManager::register_page(const QString& page_name, const PageCallbacks& callbacks)
 {

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +38,7 @@ public:
     CodeManager();
     // Reads QRCODE and RFID ("1": that input is routed to pages).
     CodeManager(Worker* qr_worker, RFIDQtService* rfid_service);
+    ~CodeManager() override;
 
     // Records (or replaces) the page's callbacks.
     void register_page(const QString& page_name, const PageCallbacks& callbacks);
@@ -117,8 +119,9 @@ private:
         const std::function<ChosenCellAnswer(ProcessController&)>& submit, const QString& error_line,
         const std::function<void(bool)>& on_success, const FailureCallback& on_failure);
 
-    Worker* m_qr_worker = nullptr;
-    RFIDQtService* m_rfid_service = nullptr;
+    // Null once the reader is gone.
+    QPointer<Worker> m_qr_worker;
+    QPointer<RFIDQtService> m_rfid_service;
     bool m_qrcode_enabled = false;
     bool m_rfid_enabled = false;
     OrderedMap<QString, PageCallbacks> m_registered_pages;
@@ -128,9 +131,10 @@ private:
 
     // Counts activations and deactivations: a delivery carries the count of its connection.
     quint64 m_activation = 0;
-    QMetaObject::Connection m_code_connection;
-    QMetaObject::Connection m_uid_connection;
-    QMetaObject::Connection m_rfid_error_connection;
+    // None while not connected.
+    std::optional<QMetaObject::Connection> m_code_connection;
+    std::optional<QMetaObject::Connection> m_uid_connection;
+    std::optional<QMetaObject::Connection> m_rfid_error_connection;
 };
 
 // The badge reading service of the program: created by create_rfid_service() at start-up when RFID is "1".

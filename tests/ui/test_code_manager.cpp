@@ -298,6 +298,37 @@ TEST_F(CodeManagerTest, BadgeReadReachesThePageShownUntilItIsLeft)
                            QStringLiteral("INFO - RFID arrêté pour la page 'Badge'")}));
 }
 
+TEST_F(CodeManagerTest, ReaderErrorsReachThePageExceptTheEndOfAStoppedReading)
+{
+    CodeManager& m = make_manager();
+    PageInbox page;
+    m.register_page(QStringLiteral("Badge"), page.callbacks(BADGE));
+    m.activate_page(QStringLiteral("Badge"));
+    ASSERT_TRUE(wait_for(page, 1));
+    // Only leaving a page stops a reading: a stop report is always one of a page left before.
+    emit service->error_signal(QStringLiteral("Reading stopped"));
+    emit service->error_signal(QStringLiteral("No RFID reader found."));
+    ASSERT_TRUE(wait_for(page, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.received,
+              (QStringList{QStringLiteral("uid:rfid-001"), QStringLiteral("error:No RFID reader found.")}));
+}
+
+TEST_F(CodeManagerTest, ConnectionThatCannotBeUndoneIsWarnedAndTheSwitchGoesOn)
+{
+    CodeManager& m = two_code_pages();
+    m.activate_page(QStringLiteral("First"));
+    ASSERT_TRUE(scanner->wait_for_reads(1));
+    scanner->release();
+    worker.reset();
+    lines();
+    m.deactivate_current_page();
+    m.activate_page(QStringLiteral("Second"));
+    EXPECT_EQ(m.current_page(), QStringLiteral("Second"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral(
+                           "WARNING - Erreur lors de la déconnexion des callbacks QR: la connexion n'existe plus")});
+}
+
 TEST_F(CodeManagerTest, PageWithTheErrorCallbackOnlyGetsNoBadgeReading)
 {
     CodeManager& m = make_manager();
