@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/logger.h"
+#include "tests/support/log_capture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,63 +18,8 @@
 namespace kelta::test
 {
 
-// Logging set up in production mode (INFO and above) in a directory of its own; the standard
-// output is caught and read back as records "NAME - LEVEL - message", a record's further lines
-// (an attached report) joined to it with "\n".
-class RecordCapture
-{
-public:
-    RecordCapture()
-    {
-        qputenv("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
-        m_console = std::tmpfile();
-        log::reset_logging_for_tests();
-        log::SetupOptions options;
-        options.console = m_console;
-        options.system_env_file = m_dir.filePath(QStringLiteral("no-system.env"));
-        log::setup_logging(options);
-    }
-    ~RecordCapture()
-    {
-        log::reset_logging_for_tests();
-        qunsetenv("LOG_PATH");
-        std::fclose(m_console);
-    }
-    RecordCapture(const RecordCapture&) = delete;
-    RecordCapture& operator=(const RecordCapture&) = delete;
-
-    // The records written since the last call.
-    QStringList take()
-    {
-        std::fflush(m_console);
-        std::fseek(m_console, m_read, SEEK_SET);
-        QByteArray data;
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
-            data.append(buffer, qsizetype(n));
-        }
-        m_read = std::ftell(m_console);
-        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - "));
-        QStringList records;
-        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-        lines.removeLast();
-        for (const QString& line : lines) {
-            const auto match = stamp.match(line);
-            if (match.hasMatch() || records.isEmpty()) {
-                records << line.mid(match.capturedLength());
-            } else {
-                records.last() += QLatin1Char('\n') + line;
-            }
-        }
-        return records;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::FILE* m_console = nullptr;
-    long m_read = 0;
-};
+// Records "NAME - LEVEL - message" taken from the console as the journeys go.
+using RecordCapture = LogCapture;
 
 // The journey directory of the test program: one path for the whole run (the program reads it
 // once), emptied or replaced by each test.

@@ -8,7 +8,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "tests/src/repositories/repository_test_support.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 #include "tests/src/services/opening_responses/response_test_support.h"
 #include "tests/support/http_peer.h"
@@ -103,17 +103,7 @@ public:
     }
 
     // Lines of one logger, "LEVEL - message".
-    QStringList lines_of(const QString& logger) const
-    {
-        QStringList result;
-        const QString prefix = logger + QStringLiteral(" - ");
-        for (const QString& line : log.lines()) {
-            if (line.startsWith(prefix)) {
-                result << line.mid(prefix.size());
-            }
-        }
-        return result;
-    }
+    QStringList lines_of(const QString& logger) const { return log.lines_of(logger); }
 
     // An offline code of version 1 for cell `cell`: hours counted from 1 January of the kiosk's year (2024).
     QString offline_code(quint64 start_hour, quint64 duration_hours, quint64 cell, int salt = 3) const

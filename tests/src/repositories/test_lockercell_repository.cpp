@@ -3,7 +3,7 @@
 #include "src/errors/lockercell_errors.h"
 #include "tests/log/log_lines.h"
 #include "tests/src/repositories/repository_test_support.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <QRegularExpression>
 #include <QStringList>

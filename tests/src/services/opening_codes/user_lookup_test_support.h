@@ -3,7 +3,7 @@
 // The users, codes, badges, rights and bookings of the look-up tests by personal code and by badge.
 
 #include "tests/src/repositories/repository_test_support.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <QStringList>
 
@@ -63,17 +63,7 @@ protected:
     }
 
     // The lines of one logger, "LEVEL - message".
-    QStringList lines_of(const QString& logger) const
-    {
-        QStringList result;
-        const QString prefix = logger + QStringLiteral(" - ");
-        for (const QString& line : log.lines()) {
-            if (line.startsWith(prefix)) {
-                result << line.mid(prefix.size());
-            }
-        }
-        return result;
-    }
+    QStringList lines_of(const QString& logger) const { return log.lines_of(logger); }
 
     LogCapture log;
 };

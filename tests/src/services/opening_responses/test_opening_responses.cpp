@@ -2,7 +2,7 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/opening_responses/response_test_support.h"
 
 #include <QDir>

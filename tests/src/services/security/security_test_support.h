@@ -8,6 +8,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "tests/log/log_lines.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
 
 #include <QByteArray>
@@ -90,20 +91,10 @@ public:
     }
 
 private:
-    DebugLogLines()
-    {
-        EnvScope env;
-        env.set("LOG_PATH", m_dir.path().toUtf8());
-        env.set("ENV", QByteArray("dev"));
-        m_console = std::tmpfile();
-        log::SetupOptions options;
-        options.system_env_file = m_dir.filePath(QStringLiteral("absent.env"));
-        options.console = m_console;
-        log::setup_logging(options);
-    }
+    DebugLogLines() = default;
 
-    QTemporaryDir m_dir;
-    std::FILE* m_console = nullptr;
+    LogCapture m_capture { LogCapture::Mode::development };
+    std::FILE* m_console = m_capture.console();
     qsizetype m_taken = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "src/entities/lockercell.h"
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 #include "tests/log/log_lines.h"
+#include "tests/support/log_capture.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -116,19 +117,10 @@ public:
     }
 
 private:
-    LogLines()
-    {
-        qputenv("LOG_PATH", m_dir.path().toUtf8());
-        qunsetenv("ENV");
-        m_console = std::tmpfile();
-        log::SetupOptions options;
-        options.system_env_file = m_dir.filePath(QStringLiteral("absent.env"));
-        options.console = m_console;
-        log::setup_logging(options);
-    }
+    LogLines() = default;
 
-    QTemporaryDir m_dir;
-    std::FILE* m_console = nullptr;
+    LogCapture m_capture { LogCapture::Mode::production };
+    std::FILE* m_console = m_capture.console();
     qsizetype m_taken = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/rfid/pcsc_peer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 
 #include "tests/src/services/electronic_components/rfid/badge_receiver.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

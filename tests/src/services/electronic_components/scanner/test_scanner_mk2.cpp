@@ -5,7 +5,7 @@
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "tests/libtarvex/fake_scanner.h"
 #include "tests/libtarvex/hidraw_interposer.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
 

@@ -1,7 +1,7 @@
 #include "src/services/opening_codes/opening_codes.h"
 
 #include "tests/src/repositories/repository_test_support.h"
-#include "tests/src/services/electronic_components/rfid/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 
 #include <QJsonDocument>

@@ -1,0 +1,133 @@
+#pragma once
+
+// The program's logging set up in a directory of its own, its console output caught in a file and read back.
+
+#include "log/logger.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <optional>
+
+namespace kelta::test
+{
+
+class LogCapture
+{
+public:
+    // The mode that the ENV setting chooses: production logs INFO and above on the console, development
+    // debug lines too. `from_environment` takes ENV as it stands.
+    enum class Mode
+    {
+        from_environment,
+        production,
+        development,
+    };
+
+    explicit LogCapture(Mode mode = Mode::from_environment)
+    {
+        qputenv("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
+        m_console = std::tmpfile();
+        // ENV is read at set-up only; it is put back as it was afterwards.
+        const std::optional<QByteArray> env = qEnvironmentVariableIsSet("ENV") ? std::optional(qgetenv("ENV"))
+                                                                                : std::nullopt;
+        if (mode == Mode::development) {
+            qputenv("ENV", QByteArray("dev"));
+        } else if (mode == Mode::production) {
+            qunsetenv("ENV");
+        }
+        log::reset_logging_for_tests();
+        log::SetupOptions options;
+        options.console = m_console;
+        options.system_env_file = m_dir.filePath(QStringLiteral("no-system.env"));
+        log::setup_logging(options);
+        if (env) {
+            qputenv("ENV", *env);
+        } else {
+            qunsetenv("ENV");
+        }
+    }
+    ~LogCapture()
+    {
+        log::reset_logging_for_tests();
+        qunsetenv("LOG_PATH");
+        std::fclose(m_console);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The console file, for readers that keep their own place in it.
+    std::FILE* console() const { return m_console; }
+
+    // The lines written so far, without their time stamps: "NAME - LEVEL - message".
+    QStringList lines() const
+    {
+        QStringList result;
+        for (const QString& line : QString::fromUtf8(read_from(0)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // "YYYY-MM-DD HH:MM:SS,mmm - " comes first.
+            result << line.mid(26);
+        }
+        return result;
+    }
+
+    // The lines of one logger written so far, "LEVEL - message".
+    QStringList lines_of(const QString& logger) const
+    {
+        QStringList result;
+        const QString prefix = logger + QStringLiteral(" - ");
+        for (const QString& line : lines()) {
+            if (line.startsWith(prefix)) {
+                result << line.mid(prefix.size());
+            }
+        }
+        return result;
+    }
+
+    // The records written since the last call, "NAME - LEVEL - message", a record's further lines (an attached
+    // report) joined to it with "\n".
+    QStringList take()
+    {
+        const QByteArray data = read_from(m_read);
+        m_read = std::ftell(m_console);
+        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - "));
+        QStringList records;
+        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+        lines.removeLast();
+        for (const QString& line : lines) {
+            const auto match = stamp.match(line);
+            if (match.hasMatch() || records.isEmpty()) {
+                records << line.mid(match.capturedLength());
+            } else {
+                records.last() += QLatin1Char('\n') + line;
+            }
+        }
+        return records;
+    }
+
+private:
+    // Everything from `offset` on; the file is left at its end.
+    QByteArray read_from(long offset) const
+    {
+        std::fflush(m_console);
+        std::fseek(m_console, offset, SEEK_SET);
+        QByteArray data;
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
+            data.append(buffer, qsizetype(n));
+        }
+        std::fseek(m_console, 0, SEEK_END);
+        return data;
+    }
+
+    QTemporaryDir m_dir;
+    std::FILE* m_console = nullptr;
+    long m_read = 0;
+};
+
+} // namespace kelta::test
