@@ -1,8 +1,8 @@
 #include "src/services/security/unlock_code_config.h"
 
+#include "src/config/setting_file.h"
 #include "src/errors/base_errors.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -34,13 +34,6 @@ Kept& kept()
     return instance;
 }
 
-QString config_path()
-{
-    const char* setting = UnlockCodeConfig::CONFIG_SETTING;
-    return qEnvironmentVariableIsSet(setting) ? qEnvironmentVariable(setting)
-                                              : QString::fromLatin1(UnlockCodeConfig::DEFAULT_CONFIG_PATH);
-}
-
 int shift_of(const QJsonObject& root, const QString& key)
 {
     const QJsonValue value = root.value(key);
@@ -55,16 +48,12 @@ UnlockShifts load(const QString& path)
 {
     const QString prefix = QStringLiteral("Unlock code settings unavailable: '%1' (setting %2): ")
                                .arg(path, QString::fromLatin1(UnlockCodeConfig::CONFIG_SETTING));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EnvironmentError(prefix + QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    }
-    const QByteArray json = file.read(MAX_CONFIG_BYTES + 1);
-    if (json.size() > MAX_CONFIG_BYTES) {
-        throw EnvironmentError(prefix + QStringLiteral("file too large"));
+    const SmallFile file = read_small_file(path, MAX_CONFIG_BYTES);
+    if (!file.content) {
+        throw EnvironmentError(prefix + file.error);
     }
     try {
-        return UnlockCodeConfig::parse(json);
+        return UnlockCodeConfig::parse(*file.content);
     } catch (const ValueError& e) {
         throw EnvironmentError(prefix + e.message());
     }
@@ -103,7 +92,7 @@ std::shared_ptr<const UnlockShifts> UnlockCodeConfig::shifts()
     Kept& k = kept();
     const std::lock_guard lock(k.mutex);
     if (!k.shifts) {
-        k.shifts = std::make_shared<const UnlockShifts>(load(config_path()));
+        k.shifts = std::make_shared<const UnlockShifts>(load(setting_file_path(CONFIG_SETTING, DEFAULT_CONFIG_PATH)));
     }
     return k.shifts;
 }

@@ -1,10 +1,10 @@
 #include "src/services/opening_codes/zero_default/schemas/zero_default_mapping.h"
 
 #include "log/logger.h"
+#include "src/config/setting_file.h"
 #include "src/errors/base_errors.h"
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,13 +38,6 @@ std::shared_ptr<const ZeroDefaultTables>& kept_tables()
 {
     static std::shared_ptr<const ZeroDefaultTables> tables;
     return tables;
-}
-
-QString config_path()
-{
-    const char* setting = ZeroDefaultMapping::CONFIG_SETTING;
-    return qEnvironmentVariableIsSet(setting) ? qEnvironmentVariable(setting)
-                                              : QString::fromLatin1(ZeroDefaultMapping::DEFAULT_CONFIG_PATH);
 }
 
 // An integer of the JSON text from `low` to `high`; the messages name the entry, not its value.
@@ -163,16 +156,12 @@ ZeroDefaultTables ZeroDefaultMapping::load_tables(const QString& path)
 {
     const QString prefix = QStringLiteral("Offline code tables unavailable: '%1' (setting %2): ")
                                .arg(path, QString::fromLatin1(CONFIG_SETTING));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ZeroDefaultCompatibilityException(prefix + QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    }
-    const QByteArray json = file.read(MAX_CONFIG_BYTES + 1);
-    if (json.size() > MAX_CONFIG_BYTES) {
-        throw ZeroDefaultCompatibilityException(prefix + QStringLiteral("file too large"));
+    const SmallFile file = read_small_file(path, MAX_CONFIG_BYTES);
+    if (!file.content) {
+        throw ZeroDefaultCompatibilityException(prefix + file.error);
     }
     try {
-        return parse_tables(json);
+        return parse_tables(*file.content);
     } catch (const ValueError& e) {
         throw ZeroDefaultCompatibilityException(prefix + e.message());
     }
@@ -183,7 +172,8 @@ std::shared_ptr<const ZeroDefaultTables> ZeroDefaultMapping::tables()
     const std::lock_guard lock(tables_mutex());
     if (!kept_tables()) {
         try {
-            kept_tables() = std::make_shared<const ZeroDefaultTables>(load_tables(config_path()));
+            const QString path = setting_file_path(CONFIG_SETTING, DEFAULT_CONFIG_PATH);
+            kept_tables() = std::make_shared<const ZeroDefaultTables>(load_tables(path));
         } catch (const ZeroDefaultCompatibilityException& e) {
             KLOG_ERROR(logger(), "%s", e.message());
             throw;
