@@ -8,34 +8,26 @@
 
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "src/utils/clock.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <vector>
+#include <utility>
 
 namespace
 {
 
 constexpr int RUNS = 51;
 
+// The median of RUNS calls of `call`, in milliseconds.
 template <typename Call> double median_ms(Call&& call)
 {
-    std::vector<double> times;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        call();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return kelta::test::median_ms(RUNS, std::forward<Call>(call));
 }
 
 struct ServerCounters

@@ -7,14 +7,14 @@
 
 #include "src/utils/date_time.h"
 #include "src/utils/digest.h"
+#include "tests/support/bench_timing.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace
@@ -51,17 +51,10 @@ void fill()
     connection.commit();
 }
 
+// The median of RUNS calls of `call`, in milliseconds.
 template <typename Call> double median_ms(Call&& call)
 {
-    std::vector<double> times;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        call();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return kelta::test::median_ms(RUNS, std::forward<Call>(call));
 }
 
 } // namespace
