@@ -31,7 +31,7 @@ using Transitions = OrderedMap<QString, TransitionEntry>;
 // read from the same JSON.
 struct JourneyDefinition
 {
-    // Page names or page types as written (the page manager trims them).
+    // Page names or page types, as written.
     QStringList pages;
     Transitions transitions;
     nlohmann::ordered_json source;
