@@ -64,11 +64,17 @@ public:
     // The console file, for readers that keep their own place in it.
     std::FILE* console() const { return m_console; }
 
+    // The lines written so far as they stand, time stamps included.
+    QStringList raw_lines() const
+    {
+        return QString::fromUtf8(read_from(0)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // The lines written so far, without their time stamps: "NAME - LEVEL - message".
     QStringList lines() const
     {
         QStringList result;
-        for (const QString& line : QString::fromUtf8(read_from(0)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString& line : raw_lines()) {
             // "YYYY-MM-DD HH:MM:SS,mmm - " comes first.
             result << line.mid(26);
         }

@@ -1,12 +1,10 @@
 #include "src/config/database.h"
 
-#include "log/logger.h"
 #include "src/utils/clock.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_database.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using kelta::DatabaseConnection;
@@ -56,15 +54,7 @@ class DatabaseConnectionTest : public kelta::test::DatabaseTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_log_dir.isValid());
-        qunsetenv("ENV");
-        qputenv("LOG_PATH", QFile::encodeName(m_log_dir.filePath(QStringLiteral("logs"))));
-        m_console = std::tmpfile();
-        ASSERT_NE(m_console, nullptr);
-        kelta::log::SetupOptions options;
-        options.console = m_console;
-        options.system_env_file = m_log_dir.filePath(QStringLiteral("no-system.env"));
-        kelta::log::setup_logging(options);
+        m_log.emplace(kelta::test::LogCapture::Mode::production);
         kelta::clock::set_source([] { return DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42987); });
         kelta::test::DatabaseTest::SetUp();
     }
@@ -72,26 +62,12 @@ protected:
     void TearDown() override
     {
         kelta::test::DatabaseTest::TearDown();
-        kelta::log::reset_logging_for_tests();
+        m_log.reset();
         kelta::clock::reset_source();
-        qunsetenv("LOG_PATH");
-        std::fclose(m_console);
     }
 
     // The lines written to standard output so far.
-    QStringList console_lines() const
-    {
-        std::fflush(m_console);
-        std::rewind(m_console);
-        QByteArray data;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
-            data.append(buffer, qsizetype(n));
-        }
-        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines;
-    }
+    QStringList console_lines() const { return m_log->raw_lines(); }
 
     // Changes one setting and reloads the settings.
     static void reload_with(const char* name, const QByteArray& value)
@@ -120,8 +96,7 @@ protected:
         return std::get<qint64>(rows.at(0).at(QStringLiteral("n")));
     }
 
-    QTemporaryDir m_log_dir;
-    std::FILE* m_console = nullptr;
+    std::optional<kelta::test::LogCapture> m_log;
 };
 
 TEST_F(DatabaseConnectionTest, TwoConnectionsAreSeparateAndClosingOneLeavesTheOther)
