@@ -19,6 +19,10 @@ log::Logger& logger()
     return instance;
 }
 
+// The service whose worker is emitting on this thread, with its _mutex held: a receiver connected
+// directly runs there, and its calls back into the service must not lock again.
+thread_local const RFIDQtService* t_emitting = nullptr;
+
 double read_timeout_setting()
 {
     const QString text = qEnvironmentVariable("IDLE_TIME");
@@ -53,31 +57,60 @@ RFIDQtService::~RFIDQtService()
 
 void RFIDQtService::start_reading()
 {
+    if (t_emitting == this) {
+        request_locked();
+        return;
+    }
     std::unique_lock lock(_mutex);
-    ++m_requested;
-    _condition.notify_all();
+    request_locked();
 }
 
 void RFIDQtService::stop_reading()
 {
+    if (t_emitting == this) {
+        stop_locked();
+        return;
+    }
+    // Waits for a report under way: once this returns, nothing of the stopped read can be emitted.
     std::unique_lock lock(_mutex);
+    stop_locked();
+}
+
+void RFIDQtService::shutdown()
+{
+    if (t_emitting == this) {
+        // A thread cannot join itself: the worker ends after this report, the owner's call joins it.
+        shutdown_locked();
+        return;
+    }
+    {
+        std::unique_lock lock(_mutex);
+        shutdown_locked();
+    }
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+}
+
+void RFIDQtService::request_locked()
+{
+    ++m_requested;
+    _condition.notify_all();
+}
+
+void RFIDQtService::stop_locked()
+{
     m_served = m_requested;
     ++m_stops;
     _card_reader.stop();
 }
 
-void RFIDQtService::shutdown()
+void RFIDQtService::shutdown_locked()
 {
-    {
-        std::unique_lock lock(_mutex);
-        m_shutdown = true;
-        m_served = m_requested;
-        _card_reader.stop();
-        _condition.notify_all();
-    }
-    if (_thread.joinable()) {
-        _thread.join();
-    }
+    m_shutdown = true;
+    m_served = m_requested;
+    _card_reader.stop();
+    _condition.notify_all();
 }
 
 void RFIDQtService::_run()
@@ -99,22 +132,22 @@ void RFIDQtService::_run()
             _card_reader.start();
         }
         const Outcome outcome = poll_card();
+        std::unique_lock lock(_mutex);
+        if (m_shutdown) {
+            return;
+        }
         bool wanted = false;
-        {
-            std::unique_lock lock(_mutex);
-            if (m_shutdown) {
-                return;
-            }
-            if (m_stops == stops_at_start) {
-                // Starts made during the read are answered by it.
-                m_served = m_requested;
-                wanted = true;
-            } else {
-                // Stopped: report only if no start came after the stop; otherwise read afresh.
-                wanted = m_requested == m_served;
-            }
+        if (m_stops == stops_at_start) {
+            // Starts made during the read are answered by it.
+            m_served = m_requested;
+            wanted = true;
+        } else {
+            // Stopped: report only if no start came after the stop; otherwise read afresh.
+            wanted = m_requested == m_served;
         }
         if (wanted) {
+            // Emitted under the lock, so that a stop or start made meanwhile waits for it and a stopped
+            // request's result cannot reach the next page. Receivers are queued to the GUI thread.
             report(outcome);
         }
     }
@@ -142,6 +175,7 @@ RFIDQtService::Outcome RFIDQtService::poll_card()
 void RFIDQtService::report(const Outcome& outcome)
 {
     // Nothing may leave the worker's loop.
+    t_emitting = this;
     try {
         if (outcome.uid) {
             emit rfid_signal(QVariantMap{{QStringLiteral("uid"), *outcome.uid}});
@@ -151,6 +185,7 @@ void RFIDQtService::report(const Outcome& outcome)
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Badge report failed: %s", QString::fromUtf8(e.what()));
     }
+    t_emitting = nullptr;
 }
 
 } // namespace kelta

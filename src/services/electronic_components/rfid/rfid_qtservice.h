@@ -13,7 +13,9 @@
 namespace kelta {
 
 // Reads badges on a worker thread of its own and reports through queued signals, so that the
-// screen never waits. Each start_reading yields at most one report.
+// screen never waits. Each start_reading yields at most one report. A report is emitted while the
+// service is locked: once stop_reading returns, nothing of the stopped read is emitted any more.
+// Receivers are queued or direct; a blocking queued receiver would hold a stop for ever.
 class RFIDQtService : public QObject
 {
     Q_OBJECT
@@ -29,10 +31,11 @@ public:
     // starts a fresh read once the stopped one has ended. Returns at once.
     void start_reading();
     // Withdraws the request and ends a read under way, which reports "Reading stopped" unless a
-    // newer start_reading came since. Returns at once.
+    // newer start_reading came since. Returns at once, or once a report under way has been emitted.
     void stop_reading();
     // Ends the worker thread: a read under way is stopped, nothing more is emitted, and the call
-    // returns once the thread has ended. Later start_reading calls do nothing.
+    // returns once the thread has ended (from a direct receiver, the owner's later call joins it).
+    // Later start_reading calls do nothing.
     void shutdown();
 
 signals:
@@ -45,7 +48,11 @@ private:
 
     void _run();
     Outcome poll_card();
+    // Called with _mutex held.
     void report(const Outcome& outcome);
+    void request_locked();
+    void stop_locked();
+    void shutdown_locked();
 
     CardReader _card_reader;
     // A plain thread rather than a QThread: it runs no event loop, and the thread sanitizer follows it.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace kelta {
@@ -134,6 +138,89 @@ TEST_F(RFIDQtServiceTest, DestroyingTheServiceJoinsItsWorkerWithoutStrayReports)
             EXPECT_EQ(error, QStringLiteral("Reading stopped"));
         }
     }
+}
+
+TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportLetsNoResultOfTheStoppedPageOutAfterTheStop)
+{
+    qputenv("RFID_DEV_UID", "badge-old");
+    RFIDQtService service;
+
+    // Holds the worker inside its first report, connected first so that it runs before any page's receiver.
+    std::mutex gate_mutex;
+    std::condition_variable gate_changed;
+    bool held = false;
+    bool switch_started = false;
+    bool timed_out = false;
+    std::atomic<bool> stop_returned = false;
+    std::optional<bool> emitted_after_stop;
+    QObject::connect(
+        &service, &RFIDQtService::rfid_signal, &service,
+        [&](const QVariantMap&) {
+            std::unique_lock lock(gate_mutex);
+            if (held) {
+                return;
+            }
+            held = true;
+            gate_changed.notify_all();
+            timed_out = !gate_changed.wait_for(lock, std::chrono::seconds(10), [&] { return switch_started; });
+            emitted_after_stop = stop_returned.load();
+        },
+        Qt::DirectConnection);
+    auto old_page = std::make_unique<BadgeReceiver>(service);
+
+    service.start_reading();
+    {
+        std::unique_lock lock(gate_mutex);
+        ASSERT_TRUE(gate_changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    // The switch as the code manager makes it: the old page's receivers go, reading stops, the new
+    // page's receivers come and reading starts again.
+    old_page.reset();
+    {
+        std::unique_lock lock(gate_mutex);
+        switch_started = true;
+        gate_changed.notify_all();
+    }
+    service.stop_reading();
+    stop_returned = true;
+    BadgeReceiver new_page(service);
+    qputenv("RFID_DEV_UID", "badge-new");
+    service.start_reading();
+    ASSERT_TRUE(new_page.wait_for_reports(1));
+    finish(service);
+
+    std::unique_lock lock(gate_mutex);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(emitted_after_stop, std::optional<bool>(false));
+    EXPECT_EQ(new_page.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("badge-new"))});
+    EXPECT_EQ(new_page.errors, QStringList());
+}
+
+TEST_F(RFIDQtServiceTest, DirectReceiverMayCallBackIntoTheService)
+{
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+    int direct_reports = 0;
+    // Runs on the worker thread while it reports: stopping and starting again asks for one more read.
+    QObject::connect(
+        &service, &RFIDQtService::rfid_signal, &service,
+        [&](const QVariantMap&) {
+            if (++direct_reports == 1) {
+                service.stop_reading();
+                service.start_reading();
+            } else {
+                service.shutdown();
+            }
+        },
+        Qt::DirectConnection);
+
+    service.start_reading();
+    ASSERT_TRUE(receiver.wait_for_reports(2));
+    finish(service);
+
+    EXPECT_EQ(direct_reports, 2);
+    EXPECT_EQ(receiver.reads, (std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001")),
+                                                        uid_map(QStringLiteral("rfid-001"))}));
 }
 
 TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
