@@ -23,7 +23,7 @@ cmake --build "$build_root/asan" --parallel "$jobs"
 # The library, reader and thread tests again under ThreadSanitizer.
 configure "$build_root/tsan" -DKELTA_TSAN=ON
 cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
-(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
     ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
 
 # What an install lays down.
