@@ -1,5 +1,6 @@
 #include "ui/custom_application.h"
 
+#include "src/services/electronic_components/rfid/rfid_qtservice.h"
 #include "tests/ui/page_test_support.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,22 @@ TEST_F(CustomApplicationPageManagerTest, HandsThePageManagerToTheInactivityManag
     app.set_page_manager(nullptr);
     app.stop_rfid();
     EXPECT_TRUE(capture->take().isEmpty());
+}
+
+TEST_F(CustomApplicationPageManagerTest, StopsTheBadgeReadingItFindsOnThePageManager)
+{
+    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    CustomApplication& app = *CustomApplication::instance();
+    app.set_page_manager(manager.get());
+    RFIDQtService service;
+    manager->setProperty("rfid_service", QVariant::fromValue<QObject*>(&service));
+    capture->take();
+
+    // The service answers the call by name, rather than a "Erreur lors de l'arrêt du RFID" warning.
+    app.stop_rfid();
+    EXPECT_EQ(capture->take(), QStringList{QStringLiteral("CUSTOM_APPLICATION - DEBUG - RFID stopped, go back home")});
+    manager->setProperty("rfid_service", QVariant());
+    app.set_page_manager(nullptr);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ public:
     void start_reading();
     // Withdraws the request and ends a read under way, which reports "Reading stopped" unless a
     // newer start_reading came since. Returns at once, or once a report under way has been emitted.
-    void stop_reading();
+    // Invokable by name: the application object stops the badge reading it finds on the main window.
+    Q_INVOKABLE void stop_reading();
     // Ends the worker thread: a read under way is stopped, nothing more is emitted, and the call
     // returns once the thread has ended (from a direct receiver, the owner's later call joins it).
     // Later start_reading calls do nothing.
