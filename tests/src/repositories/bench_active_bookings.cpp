@@ -66,24 +66,31 @@ int main(int argc, char** argv)
         kelta::test::TestDatabase db;
         fill();
 
-        QString digest;
-        const double text_ms = median_ms([&] {
-            const QString text = kelta::BookingRepository::get_active_bookings();
-            digest = kelta::sha256_hex(text.toUtf8());
-        });
-
-        const QString text = kelta::BookingRepository::get_active_bookings();
-        const double digest_ms
-            = median_ms([&] { digest = kelta::sha256_hex(text.toUtf8()); });
-
         kelta::DatabaseConnection connection = kelta::connect_database();
         std::size_t rows = 0;
-        const double select_ms = median_ms([&] {
+        const auto plain_select = [&] {
             rows = connection
                        .query(QStringLiteral("SELECT code, startdate, enddate, creation FROM tarnelbkg_booking "
                                              "WHERE state IN ('USED', 'BOOKED')"))
                        .size();
-        });
+        };
+        QString digest;
+        const auto text_and_digest = [&] {
+            const QString text = kelta::BookingRepository::get_active_bookings();
+            digest = kelta::sha256_hex(text.toUtf8());
+        };
+        // The server is still settling the rows just written: warm both reads up before measuring.
+        for (int i = 0; i < 5; ++i) {
+            plain_select();
+            text_and_digest();
+        }
+
+        const double select_ms = median_ms(plain_select);
+        const double text_ms = median_ms(text_and_digest);
+
+        const QString text = kelta::BookingRepository::get_active_bookings();
+        const double digest_ms
+            = median_ms([&] { digest = kelta::sha256_hex(text.toUtf8()); });
 
         const double text_only_ms = median_ms([] { kelta::BookingRepository::get_active_bookings(); });
         const double connect_ms = median_ms([] { kelta::connect_database().close(); });
