@@ -3,6 +3,7 @@
 #include "log/logger.h"
 #include "src/errors/lockercell_errors.h"
 #include "src/repositories/repository_support.h"
+#include "src/utils/number_parse.h"
 #include "src/utils/text_form.h"
 
 #include <cstdio>
@@ -82,12 +83,11 @@ LockercellExtra to_lockercell_extra(const Row& row)
 // A whole decimal number, white space around it and a sign allowed.
 qint64 cell_number(const QString& piece)
 {
-    bool ok = false;
-    const qint64 value = piece.trimmed().toLongLong(&ok, 10);
-    if (!ok) {
+    const std::optional<qint64> value = parse_int(piece);
+    if (!value) {
         throw ValueError(QStringLiteral("Invalid cell number %1 in the lockercells value").arg(repr(piece)));
     }
-    return value;
+    return *value;
 }
 
 std::vector<LockercellExtra> listed_lockercells(const QString& lockercells)

@@ -1,6 +1,7 @@
 #include "ui/shared_components/qr_code_worker.h"
 
 #include "log/logger.h"
+#include "src/config/idle_time.h"
 #include "src/services/electronic_components/scanner/code_scanner_service.h"
 #include "src/utils/secret_mask.h"
 #include "ui/error_report.h"

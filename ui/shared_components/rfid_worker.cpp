@@ -1,6 +1,7 @@
 #include "ui/shared_components/rfid_worker.h"
 
 #include "log/logger.h"
+#include "src/config/idle_time.h"
 #include "src/process/process_controller.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"

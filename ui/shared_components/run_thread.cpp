@@ -1,8 +1,6 @@
 #include "ui/shared_components/run_thread.h"
 
 #include "log/logger.h"
-#include "src/errors/base_errors.h"
-#include "src/utils/number_parse.h"
 #include "ui/error_report.h"
 
 #include <atomic>
@@ -23,16 +21,6 @@ enum class Phase
 };
 
 } // namespace
-
-qint64 idle_time_setting()
-{
-    const QString text = qEnvironmentVariable("IDLE_TIME");
-    const std::optional<qint64> seconds = parse_int(text);
-    if (!seconds) {
-        throw EnvironmentError(QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(text));
-    }
-    return *seconds;
-}
 
 struct RunThread::Control::State
 {

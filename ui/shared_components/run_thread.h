@@ -10,10 +10,6 @@
 namespace kelta
 {
 
-// IDLE_TIME in whole seconds, as both reader workers read it when they are built; EnvironmentError when it is
-// unset or not a whole number.
-qint64 idle_time_setting();
-
 // The thread under a reader worker: one body run per start request, the way a thread is started again after
 // each run, but on a plain std::thread that waits between runs. A start that comes while a run is past its last
 // pass is kept and followed by a new run, and a stop withdraws it: no request is lost. The run flag is atomic.

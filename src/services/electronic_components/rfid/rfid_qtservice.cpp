@@ -1,6 +1,7 @@
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 
 #include "log/logger.h"
+#include "src/config/idle_time.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
 #include "src/utils/secret_mask.h"
@@ -23,17 +24,6 @@ log::Logger& logger()
 // directly runs there, and its calls back into the service must not lock again.
 thread_local const RFIDQtService* t_emitting = nullptr;
 
-double read_timeout_setting()
-{
-    const QString text = qEnvironmentVariable("IDLE_TIME");
-    bool ok = false;
-    const int idle_time = text.trimmed().toInt(&ok, 10);
-    if (!ok) {
-        throw EnvironmentError(QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(text));
-    }
-    return double(idle_time) - 2.0;
-}
-
 } // namespace
 
 // What one read gives: a UID, an error text, or neither (an empty UID).
@@ -45,7 +35,7 @@ struct RFIDQtService::Outcome
 
 RFIDQtService::RFIDQtService()
     : QObject(nullptr)
-    , _timeout(read_timeout_setting())
+    , _timeout(double(idle_time_setting()) - 2.0)
 {
     _thread = std::thread([this] { _run(); });
 }
