@@ -4,7 +4,8 @@
 
 #include <map>
 
-namespace kelta {
+namespace kelta
+{
 
 // One customer edition: its journey, theme, image folder and translation folder.
 struct CustomerProfile

@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
+namespace
+{
 
 const kelta::log::Logger* g_logger = nullptr;
 
@@ -67,36 +68,36 @@ int run()
         settings = nullptr;
     } catch (const std::exception& e) {
         KLOG_ERROR(logger,
-                   QStringLiteral("Erreur inattendue lors de l'accès au thème pour la compagnie '%s' (thème: '%s'): %s"),
-                   company, theme_name, QString::fromUtf8(e.what()));
+            QStringLiteral("Erreur inattendue lors de l'accès au thème pour la compagnie '%s' (thème: '%s'): %s"),
+            company, theme_name, QString::fromUtf8(e.what()));
         return 0;
     }
     if (settings == nullptr) {
         KLOG_ERROR(logger,
-                   QStringLiteral("Thème '%s' inaccessible: clé '%s' manquante. Vérifiez qu'un thème de ce nom existe "
-                                  "dans le répertoire des thèmes et qu'il est déclaré dans le paquet des thèmes, ou "
-                                  "vérifiez le nom du thème donné par l'environnement."),
-                   theme_name, missing_key);
+            QStringLiteral("Thème '%s' inaccessible: clé '%s' manquante. Vérifiez qu'un thème de ce nom existe "
+                           "dans le répertoire des thèmes et qu'il est déclaré dans le paquet des thèmes, ou "
+                           "vérifiez le nom du thème donné par l'environnement."),
+            theme_name, missing_key);
         return 0;
     }
 
     // No command-line option reaches Qt: the application gets an argument list of its own.
     static int qt_argc = 1;
     static char qt_arg0[] = "ihm-kelta";
-    static char* qt_argv[] = {qt_arg0, nullptr};
+    static char* qt_argv[] = { qt_arg0, nullptr };
     kelta::CustomApplication app(qt_argc, qt_argv);
 
     const auto& fonts = (*settings)[QStringLiteral("fonts")];
     const auto& size_value = fonts[QStringLiteral("default-size")];
-    const auto size = size_value.is_integer() ? std::optional<qint64>(size_value.integer())
-                                              : kelta::parse_int(size_value.text());
+    const auto size
+        = size_value.is_integer() ? std::optional<qint64>(size_value.integer()) : kelta::parse_int(size_value.text());
     if (!size) {
         throw kelta::ValueError(QStringLiteral("invalid literal for int(): ") + kelta::repr(size_value.text()));
     }
     QApplication::setFont(QFont(fonts[QStringLiteral("default-font")].text(), int(*size)));
 
-    KLOG_INFO(logger, QStringLiteral("Démarrage de l'application pour la compagnie %s (thème: %s)"), company,
-              theme_name);
+    KLOG_INFO(
+        logger, QStringLiteral("Démarrage de l'application pour la compagnie %s (thème: %s)"), company, theme_name);
 
     kelta::PageManager window(kelta::app_state());
     app.set_page_manager(&window);

@@ -126,8 +126,8 @@ static _Atomic(ts_scan_state_fun_t) s_fStateFun;
 static pthread_t s_tRcvThread;
 static pthread_t s_tSendThread;
 static atomic_bool s_bThreadStop;
-static ts_wake_t s_tRcvWake = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false};
-static ts_wake_t s_tSendWake = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false};
+static ts_wake_t s_tRcvWake = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false };
+static ts_wake_t s_tSendWake = { PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false };
 
 TARVEX_API struct ts_scan_send_list s_tSendDataListHeader;
 static pthread_mutex_t s_tSendListLock = PTHREAD_MUTEX_INITIALIZER;
@@ -159,9 +159,8 @@ static ts_product_info_t s_tProductInfo;
 
 static void _hd_ts_pause_ms(long ms)
 {
-    struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    struct timespec left = { ms / 1000, (ms % 1000) * 1000000L };
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) { }
 }
 
 static uint8_t _hd_ts_status_of(uint8_t temporary)
@@ -214,8 +213,8 @@ static uint16_t _hd_ts_scan_checksum(const uint8_t* data, uint32_t len)
 
 static bool _hd_ts_is_long_opcode(uint32_t cmd)
 {
-    return (cmd >= 0x60 && cmd <= 0x69) || (cmd >= 0x80 && cmd <= 0x86) || (cmd >= 0x91 && cmd <= 0x95)
-           || cmd == 0x97 || cmd == 0x98 || cmd == 0xB0 || cmd == 0xB1 || cmd == 0xF4 || cmd == 0xFC;
+    return (cmd >= 0x60 && cmd <= 0x69) || (cmd >= 0x80 && cmd <= 0x86) || (cmd >= 0x91 && cmd <= 0x95) || cmd == 0x97
+        || cmd == 0x98 || cmd == 0xB0 || cmd == 0xB1 || cmd == 0xF4 || cmd == 0xFC;
 }
 
 /* ---------------------------------------------------------------------------------------------
@@ -430,7 +429,7 @@ static int32_t _hd_ts_wait_ack(void)
 
 static int32_t _hd_ts_wait_get_param(const uint8_t* number, uint32_t count, uint8_t* value)
 {
-    uint8_t reply[3] = {0, 0, 0};
+    uint8_t reply[3] = { 0, 0, 0 };
     if (_hd_ts_wait_reply(TS_OP_PARAM, reply, sizeof reply, TS_PARAM_MS) < 0) {
         return -1;
     }
@@ -443,7 +442,7 @@ static int32_t _hd_ts_wait_get_param(const uint8_t* number, uint32_t count, uint
 
 /* Queues one frame and waits for the awaited answer: what _hd_ts_wait_reply() returns, -1 when not queued. */
 static int32_t _hd_ts_exchange(uint32_t cmd, uint8_t status, const uint8_t* data, uint16_t len, uint32_t reply_cmd,
-                               uint8_t* dst, uint32_t capacity, uint32_t timeout_ms)
+    uint8_t* dst, uint32_t capacity, uint32_t timeout_ms)
 {
     _hd_ts_wait_arm(reply_cmd);
     if (_hd_ts_scan_send_cmd_list(cmd, status, data, len) != 0) {
@@ -465,20 +464,20 @@ static int32_t _hd_ts_exchange_ack(uint32_t cmd, uint8_t status, const uint8_t* 
 static void _hd_ts_reply_match(uint8_t cmd)
 {
     unsigned expected = cmd;
-    if (atomic_compare_exchange_strong_explicit(&s_eWaitReplyCmd, &expected, TS_WAIT_NONE, memory_order_release,
-                                                memory_order_relaxed)) {
+    if (atomic_compare_exchange_strong_explicit(
+            &s_eWaitReplyCmd, &expected, TS_WAIT_NONE, memory_order_release, memory_order_relaxed)) {
         return;
     }
     if (cmd == TS_OP_NAK) {
         expected = TS_OP_ACK;
-        atomic_compare_exchange_strong_explicit(&s_eWaitReplyCmd, &expected, TS_OP_NAK, memory_order_release,
-                                                memory_order_relaxed);
+        atomic_compare_exchange_strong_explicit(
+            &s_eWaitReplyCmd, &expected, TS_OP_NAK, memory_order_release, memory_order_relaxed);
     }
 }
 
 static void _hd_ts_answer_challenge(const uint8_t* data, uint32_t len)
 {
-    uint8_t challenge[TS_AUTH_LEN] = {0};
+    uint8_t challenge[TS_AUTH_LEN] = { 0 };
     memcpy(challenge, data, len < TS_AUTH_LEN ? len : TS_AUTH_LEN);
     uint8_t answer[TS_AUTH_LEN];
     for (int w = 0; w < TS_AUTH_LEN / 4; w++) {
@@ -696,14 +695,18 @@ typedef struct
 
 #define TS_FIELD(label, member)                                                                                        \
     {                                                                                                                  \
-        label, offsetof(ts_product_info_t, member), sizeof(((ts_product_info_t*)0)->member)                           \
+        label, offsetof(ts_product_info_t, member), sizeof(((ts_product_info_t*)0)->member)                            \
     }
 
 static const ts_product_field_t s_atProductFields[] = {
-    TS_FIELD("Product Name:", acProductName),         TS_FIELD("Product ID:", acProductId),
-    TS_FIELD("Product Date:", acProductDate),         TS_FIELD("Custom Name:", acCustomName),
-    TS_FIELD("Custom ID:", acCustomId),               TS_FIELD("Custom Date:", acCustomDate),
-    TS_FIELD("Hardware version:", acHardwareVersion), TS_FIELD("Firmware version:", acFirmwareVersion),
+    TS_FIELD("Product Name:", acProductName),
+    TS_FIELD("Product ID:", acProductId),
+    TS_FIELD("Product Date:", acProductDate),
+    TS_FIELD("Custom Name:", acCustomName),
+    TS_FIELD("Custom ID:", acCustomId),
+    TS_FIELD("Custom Date:", acCustomDate),
+    TS_FIELD("Hardware version:", acHardwareVersion),
+    TS_FIELD("Firmware version:", acFirmwareVersion),
 };
 
 enum
@@ -731,11 +734,11 @@ static char* _hd_ts_product_field(int field)
 
 static void _hd_ts_get_product_all_info(void)
 {
-    static const uint8_t number[] = {0xF4, 0x07};
+    static const uint8_t number[] = { 0xF4, 0x07 };
     char text[TS_PRODUCT_TEXT_LEN];
     memset(text, 0, sizeof text);
     const int32_t got = _hd_ts_exchange(TS_OP_PARAM_READ, TS_STATUS_NONE, number, sizeof number, TS_OP_PARAM,
-                                        (uint8_t*)text, TS_PRODUCT_TEXT_LEN - 1, TS_PRODUCT_INFO_MS);
+        (uint8_t*)text, TS_PRODUCT_TEXT_LEN - 1, TS_PRODUCT_INFO_MS);
     if (got < 0) {
         return;
     }
@@ -786,7 +789,7 @@ static int32_t _hd_ts_product_get(int field, char* dst, uint32_t capacity)
 
 static void _hd_ts_scan_dev_connect_init(void)
 {
-    static const uint8_t params[] = {0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02};
+    static const uint8_t params[] = { 0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02 };
     hid_class_rcv_buf_clear();
     _hd_ts_rx_reset();
     atomic_store(&s_uiHeartbeatCnt, 0);
@@ -799,7 +802,7 @@ static void _hd_ts_scan_dev_connect_init(void)
 
 static void _hd_ts_scan_dev_connect_deinit(void)
 {
-    static const uint8_t params[] = {0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00};
+    static const uint8_t params[] = { 0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00 };
     atomic_store(&s_uiHeartbeatCnt, 0);
     (void)_hd_ts_exchange_ack(TS_OP_PARAM, TS_STATUS_NONE, params, sizeof params);
 }
@@ -1031,35 +1034,35 @@ TARVEX_API int32_t ts_scan_custom_data_read(uint8_t* dst, int32_t capacity)
         errno = EINVAL;
         return -1;
     }
-    return _hd_ts_exchange(TS_OP_CUSTOM_DATA_READ, TS_STATUS_NONE, NULL, 0, TS_OP_CUSTOM_DATA, dst,
-                           (uint32_t)capacity, TS_CUSTOM_DATA_MS);
+    return _hd_ts_exchange(
+        TS_OP_CUSTOM_DATA_READ, TS_STATUS_NONE, NULL, 0, TS_OP_CUSTOM_DATA, dst, (uint32_t)capacity, TS_CUSTOM_DATA_MS);
 }
 
 TARVEX_API int32_t ts_scan_get_device_state(void)
 {
-    const int32_t got = _hd_ts_exchange(TS_OP_DEVICE_STATE, TS_STATUS_NONE, NULL, 0, TS_OP_DEVICE_STATE_REPLY, NULL, 0,
-                                        TS_DEVICE_STATE_MS);
+    const int32_t got = _hd_ts_exchange(
+        TS_OP_DEVICE_STATE, TS_STATUS_NONE, NULL, 0, TS_OP_DEVICE_STATE_REPLY, NULL, 0, TS_DEVICE_STATE_MS);
     return got < 0 ? -1 : 0;
 }
 
 TARVEX_API int32_t ts_scan_decode_status_request(void)
 {
     uint8_t status = 0;
-    const int32_t got = _hd_ts_exchange(TS_OP_DECODE_STATUS, TS_STATUS_NONE, NULL, 0, TS_OP_DECODE_STATUS_REPLY,
-                                        &status, 1, TS_DECODE_STATUS_MS);
+    const int32_t got = _hd_ts_exchange(
+        TS_OP_DECODE_STATUS, TS_STATUS_NONE, NULL, 0, TS_OP_DECODE_STATUS_REPLY, &status, 1, TS_DECODE_STATUS_MS);
     return got < 0 ? -1 : status;
 }
 
 TARVEX_API int32_t ts_scan_get_chip_id(uint8_t* dst, uint8_t capacity)
 {
-    static const uint8_t number[] = {0xF4, 0x0B};
+    static const uint8_t number[] = { 0xF4, 0x0B };
     if (dst == NULL || capacity == 0) {
         errno = EINVAL;
         return -1;
     }
     uint8_t chip_id[TS_CHIP_ID_MAX];
-    const int32_t got = _hd_ts_exchange(TS_OP_PARAM_READ, TS_STATUS_NONE, number, sizeof number, TS_OP_PARAM, chip_id,
-                                        sizeof chip_id, TS_PARAM_MS);
+    const int32_t got = _hd_ts_exchange(
+        TS_OP_PARAM_READ, TS_STATUS_NONE, number, sizeof number, TS_OP_PARAM, chip_id, sizeof chip_id, TS_PARAM_MS);
     if (got <= 0) {
         return -1;
     }
@@ -1073,7 +1076,7 @@ TARVEX_API int32_t ts_scan_get_chip_id(uint8_t* dst, uint8_t capacity)
  * ------------------------------------------------------------------------------------------- */
 
 /* Library trigger mode to the engine's value; the index is the library's mode. */
-static const uint8_t s_aucTriggerModeEngine[] = {0, 2, 4, 9, 8, 10, 11};
+static const uint8_t s_aucTriggerModeEngine[] = { 0, 2, 4, 9, 8, 10, 11 };
 
 static uint8_t _hd_ts_trigger_mode_db_to_se955(uint8_t mode)
 {
@@ -1120,13 +1123,13 @@ static int32_t _hd_ts_refuse(void)
     return -1;
 }
 
-static const uint8_t s_aucScanTime[] = {0x88};
-static const uint8_t s_aucTriggerMode[] = {0x8A};
-static const uint8_t s_aucCommMode[] = {0xF2, 0x01};
-static const uint8_t s_aucLightMode[] = {0xF2, 0x02};
-static const uint8_t s_aucMultiCodeNeed[] = {0xF6, 0x52};
-static const uint8_t s_aucMultiCodeNum[] = {0xF6, 0x51};
-static const uint8_t s_aucEnMultiCodeInterval[] = {0xF6, 0x72};
+static const uint8_t s_aucScanTime[] = { 0x88 };
+static const uint8_t s_aucTriggerMode[] = { 0x8A };
+static const uint8_t s_aucCommMode[] = { 0xF2, 0x01 };
+static const uint8_t s_aucLightMode[] = { 0xF2, 0x02 };
+static const uint8_t s_aucMultiCodeNeed[] = { 0xF6, 0x52 };
+static const uint8_t s_aucMultiCodeNum[] = { 0xF6, 0x51 };
+static const uint8_t s_aucEnMultiCodeInterval[] = { 0xF6, 0x72 };
 
 TARVEX_API int32_t ts_scan_set_one_scan_time(uint8_t value, uint8_t temporary)
 {
@@ -1146,8 +1149,8 @@ TARVEX_API int32_t ts_scan_set_trigger_mode(uint8_t value, uint8_t temporary)
     if (value >= sizeof s_aucTriggerModeEngine) {
         return _hd_ts_refuse();
     }
-    return _hd_ts_param_set(0xFF, s_aucTriggerMode, sizeof s_aucTriggerMode, _hd_ts_trigger_mode_db_to_se955(value),
-                            temporary);
+    return _hd_ts_param_set(
+        0xFF, s_aucTriggerMode, sizeof s_aucTriggerMode, _hd_ts_trigger_mode_db_to_se955(value), temporary);
 }
 
 TARVEX_API int32_t ts_scan_get_trigger_mode(void)
@@ -1207,8 +1210,8 @@ TARVEX_API int32_t ts_scan_get_multi_code_num(void)
 
 TARVEX_API int32_t ts_scan_set_en_multi_code_interval(uint8_t value, uint8_t temporary)
 {
-    return _hd_ts_param_set(0xFF, s_aucEnMultiCodeInterval, sizeof s_aucEnMultiCodeInterval, value != 0 ? 1 : 0,
-                            temporary);
+    return _hd_ts_param_set(
+        0xFF, s_aucEnMultiCodeInterval, sizeof s_aucEnMultiCodeInterval, value != 0 ? 1 : 0, temporary);
 }
 
 TARVEX_API int32_t ts_scan_get_en_multi_code_interval(void)
@@ -1243,10 +1246,10 @@ static int32_t _hd_ts_text_get(uint8_t sub, uint8_t* dst, uint8_t capacity)
     if (dst == NULL || capacity == 0) {
         return _hd_ts_refuse();
     }
-    const uint8_t number[] = {TS_TEXT_GROUP, sub};
+    const uint8_t number[] = { TS_TEXT_GROUP, sub };
     uint8_t reply[TS_TEXT_REPLY_MAX];
-    const int32_t got = _hd_ts_exchange(TS_OP_TEXT_READ, TS_STATUS_NONE, number, sizeof number, TS_OP_PARAM, reply,
-                                        sizeof reply, TS_PARAM_MS);
+    const int32_t got = _hd_ts_exchange(
+        TS_OP_TEXT_READ, TS_STATUS_NONE, number, sizeof number, TS_OP_PARAM, reply, sizeof reply, TS_PARAM_MS);
     if (got <= 2) {
         return -1;
     }

@@ -12,9 +12,8 @@ static int _bf_fifo_flow_usable(const bf_fifo_flow_t* fifo)
 
 static void _bf_fifo_flow_pause_1ms(void)
 {
-    struct timespec left = {0, 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    struct timespec left = { 0, 1000000L };
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) { }
 }
 
 TARVEX_API int32_t bf_fifo_flow_init(bf_fifo_flow_t* fifo, uint8_t* buffer, uint32_t size)
@@ -88,8 +87,8 @@ TARVEX_API uint32_t bf_fifo_flow_read(bf_fifo_flow_t* fifo, uint8_t* dst, uint32
     return taken;
 }
 
-uint32_t _bf_fifo_flow_read_timeout_guarded(bf_fifo_flow_t* fifo, uint8_t* dst, uint32_t count, uint16_t timeout,
-                                            pthread_mutex_t* lock)
+uint32_t _bf_fifo_flow_read_timeout_guarded(
+    bf_fifo_flow_t* fifo, uint8_t* dst, uint32_t count, uint16_t timeout, pthread_mutex_t* lock)
 {
     if (fifo == NULL || dst == NULL || count == 0) {
         return 0;

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #define HAL_LISTEN_MAX 10
-#define HAL_LISTEN_FREE {-1, NULL, NULL}
+#define HAL_LISTEN_FREE                                                                                                \
+    {                                                                                                                  \
+        -1, NULL, NULL                                                                                                 \
+    }
 
 typedef struct
 {
@@ -22,8 +25,16 @@ typedef struct
 /* The table, its last index and the highest descriptor, read by the listener thread. */
 static pthread_mutex_t s_tListenLock = PTHREAD_MUTEX_INITIALIZER;
 static hal_listen_entry_t s_atListenDev[HAL_LISTEN_MAX] = {
-    HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE,
-    HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE, HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
+    HAL_LISTEN_FREE,
 };
 static int8_t s_cLastIndex = -1;
 static int32_t s_iMaxFd = 0;
@@ -113,8 +124,7 @@ static void _hal_listen_stop(void)
     }
     atomic_store(&s_bListenStop, true);
     const uint64_t one = 1;
-    while (write(s_iListenWakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(s_iListenWakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
     pthread_join(thread_listen, NULL);
     close(s_iListenWakeFd);
     s_iListenWakeFd = -1;
@@ -160,7 +170,7 @@ TARVEX_API int32_t hal_add_listen_dev(int32_t fd, hal_listen_fun_t fun, void* pa
         return -1;
     }
     s_cLastIndex++;
-    s_atListenDev[s_cLastIndex] = (hal_listen_entry_t){fd, fun, param};
+    s_atListenDev[s_cLastIndex] = (hal_listen_entry_t) { fd, fun, param };
     if (fd > s_iMaxFd) {
         s_iMaxFd = fd;
     }

@@ -60,7 +60,7 @@ typedef struct
     pthread_t tThread;
     pthread_mutex_t tLock;
     pthread_cond_t tCond;
-    bool bReady;   /* the thread has its socket, or has given up; under tLock */
+    bool bReady; /* the thread has its socket, or has given up; under tLock */
     bool bRunning; /* created and not yet joined; caller's thread only */
     atomic_bool bStop;
     int iWakeFd;
@@ -323,7 +323,7 @@ static void* _hid_pthread_socket(void* arg)
     snprintf(id_text, sizeof id_text, "%X:%X", (unsigned)s_usVendorId, (unsigned)s_usProductId);
     int32_t add_count = 0;
     char msg[HID_UEVENT_LEN + 1];
-    struct pollfd fds[2] = {{sock, POLLIN, 0}, {s_tHotplug.iWakeFd, POLLIN, 0}};
+    struct pollfd fds[2] = { { sock, POLLIN, 0 }, { s_tHotplug.iWakeFd, POLLIN, 0 } };
 
     while (!atomic_load(&s_tHotplug.bStop)) {
         if (poll(fds, 2, -1) < 0) {
@@ -392,8 +392,7 @@ static void _hid_hotplug_stop(void)
     }
     atomic_store(&s_tHotplug.bStop, true);
     const uint64_t one = 1;
-    while (write(s_tHotplug.iWakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(s_tHotplug.iWakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
     pthread_join(s_tHotplug.tThread, NULL);
     close(s_tHotplug.iWakeFd);
     s_tHotplug.iWakeFd = -1;
@@ -479,8 +478,7 @@ TARVEX_API int32_t hid_class_send(const uint8_t* data, int32_t len)
         /* Set on every report of a write but its last. */
         report[HID_REPORT_LEN - 1] = sent < len ? 1 : 0;
         /* Write errors are not reported: the protocol above notices a missing reply. */
-        while (write(fd, report, sizeof report) < 0 && errno == EINTR) {
-        }
+        while (write(fd, report, sizeof report) < 0 && errno == EINTR) { }
     }
     pthread_mutex_unlock(&s_tIoLock);
     return 0;

@@ -25,11 +25,11 @@ extern "C" {
 
 typedef struct bf_fifo_flow_t
 {
-    uint8_t* buffer;      /* the caller's storage */
-    uint32_t read_index;  /* position of the oldest stored byte */
+    uint8_t* buffer; /* the caller's storage */
+    uint32_t read_index; /* position of the oldest stored byte */
     uint32_t write_index; /* position where the next byte goes */
-    uint32_t size;        /* capacity in bytes */
-    uint32_t free_len;    /* bytes that can still be stored; empty when == size, full when 0 */
+    uint32_t size; /* capacity in bytes */
+    uint32_t free_len; /* bytes that can still be stored; empty when == size, full when 0 */
 } bf_fifo_flow_t;
 
 /* Sets the record over buffer[0..size), empty. 0, or -1 (EINVAL) for a null record or buffer or a zero size. */

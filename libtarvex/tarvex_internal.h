@@ -14,8 +14,8 @@
  * bf_fifo_flow_read_timeout() for a FIFO guarded by lock: the lock is held only while bytes are
  * taken, never during the pauses.
  */
-uint32_t _bf_fifo_flow_read_timeout_guarded(bf_fifo_flow_t* fifo, uint8_t* dst, uint32_t count, uint16_t timeout,
-                                            pthread_mutex_t* lock);
+uint32_t _bf_fifo_flow_read_timeout_guarded(
+    bf_fifo_flow_t* fifo, uint8_t* dst, uint32_t count, uint16_t timeout, pthread_mutex_t* lock);
 
 /*
  * One parse step of the protocol receive thread over the bytes the transport holds: 0 when the

@@ -17,9 +17,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace kelta::log {
+namespace kelta::log
+{
 
-namespace {
+namespace
+{
 
 const char* level_name(Level level)
 {
@@ -142,7 +144,7 @@ struct Shared
     bool set_up = false;
     // The level of the loggers that have none of their own; WARNING until the set-up, as the
     // records that may go to standard error before it.
-    std::atomic<int> root_level{int(Level::Warning)};
+    std::atomic<int> root_level { int(Level::Warning) };
 
     std::mutex loggers_mutex;
     std::map<QString, std::unique_ptr<Logger>> loggers;
@@ -200,7 +202,7 @@ void make_dirs(const QString& path)
         if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
             return;
         }
-        throw DirectoryError{error, path};
+        throw DirectoryError { error, path };
     }
 }
 
@@ -211,7 +213,7 @@ QString create_log_directory(const QString& log_path, std::FILE* console)
     const auto absolute = [](const QString& p) { return QDir::cleanPath(QDir::current().absoluteFilePath(p)); };
     try {
         if (log_path.isEmpty()) {
-            throw DirectoryError{ENOENT, log_path};
+            throw DirectoryError { ENOENT, log_path };
         }
         const QString dir = absolute(log_path);
         make_dirs(dir);
@@ -272,7 +274,7 @@ void Logger::log(Level level, const char* file, int line, const char* func, cons
     if (!is_enabled_for(level)) {
         return;
     }
-    dispatch(Record{level, m_name, file ? file : "", line, func ? func : "", message, clock::now()});
+    dispatch(Record { level, m_name, file ? file : "", line, func ? func : "", message, clock::now() });
 }
 
 Logger& get_logger(const QString& name, std::optional<Level> level)

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <optional>
 
-namespace kelta::log {
+namespace kelta::log
+{
 
 enum class Level
 {
@@ -42,7 +43,7 @@ public:
 
 private:
     QString m_name;
-    std::atomic<int> m_level{0}; // 0: no level of its own
+    std::atomic<int> m_level { 0 }; // 0: no level of its own
 };
 
 // The logger of that name, created on first request; a given level sets that logger's level.
@@ -55,9 +56,9 @@ struct FileLimits
     int backup_count = 0;
 };
 
-inline constexpr FileLimits MAIN_LOG_LIMITS{10485760, 5};
-inline constexpr FileLimits ERROR_LOG_LIMITS{5242880, 3};
-inline constexpr FileLimits DEBUG_LOG_LIMITS{20971520, 2};
+inline constexpr FileLimits MAIN_LOG_LIMITS { 10485760, 5 };
+inline constexpr FileLimits ERROR_LOG_LIMITS { 5242880, 3 };
+inline constexpr FileLimits DEBUG_LOG_LIMITS { 20971520, 2 };
 
 // Default log directory of each mode when LOG_PATH is unset.
 inline constexpr auto DEV_LOG_PATH = "log";
@@ -94,13 +95,12 @@ void log_system_info();
 // Fills "%s" (and "%d") placeholders in order with the text form of each argument.
 QString fill_placeholders(const QString& format, const QStringList& args);
 
-template <typename... Args>
-QString format_message(const QString& format, const Args&... args)
+template <typename... Args> QString format_message(const QString& format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
         return format;
     } else {
-        return fill_placeholders(format, QStringList{to_text(args)...});
+        return fill_placeholders(format, QStringList { to_text(args)... });
     }
 }
 

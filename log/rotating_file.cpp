@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kelta::log {
+namespace kelta::log
+{
 
-namespace {
+namespace
+{
 
 QByteArray native(const QString& path)
 {

@@ -7,7 +7,8 @@
 
 #include <mutex>
 
-namespace kelta::log {
+namespace kelta::log
+{
 
 // A log file that keeps to a size limit: before a line that would bring it to the limit or past
 // it, the file becomes name.1, the older copies move up one suffix (the highest one is dropped)

@@ -6,7 +6,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 struct Expected
 {
@@ -19,52 +20,52 @@ struct Expected
 
 // The built-in table, row by row as the customers were given.
 const Expected TABLE[] = {
-    {"brindol", "default", "brindol", "brindol", "default"},
-    {"quovan", "default", "quovan", "quovan", "default"},
-    {"stemfir", "default", "stemfir", "stemfir", "default"},
-    {"vorrel", "vorrel", "vorrel", "vorrel", "vorrel"},
-    {"plaxon", "plaxon", "plaxon", "plaxon", "plaxon"},
-    {"trenmor", "trenmor", "trenmor", "trenmor", "trenmor"},
-    {"mirvelle", "mirvelle", "mirvelle", "mirvelle", "mirvelle"},
-    {"dunstaval", "dunstaval", "dunstaval", "dunstaval", "dunstaval"},
-    {"halvik", "default", "halvik", "halvik", "default"},
-    {"pemmerly", "default", "pemmerly", "pemmerly", "default"},
-    {"default", "default", "default", "default", "default"},
-    {"orvath", "default", "orvath", "orvath", "default"},
-    {"tollaby", "tollaby", "tollaby", "tollaby", "tollaby"},
-    {"wuxel", "default", "wuxel", "wuxel", "default"},
-    {"glanmoor", "default", "glanmoor", "glanmoor", "default"},
-    {"ristane", "default", "ristane", "ristane", "default"},
-    {"lumbrey", "default", "lumbrey", "lumbrey", "default"},
-    {"skorra", "default", "skorra", "skorra", "default"},
-    {"frelane", "default", "frelane", "frelane", "default"},
-    {"dovrin", "dovrin", "dovrin", "dovrin", "dovrin"},
-    {"sallowin", "default", "sallowin", "sallowin", "default"},
-    {"brattick", "default", "brattick", "brattick", "default"},
-    {"nimbrel", "default", "nimbrel", "nimbrel", "default"},
-    {"quaddle", "default", "quaddle", "quaddle", "default"},
-    {"tessevan", "default", "tessevan", "tessevan", "default"},
-    {"crollin", "default", "crollin", "crollin", "default"},
-    {"vantrel", "vantrel", "vantrel", "vantrel", "vantrel"},
-    {"vantrelcity", "vantrelcity", "vantrelcity", "vantrelcity", "vantrel"},
-    {"hoskeval", "default", "hoskeval", "hoskeval", "default"},
-    {"pirrowen", "pirrowen", "pirrowen", "pirrowen", "pirrowen"},
-    {"zendrick", "default", "zendrick", "zendrick", "default"},
-    {"clovesh", "default", "clovesh", "clovesh", "default"},
-    {"ostravel", "ostravel", "ostravel", "ostravel", "ostravel"},
-    {"fandile", "default", "fandile", "fandile", "default"},
-    {"yarrowick", "yarrowick", "yarrowick", "yarrowick", "yarrowick"},
-    {"ulvastone", "default", "ulvastone", "ulvastone", "default"},
-    {"qelm", "default", "qelm", "qelm", "default"},
-    {"dreshaw", "default", "dreshaw", "dreshaw", "default"},
-    {"norvash", "default", "norvash", "norvash", "default"},
-    {"tibbard", "tibbard", "tibbard", "tibbard", "default"},
-    {"gravick", "default", "gravick", "gravick", "default"},
-    {"wenholt", "wenholt", "wenholt", "wenholt", "wenholt"},
-    {"jossamer", "default", "jossamer", "jossamer", "default"},
-    {"belltrove", "belltrove", "belltrove", "belltrove", "belltrove"},
-    {"kemberlow", "kemberlow", "kemberlow", "kemberlow", "default"},
-    {"harrowby", "harrowby", "harrowby", "harrowby", "harrowby"},
+    { "brindol", "default", "brindol", "brindol", "default" },
+    { "quovan", "default", "quovan", "quovan", "default" },
+    { "stemfir", "default", "stemfir", "stemfir", "default" },
+    { "vorrel", "vorrel", "vorrel", "vorrel", "vorrel" },
+    { "plaxon", "plaxon", "plaxon", "plaxon", "plaxon" },
+    { "trenmor", "trenmor", "trenmor", "trenmor", "trenmor" },
+    { "mirvelle", "mirvelle", "mirvelle", "mirvelle", "mirvelle" },
+    { "dunstaval", "dunstaval", "dunstaval", "dunstaval", "dunstaval" },
+    { "halvik", "default", "halvik", "halvik", "default" },
+    { "pemmerly", "default", "pemmerly", "pemmerly", "default" },
+    { "default", "default", "default", "default", "default" },
+    { "orvath", "default", "orvath", "orvath", "default" },
+    { "tollaby", "tollaby", "tollaby", "tollaby", "tollaby" },
+    { "wuxel", "default", "wuxel", "wuxel", "default" },
+    { "glanmoor", "default", "glanmoor", "glanmoor", "default" },
+    { "ristane", "default", "ristane", "ristane", "default" },
+    { "lumbrey", "default", "lumbrey", "lumbrey", "default" },
+    { "skorra", "default", "skorra", "skorra", "default" },
+    { "frelane", "default", "frelane", "frelane", "default" },
+    { "dovrin", "dovrin", "dovrin", "dovrin", "dovrin" },
+    { "sallowin", "default", "sallowin", "sallowin", "default" },
+    { "brattick", "default", "brattick", "brattick", "default" },
+    { "nimbrel", "default", "nimbrel", "nimbrel", "default" },
+    { "quaddle", "default", "quaddle", "quaddle", "default" },
+    { "tessevan", "default", "tessevan", "tessevan", "default" },
+    { "crollin", "default", "crollin", "crollin", "default" },
+    { "vantrel", "vantrel", "vantrel", "vantrel", "vantrel" },
+    { "vantrelcity", "vantrelcity", "vantrelcity", "vantrelcity", "vantrel" },
+    { "hoskeval", "default", "hoskeval", "hoskeval", "default" },
+    { "pirrowen", "pirrowen", "pirrowen", "pirrowen", "pirrowen" },
+    { "zendrick", "default", "zendrick", "zendrick", "default" },
+    { "clovesh", "default", "clovesh", "clovesh", "default" },
+    { "ostravel", "ostravel", "ostravel", "ostravel", "ostravel" },
+    { "fandile", "default", "fandile", "fandile", "default" },
+    { "yarrowick", "yarrowick", "yarrowick", "yarrowick", "yarrowick" },
+    { "ulvastone", "default", "ulvastone", "ulvastone", "default" },
+    { "qelm", "default", "qelm", "qelm", "default" },
+    { "dreshaw", "default", "dreshaw", "dreshaw", "default" },
+    { "norvash", "default", "norvash", "norvash", "default" },
+    { "tibbard", "tibbard", "tibbard", "tibbard", "default" },
+    { "gravick", "default", "gravick", "gravick", "default" },
+    { "wenholt", "wenholt", "wenholt", "wenholt", "wenholt" },
+    { "jossamer", "default", "jossamer", "jossamer", "default" },
+    { "belltrove", "belltrove", "belltrove", "belltrove", "belltrove" },
+    { "kemberlow", "kemberlow", "kemberlow", "kemberlow", "default" },
+    { "harrowby", "harrowby", "harrowby", "harrowby", "harrowby" },
 };
 
 } // namespace
@@ -110,7 +111,7 @@ TEST(CustomerProfiles, KeepTheirInvariants)
     EXPECT_EQ(own_journeys, 17);
     EXPECT_EQ(default_translations, 31);
     EXPECT_EQ(own_translations, 14);
-    EXPECT_EQ(own_journey_default_translation, std::set<QString>({"tibbard", "kemberlow"}));
+    EXPECT_EQ(own_journey_default_translation, std::set<QString>({ "tibbard", "kemberlow" }));
 }
 
 TEST(CustomerProfiles, LookUpByTheExactKey)
@@ -142,12 +143,12 @@ TEST(CustomerProfiles, AnyOtherKeyFailsNamingIt)
         QString message;
     };
     const Row rows[] = {
-        {"capital letter", QStringLiteral("Default"), QStringLiteral("'Default'")},
-        {"all capitals", QStringLiteral("BRINDOL"), QStringLiteral("'BRINDOL'")},
-        {"leading blank", QStringLiteral(" default"), QStringLiteral("' default'")},
-        {"trailing blank", QStringLiteral("default "), QStringLiteral("'default '")},
-        {"empty", QString(), QStringLiteral("''")},
-        {"theme without a row", QStringLiteral("ambrolet"), QStringLiteral("'ambrolet'")},
+        { "capital letter", QStringLiteral("Default"), QStringLiteral("'Default'") },
+        { "all capitals", QStringLiteral("BRINDOL"), QStringLiteral("'BRINDOL'") },
+        { "leading blank", QStringLiteral(" default"), QStringLiteral("' default'") },
+        { "trailing blank", QStringLiteral("default "), QStringLiteral("'default '") },
+        { "empty", QString(), QStringLiteral("''") },
+        { "theme without a row", QStringLiteral("ambrolet"), QStringLiteral("'ambrolet'") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -22,8 +22,8 @@ class ActivityEventFilter : public QObject
 public:
     using PageGetter = std::function<QString()>;
 
-    static inline const QList<QEvent::Type> ACTIVITY_EVENTS = {QEvent::KeyPress, QEvent::KeyRelease,
-        QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseMove, QEvent::Wheel};
+    static inline const QList<QEvent::Type> ACTIVITY_EVENTS = { QEvent::KeyPress, QEvent::KeyRelease,
+        QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseMove, QEvent::Wheel };
 
     // `parent_widget` owns the filter. Without a getter, the current page is the application
     // object's page ("" without one).

@@ -136,7 +136,7 @@ void CodeManager::register_page(const QString& page_name, const PageCallbacks& c
 
 void CodeManager::register_page(const QString& page_name)
 {
-    register_page(page_name, PageCallbacks{});
+    register_page(page_name, PageCallbacks {});
 }
 
 void CodeManager::unregister_page(const QString& page_name)
@@ -230,9 +230,8 @@ void CodeManager::_connect_qr_callbacks()
     }
     m_code_connection = connect(
         m_qr_worker, &Worker::qr_code_signal, this,
-        [this, activation = m_activation, callback = *on_code_read](const QString& code) {
-            deliver(activation, callback, QVariant(code));
-        },
+        [this, activation = m_activation, callback = *on_code_read](
+            const QString& code) { deliver(activation, callback, QVariant(code)); },
         Qt::QueuedConnection);
     KLOG_DEBUG(logger(), "Callback 'on_code_read' connecté pour '%s'", page_text(m_current_page));
 }
@@ -258,9 +257,8 @@ void CodeManager::_connect_rfid_callbacks()
     if (const auto on_uid_read = callback_of(m_current_callbacks, QStringLiteral("on_uid_read"))) {
         m_uid_connection = connect(
             m_rfid_service, &RFIDQtService::rfid_signal, this,
-            [this, activation = m_activation, callback = *on_uid_read](const QVariantMap& data) {
-                deliver(activation, callback, QVariant(data));
-            },
+            [this, activation = m_activation, callback = *on_uid_read](
+                const QVariantMap& data) { deliver(activation, callback, QVariant(data)); },
             Qt::QueuedConnection);
         KLOG_DEBUG(logger(), "Callback 'on_uid_read' connecté pour '%s'", page_text(m_current_page));
     }
@@ -330,7 +328,7 @@ void CodeManager::process_code(const QString& code, const std::optional<QString>
     Q_UNUSED(app_state);
     try {
         KLOG_INFO(logger(), "Traitement du code: %s... avec action: %s et extra: %s", mask_secret(code), action,
-                  extra ? to_text(JsonValue(*extra)) : QStringLiteral("None"));
+            extra ? to_text(JsonValue(*extra)) : QStringLiteral("None"));
         ProcessController controller;
         const OpeningResponse response = controller.submit_code(code, action, extra, server_hash);
         if (response.status == QStringLiteral("failure")) {
@@ -371,8 +369,8 @@ void CodeManager::process_personal_code(const QString& code, AppState* app_state
     }
 }
 
-void CodeManager::process_uid(const QString& uid, const std::function<void(const UidDatas&)>& on_success,
-    const FailureCallback& on_failure)
+void CodeManager::process_uid(
+    const QString& uid, const std::function<void(const UidDatas&)>& on_success, const FailureCallback& on_failure)
 {
     try {
         KLOG_INFO(logger(), "Traitement de l'UID RFID: %s...", mask_secret(uid));

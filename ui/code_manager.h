@@ -71,8 +71,8 @@ public:
         const std::optional<ActivityExtras>& extra = std::nullopt);
     void process_personal_code(const QString& code, AppState* app_state,
         const std::function<void(const SubmitPersonalCodeResponse&)>& on_success, const FailureCallback& on_failure);
-    void process_uid(const QString& uid, const std::function<void(const UidDatas&)>& on_success,
-        const FailureCallback& on_failure);
+    void process_uid(
+        const QString& uid, const std::function<void(const UidDatas&)>& on_success, const FailureCallback& on_failure);
 
     // `lockercell` is a cell record (Lockercell or LockercellExtra).
     template <typename Cell>

@@ -80,8 +80,8 @@ void CustomApplication::stop_rfid()
     }
     if (!QMetaObject::invokeMethod(service, "stop_reading", Qt::DirectConnection)) {
         KLOG_WARNING(logger(), "Erreur lors de l'arrêt du RFID: %s",
-                     QStringLiteral("'%1' object has no attribute 'stop_reading'")
-                         .arg(QString::fromUtf8(service->metaObject()->className())));
+            QStringLiteral("'%1' object has no attribute 'stop_reading'")
+                .arg(QString::fromUtf8(service->metaObject()->className())));
         return;
     }
     KLOG_DEBUG(logger(), "RFID stopped, go back home");

@@ -6,9 +6,11 @@
 
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 std::optional<ThemeTable>& shared_table()
 {

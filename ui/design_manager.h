@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace kelta {
+namespace kelta
+{
 
 // Theme name to theme. It holds the package's own trees, not copies: a change made to a theme
 // through one holder is seen through every other. Look-up is exact, with no fallback.

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const log::Logger& logger()
 {
@@ -38,7 +40,8 @@ void check_lang(const QString& lang)
 
 void check_name(const QString& name, const char* what)
 {
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_][A-Za-z0-9_-]*")));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_][A-Za-z0-9_-]*")));
     check_form(name, form, what);
 }
 
@@ -81,7 +84,7 @@ void Translator::load_translations(const QString& page)
 {
     check_name(page, "page section");
     const QString path = m_translations_dir + QLatin1Char('/') + m_translation + QLatin1Char('/') + page
-                         + QLatin1Char('/') + m_lang + QStringLiteral(".json");
+        + QLatin1Char('/') + m_lang + QStringLiteral(".json");
     if (!QFileInfo::exists(path)) {
         KLOG_WARNING(logger(), "No translation file found for :%s", path);
         return;
@@ -101,7 +104,7 @@ QString Translator::tr(const QString& key) const
 OrderedMap<QString, QString> Translator::translate_back() const
 {
     const QString path = m_src_translations_dir + QLatin1Char('/') + m_translation + QLatin1Char('/') + m_lang
-                         + QStringLiteral(".json");
+        + QStringLiteral(".json");
     if (!QFileInfo::exists(path)) {
         KLOG_WARNING(logger(), "Translation file not found: %s", path);
         return {};

@@ -5,7 +5,8 @@
 #include <QHash>
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // Page texts of one section and status-code messages, in one language, for the translation folder
 // of the edition that COMPANY selects.

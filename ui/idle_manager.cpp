@@ -42,8 +42,8 @@ bool IdleManager::should_stop_timer(const QString& page_name)
 void IdleManager::start_timer()
 {
     // The delay reaches the timer as read; only what an int cannot hold is cut to its range.
-    const qint64 limited = std::clamp<qint64>(
-        m_idle_time_ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const qint64 limited
+        = std::clamp<qint64>(m_idle_time_ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     m_timer.start(int(limited));
 }
 
@@ -59,8 +59,8 @@ void IdleManager::activity_detected()
             return;
         }
         start_timer();
-        KLOG_DEBUG(logger(), "Timer d'inactivité redémarré (%sms) - Page actuelle: '%s'", m_idle_time_ms,
-                   m_current_page);
+        KLOG_DEBUG(
+            logger(), "Timer d'inactivité redémarré (%sms) - Page actuelle: '%s'", m_idle_time_ms, m_current_page);
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Erreur lors de la détection d'activité: %s", error_text(e));
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("IdleManager.activity_detected")));

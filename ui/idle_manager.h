@@ -17,7 +17,7 @@ class IdleManager
 {
 public:
     static inline const QStringList PAGES_WITHOUT_IDLE_TIMER
-        = {QStringLiteral("Advertisement"), QStringLiteral("Screen_lock"), QStringLiteral("Code_unlock_screen")};
+        = { QStringLiteral("Advertisement"), QStringLiteral("Screen_lock"), QStringLiteral("Code_unlock_screen") };
 
     // Does not start the timer.
     explicit IdleManager(qint64 idle_time_ms, PageManager* page_manager = nullptr);

@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-namespace kelta {
+namespace kelta
+{
 
 nlohmann::ordered_json read_json_file(const QString& path)
 {

@@ -4,7 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelta {
+namespace kelta
+{
 
 // The JSON held in a UTF-8 file, objects in the order they are written.
 // Throws EnvironmentError when the file cannot be read and ValueError when its content is not JSON

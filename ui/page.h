@@ -49,11 +49,11 @@ public:
     Page(PageArgs args, PageServices services);
 
     // Builds the page's widgets; called once, right after construction.
-    virtual void build() {}
+    virtual void build() { }
     // Brings texts and state up to date; called before each showing.
-    virtual void refresh_ui() {}
+    virtual void refresh_ui() { }
     // The locker list redraws its tiles here when the user's cells and bookings change.
-    virtual void create_page() {}
+    virtual void create_page() { }
 
     const PageArgs& args() const { return m_args; }
     const PageServices& services() const { return m_services; }

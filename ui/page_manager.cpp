@@ -37,7 +37,7 @@ PageManagerSettings PageManagerSettings::read(const PageClass* advertisement)
     settings.advertisement_available = advertisement != nullptr;
     if (!settings.advertisement_available) {
         KLOG_WARNING(logger(), "Advertisement non disponible: %s",
-                     QStringLiteral("aucune page Advertisement dans ce programme"));
+            QStringLiteral("aucune page Advertisement dans ce programme"));
         KLOG_WARNING(logger(), "La page Advertisement ne sera pas chargée.");
     }
     dotenv::load_default_dotenv();
@@ -94,7 +94,8 @@ void PageManager::choose_home_background()
         return;
     }
     const bool small = width() <= 1024 && height() <= 600;
-    const QString picture = small ? QStringLiteral("/background_1024x600.png") : QStringLiteral("/background_1280x800.png");
+    const QString picture
+        = small ? QStringLiteral("/background_1024x600.png") : QStringLiteral("/background_1280x800.png");
     theme()[m_settings.theme_name][QStringLiteral("homepage")].set(
         QStringLiteral("background"), QStringLiteral("url(") + folder + picture + QLatin1Char(')'));
 }
@@ -194,7 +195,7 @@ void PageManager::init_pages()
             build_advertisement();
         } else {
             KLOG_WARNING(logger(),
-                         "ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)");
+                "ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)");
         }
     }
 
@@ -231,8 +232,7 @@ void PageManager::navigate_to(const QString& page_name)
         }
         show_target(target);
     } catch (const std::exception& e) {
-        KLOG_ERROR(logger(), "Erreur inattendue lors de la navigation vers la page '%s': %s", page_name,
-                   error_text(e));
+        KLOG_ERROR(logger(), "Erreur inattendue lors de la navigation vers la page '%s': %s", page_name, error_text(e));
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("PageManager.navigate_to")));
         if (m_pages.contains(HOME) && page_name != HOME) {
             KLOG_INFO(logger(), "Redirection vers la page d'accueil suite à une erreur critique");
@@ -257,7 +257,7 @@ void PageManager::leave_current_page()
             m_current_page->setParent(nullptr);
         } catch (const WidgetGoneError& e) {
             KLOG_WARNING(logger(), "Erreur lors de la suppression de l'ancienne page (probablement déjà détruite): %s",
-                         error_text(e));
+                error_text(e));
             if (!m_current_page.isNull()) {
                 m_layout->removeWidget(m_current_page);
             }
@@ -282,8 +282,8 @@ void PageManager::show_target(const QString& target)
         }
         m_current_page->refresh_ui();
     } catch (const std::exception& e) {
-        KLOG_ERROR(logger(), "Erreur lors du rafraîchissement de l'interface de la page '%s': %s", target,
-                   error_text(e));
+        KLOG_ERROR(
+            logger(), "Erreur lors du rafraîchissement de l'interface de la page '%s': %s", target, error_text(e));
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("PageManager.navigate_to")));
     }
 

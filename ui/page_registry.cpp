@@ -77,8 +77,8 @@ const PageClass* resolve_page(const PageEntry& page, const QString& journey, con
         }
     }
     // A missing-key error carries its text in quoted form.
-    throw KeyError(repr(QStringLiteral("Page inconnue '%1' pour journey '%2'. Disponibles: %3")
-                            .arg(name, journey, to_text(names))));
+    throw KeyError(repr(
+        QStringLiteral("Page inconnue '%1' pour journey '%2'. Disponibles: %3").arg(name, journey, to_text(names))));
 }
 
 std::vector<const PageClass*> resolve_pages(

@@ -28,18 +28,20 @@ struct PageClass
 };
 
 template <typename T>
-concept DeclaresServices = requires { T::services; };
+concept DeclaresServices = requires
+{
+    T::services;
+};
 
 template <typename T>
-    requires std::derived_from<T, Page>
-PageClass page_class()
+requires std::derived_from<T, Page> PageClass page_class()
 {
     QStringList services;
     if constexpr (DeclaresServices<T>) {
         services = T::services;
     }
-    return PageClass{QString::fromUtf8(T::page_name), services,
-        [](const PageArgs& args, const PageServices& given) { return std::make_unique<T>(args, given); }};
+    return PageClass { QString::fromUtf8(T::page_name), services,
+        [](const PageArgs& args, const PageServices& given) { return std::make_unique<T>(args, given); } };
 }
 
 // Page name to class, sorted by name (error messages list the names in that order).

@@ -6,9 +6,11 @@
 
 #include <exception>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const log::Logger& logger()
 {
@@ -37,7 +39,7 @@ std::optional<QString> fetch_server_hash(AppState& app_state)
     // The service is built inside the fetch, so that a failure to build it is absorbed too. Only the state's
     // inline setter is used: the back end needs nothing of the page library to link.
     return fetch_server_hash([] { return HashService().fetch_server_hash(); },
-                             [&app_state](const std::optional<QString>& hash) { app_state.set_server_hash(hash); });
+        [&app_state](const std::optional<QString>& hash) { app_state.set_server_hash(hash); });
 }
 
 } // namespace kelta

@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 class AppState;
 

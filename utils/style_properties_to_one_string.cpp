@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace kelta {
+namespace kelta
+{
 
 QString convert(const ThemeValue& style_properties_dictionnary)
 {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // One Qt style-sheet text from a map of style properties, in the map's order: each entry as
 // "name: value; ", the entries joined by one blank. Throws TypeError when given no map.

@@ -13,9 +13,11 @@
 #include <new>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 constexpr unsigned int DATABASE_PORT = 3306;
 constexpr unsigned int ACCESS_DENIED = 1045;
@@ -87,8 +89,8 @@ QString sqlstate_of(const char* state)
 
 DatabaseError statement_error(MYSQL_STMT* stmt)
 {
-    return DatabaseError(mysql_stmt_errno(stmt), sqlstate_of(mysql_stmt_sqlstate(stmt)),
-                         QString::fromUtf8(mysql_stmt_error(stmt)));
+    return DatabaseError(
+        mysql_stmt_errno(stmt), sqlstate_of(mysql_stmt_sqlstate(stmt)), QString::fromUtf8(mysql_stmt_error(stmt)));
 }
 
 struct StatementCloser
@@ -139,7 +141,7 @@ private:
         long long integer = 0;
         double real = 0;
         QByteArray bytes;
-        MYSQL_TIME time{};
+        MYSQL_TIME time {};
         unsigned long length = 0;
     };
 
@@ -221,9 +223,9 @@ ColumnKind kind_of(const MYSQL_FIELD& field)
     default:
         // Text, blobs, DECIMAL, TIME, ENUM, SET, JSON: as the server's text, binary columns as bytes.
         return field.charsetnr == BINARY_CHARSET && field.type != MYSQL_TYPE_NEWDECIMAL
-                       && field.type != MYSQL_TYPE_DECIMAL && field.type != MYSQL_TYPE_TIME
-                   ? ColumnKind::Bytes
-                   : ColumnKind::Text;
+                && field.type != MYSQL_TYPE_DECIMAL && field.type != MYSQL_TYPE_TIME
+            ? ColumnKind::Bytes
+            : ColumnKind::Text;
     }
 }
 
@@ -277,7 +279,7 @@ public:
     {
         Column& c = m_columns[i];
         if (c.is_null) {
-            return std::monostate{};
+            return std::monostate {};
         }
         switch (c.kind) {
         case ColumnKind::Signed:
@@ -288,10 +290,10 @@ public:
             return c.real;
         case ColumnKind::Temporal:
             if (c.time.year == 0 && c.time.month == 0 && c.time.day == 0) {
-                return std::monostate{}; // the zero date
+                return std::monostate {}; // the zero date
             }
             return DateTime::from_parts(int(c.time.year), int(c.time.month), int(c.time.day), int(c.time.hour),
-                                        int(c.time.minute), int(c.time.second), int(c.time.second_part));
+                int(c.time.minute), int(c.time.second), int(c.time.second_part));
         case ColumnKind::Text:
         case ColumnKind::Bytes:
             break;
@@ -327,7 +329,7 @@ private:
         unsigned long length = 0;
         long long integer = 0;
         double real = 0;
-        MYSQL_TIME time{};
+        MYSQL_TIME time {};
         QByteArray bytes;
     };
 
@@ -399,8 +401,8 @@ MYSQL* DatabaseConnection::checked_handle() const
 
 void DatabaseConnection::throw_connection_error() const
 {
-    throw DatabaseError(mysql_errno(m_mysql), sqlstate_of(mysql_sqlstate(m_mysql)),
-                        QString::fromUtf8(mysql_error(m_mysql)));
+    throw DatabaseError(
+        mysql_errno(m_mysql), sqlstate_of(mysql_sqlstate(m_mysql)), QString::fromUtf8(mysql_error(m_mysql)));
 }
 
 DatabaseResult DatabaseConnection::execute(const QString& sql, const std::vector<DbValue>& params)
@@ -419,7 +421,8 @@ DatabaseResult DatabaseConnection::execute(const QString& sql, const std::vector
     }
     const unsigned long expected = mysql_stmt_param_count(stmt.get());
     if (expected != params.size()) {
-        throw ValueError(QStringLiteral("The statement takes %1 parameters, %2 given.").arg(expected).arg(params.size()));
+        throw ValueError(
+            QStringLiteral("The statement takes %1 parameters, %2 given.").arg(expected).arg(params.size()));
     }
     ParamBinder param_binder(params);
     if (!params.empty() && mysql_stmt_bind_param(stmt.get(), param_binder.binds()) != 0) {
@@ -513,7 +516,7 @@ void DatabaseConnection::rollback()
 void load_database_settings()
 {
     dotenv::load_program_dir_dotenv();
-    DatabaseSettings read{setting("USERDB"), setting("PASSWORDDB"), setting("HOSTDB"), setting("DATABASE")};
+    DatabaseSettings read { setting("USERDB"), setting("PASSWORDDB"), setting("HOSTDB"), setting("DATABASE") };
     logger();
     std::lock_guard lock(settings_mutex);
     settings = std::move(read);
@@ -534,16 +537,16 @@ DatabaseConnection connect_database()
     mysql_options(mysql, MYSQL_INIT_COMMAND, INIT_AUTOCOMMIT);
 
     if (!mysql_real_connect(mysql, c_str_or_null(config.host), c_str_or_null(config.user),
-                            c_str_or_null(config.password), c_str_or_null(config.database), DATABASE_PORT, nullptr,
-                            0)) {
+            c_str_or_null(config.password), c_str_or_null(config.database), DATABASE_PORT, nullptr, 0)) {
         const unsigned int number = mysql_errno(mysql);
         if (number == ACCESS_DENIED) {
             KLOG_ERROR(logger(), "Invalid database config.");
         } else if (number == UNKNOWN_DATABASE) {
             KLOG_ERROR(logger(), "Database does not exist.");
         } else {
-            KLOG_ERROR(logger(), DatabaseError::describe(number, sqlstate_of(mysql_sqlstate(mysql)),
-                                                         QString::fromUtf8(mysql_error(mysql))));
+            KLOG_ERROR(logger(),
+                DatabaseError::describe(
+                    number, sqlstate_of(mysql_sqlstate(mysql)), QString::fromUtf8(mysql_error(mysql))));
         }
         throw EnvironmentError(QStringLiteral("Cannot connect to database with given configuration."));
     }

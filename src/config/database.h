@@ -10,7 +10,8 @@
 
 typedef struct st_mysql MYSQL;
 
-namespace kelta {
+namespace kelta
+{
 
 // A statement, fetch or commit refused by the server or the client library, or a server warning left by a
 // statement. message() is "<errno> (<sqlstate>): <text>", or "<errno>: <text>" when there is no SQL state

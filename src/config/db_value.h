@@ -8,7 +8,8 @@
 
 #include <variant>
 
-namespace kelta {
+namespace kelta
+{
 
 // One column value as the database gives it: NULL, a signed or unsigned integer, a float, a text,
 // bytes or a date-time (DATE, DATETIME and TIMESTAMP, to the microsecond).
@@ -17,6 +18,9 @@ using DbValue = std::variant<std::monostate, qint64, quint64, double, QString, Q
 // One row, column name to value, in the order of the select list.
 using Row = OrderedMap<QString, DbValue>;
 
-inline bool is_null(const DbValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool is_null(const DbValue& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 
 } // namespace kelta

@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kelta::dotenv {
+namespace kelta::dotenv
+{
 
-namespace {
+namespace
+{
 
 // setenv and getenv are not safe against each other; every load goes through this lock.
 std::mutex g_load_mutex;

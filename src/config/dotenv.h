@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-namespace kelta::dotenv {
+namespace kelta::dotenv
+{
 
 // The system-wide file, loaded first of all by the logging set-up.
 inline constexpr auto SYSTEM_DOTENV_PATH = "/etc/ihm_kelta/.env";

@@ -3,7 +3,8 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/number_parse.h"
 
-namespace kelta {
+namespace kelta
+{
 
 qint64 idle_time_setting()
 {

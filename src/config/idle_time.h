@@ -2,7 +2,8 @@
 
 #include <QtGlobal>
 
-namespace kelta {
+namespace kelta
+{
 
 // IDLE_TIME in seconds, as the readers read it: a whole number, blanks and a sign allowed. Throws
 // EnvironmentError "IDLE_TIME must be a whole number of seconds, got '<text>'" otherwise.

@@ -6,9 +6,11 @@
 #include <climits>
 #include <unistd.h>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 // The root directory already ends with the separator.
 QString join(const QString& dir, const char* name)

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // The directory that holds the program's executable, found from the executable itself so that it
 // works before the application object exists and whatever the working directory.

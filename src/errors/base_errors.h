@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-namespace kelta {
+namespace kelta
+{
 
 // Root of every error the program throws. The message is kept as QString; what() gives it in UTF-8.
 class Error : public std::runtime_error

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // The report of a failed system call on a path, in the form "[Errno 13] Permission denied: '/etc/x'".
 inline EnvironmentError os_error(int error_number, const QString& path)

@@ -184,8 +184,8 @@ OpeningResponse ProcessController::_process_lockercell_admin(const QString& code
         _locker_pilot.open_lockercell_code_admin(lockercell, code, user_action);
         // Only after the door opened: a failed opening leaves the code valid for another try.
         _admin_code_service.consume_admin_code(code);
-        return _success_response(code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell,
-            std::nullopt, extra);
+        return _success_response(
+            code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell, std::nullopt, extra);
     } catch (const AdminCodeNotFound&) {
         return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
     } catch (const CannotOpenLockercellError&) {
@@ -202,8 +202,8 @@ OpeningResponse ProcessController::_process_zero_default(const QString& code, st
         ZeroDefaultOpeningCodeHandler::validate_acceptability(code);
         const ZeroDefaultOpeningCodeHandler handler(_lockersystem.cypher_key);
         const ZeroDefaultAnyBooking decoded = handler.read(code);
-        const auto& booking = std::visit(
-            [](const auto& b) -> const detail::ZeroDefaultBookingRecord& { return b; }, decoded);
+        const auto& booking
+            = std::visit([](const auto& b) -> const detail::ZeroDefaultBookingRecord& { return b; }, decoded);
         if (!booking.has_started()) {
             return _failure_response(code, StatusCodes::NON_STARTED_CODE, language_code);
         }
@@ -287,8 +287,8 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
         const bool is_own = std::any_of(
             own.begin(), own.end(), [&](const LockercellExtra& cell) { return cell.tablekey == lockercell.tablekey; });
         if (!is_own) {
-            KLOG_WARNING(process_logger(), "Lockercell %s is not among the holder's lockercells",
-                lockercell.cellnumber);
+            KLOG_WARNING(
+                process_logger(), "Lockercell %s is not among the holder's lockercells", lockercell.cellnumber);
             return failure(StatusCodes::FORBIDDEN_CODE);
         }
         if (holder == Holder::Badge) {

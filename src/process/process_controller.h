@@ -72,7 +72,8 @@ public:
 
     // The response builders of the three paths: record the attempt, then answer.
     OpeningResponse _success_response(const QString& code, Actions action, StatusCodes status_code,
-        const QString& language_code, const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
+        const QString& language_code, const Lockercell& lockercell,
+        const std::optional<Booking>& booking = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt);
     OpeningResponse _failure_response(const QString& code, StatusCodes status_code, const QString& language_code,
         const std::optional<Lockercell>& lockercell = std::nullopt,

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-namespace kelta::clock {
+namespace kelta::clock
+{
 
 // The one source of "now" (local time, microseconds) for the whole program; tests replace it
 // to place themselves on a boundary.

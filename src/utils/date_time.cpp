@@ -4,9 +4,11 @@
 
 #include <QRegularExpression>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const qint64 EPOCH_JULIAN_DAY = QDate(1970, 1, 1).toJulianDay();
 
@@ -38,8 +40,8 @@ DateTime DateTime::from_date(const QDate& date)
 
 std::optional<DateTime> DateTime::parse(QStringView text)
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(
-        QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{1,6}))?)?")));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(
+        "([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{1,6}))?)?")));
     const auto m = re.match(text.toString());
     if (!m.hasMatch()) {
         return std::nullopt;
@@ -50,7 +52,7 @@ std::optional<DateTime> DateTime::parse(QStringView text)
     }
     try {
         return from_parts(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                          m.captured(5).toInt(), m.captured(6).toInt(), frac.isEmpty() ? 0 : frac.toInt());
+            m.captured(5).toInt(), m.captured(6).toInt(), frac.isEmpty() ? 0 : frac.toInt());
     } catch (const ValueError&) {
         return std::nullopt;
     }

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // A local date-time without time zone, to the microsecond, as stored in DATETIME(6) columns.
 // QDateTime keeps only milliseconds, so stored times never go through it.
@@ -21,8 +22,8 @@ public:
     DateTime() = default;
 
     // Throws kelta::ValueError on an impossible date or time.
-    static DateTime from_parts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                               int microsecond = 0);
+    static DateTime from_parts(
+        int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
     static DateTime from_date(const QDate& date);
     // Microseconds since 1970-01-01 00:00:00 of the same (naive) local calendar.
     static DateTime from_micros(qint64 micros) { return DateTime(micros); }

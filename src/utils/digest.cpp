@@ -4,7 +4,8 @@
 
 #include <openssl/evp.h>
 
-namespace kelta {
+namespace kelta
+{
 
 QString sha256_hex(const QByteArray& data)
 {

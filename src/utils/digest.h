@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // Lower-case hex SHA-256 of `data`. OpenSSL's implementation uses the processor's SHA instructions, several
 // times faster than Qt's on the active-bookings text.

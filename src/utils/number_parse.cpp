@@ -2,7 +2,8 @@
 
 #include <limits>
 
-namespace kelta {
+namespace kelta
+{
 
 std::optional<qint64> parse_int(QStringView text)
 {

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // Reads an integer setting the way the original read them: blanks around it allowed, an optional
 // sign, decimal digits (single underscores between digits allowed). Nothing else; no range test

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-namespace kelta {
+namespace kelta
+{
 
 // Insertion-ordered map. Themes, JSON texts and response dictionaries print their keys in the
 // order they were written, which QMap/QJsonObject would sort away.
-template <typename K, typename V>
-class OrderedMap
+template <typename K, typename V> class OrderedMap
 {
 public:
     using value_type = std::pair<K, V>;
@@ -69,7 +69,7 @@ public:
         if (it != m_items.end()) {
             return it->second;
         }
-        m_items.emplace_back(key, V{});
+        m_items.emplace_back(key, V {});
         return m_items.back().second;
     }
     void insert_or_assign(const K& key, V value)

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace kelta {
+namespace kelta
+{
 
 // How a secret (opening code, badge UID, personal code...) appears in logs and messages: its length
 // and at most its last two characters, e.g. "****C3 (6)". Texts of four characters or fewer show

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace kelta {
+namespace kelta
+{
 
 QString to_text(double v)
 {
@@ -57,9 +58,8 @@ QString to_text(Duration v)
                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (v.days() != 0) {
         const qint64 days = v.days();
-        out = QStringLiteral("%1 %2, ")
-                  .arg(days)
-                  .arg(days == 1 || days == -1 ? QStringLiteral("day") : QStringLiteral("days"))
+        out = QStringLiteral("%1 %2, ").arg(days).arg(
+                  days == 1 || days == -1 ? QStringLiteral("day") : QStringLiteral("days"))
             + out;
     }
     if (v.microseconds() != 0) {
@@ -104,7 +104,8 @@ QString repr(const QString& v)
     return out;
 }
 
-namespace {
+namespace
+{
 
 // Python-style repr of a value inside a container; a top-level text is printed bare by to_text.
 QString json_repr(const JsonValue& v)

@@ -120,17 +120,17 @@ int main()
     }
 
     const Bytes frame = [] {
-        Bytes data{0x03};
+        Bytes data { 0x03 };
         const std::string code = "KLT-0000000042-BENCH";
         data.insert(data.end(), code.begin(), code.end());
         return short_frame(0xF3, data);
     }();
     // A code in one report, and a code split over two: the parser then waits one 10 ms pause for the rest.
-    for (const bool split : {false, true}) {
+    for (const bool split : { false, true }) {
         std::vector<double> micros;
         micros.reserve(CODES);
         for (int i = 0; i < CODES; i++) {
-            scanner.send(frame, split ? std::vector<size_t>{frame.size() / 2} : std::vector<size_t>{});
+            scanner.send(frame, split ? std::vector<size_t> { frame.size() / 2 } : std::vector<size_t> {});
             const auto sent = Clock::now();
             std::unique_lock lock(g_mutex);
             if (!g_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return g_count == 1; })) {
@@ -142,8 +142,8 @@ int main()
         }
         std::sort(micros.begin(), micros.end());
         std::printf("%s: last report to callback over %d codes: median %.1f us, p99 %.1f us, max %.1f us\n",
-                    split ? "code in two reports" : "code in one report", CODES, micros[micros.size() / 2],
-                    micros[micros.size() * 99 / 100], micros.back());
+            split ? "code in two reports" : "code in one report", CODES, micros[micros.size() / 2],
+            micros[micros.size() * 99 / 100], micros.back());
     }
 
     const long long ticks_before = cpu_ticks(library);
@@ -151,7 +151,7 @@ int main()
     const long long ticks_after = cpu_ticks(library);
     const double seconds = double(ticks_after - ticks_before) / double(sysconf(_SC_CLK_TCK));
     std::printf("library threads idle for %lld s: %.3f s of CPU (%.2f%% of one core)\n",
-                static_cast<long long>(IDLE.count()), seconds, 100.0 * seconds / double(IDLE.count()));
+        static_cast<long long>(IDLE.count()), seconds, 100.0 * seconds / double(IDLE.count()));
 
     ts_scan_deinit();
     hidraw_stub_reset();

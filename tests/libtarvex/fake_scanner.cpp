@@ -34,7 +34,7 @@ Bytes with_checksum(Bytes frame)
 
 Bytes make_short(uint8_t opcode, const Bytes& data, uint8_t status, uint8_t source)
 {
-    Bytes frame{static_cast<uint8_t>(data.size() + 4), opcode, source, status};
+    Bytes frame { static_cast<uint8_t>(data.size() + 4), opcode, source, status };
     frame.insert(frame.end(), data.begin(), data.end());
     return with_checksum(frame);
 }
@@ -42,8 +42,8 @@ Bytes make_short(uint8_t opcode, const Bytes& data, uint8_t status, uint8_t sour
 Bytes make_long(uint8_t opcode, const Bytes& data, uint8_t status, uint8_t source)
 {
     const size_t total = data.size() + 7;
-    Bytes frame{0xFF, opcode, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total & 0xFF), opcode, source,
-                status};
+    Bytes frame { 0xFF, opcode, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total & 0xFF), opcode, source,
+        status };
     frame.insert(frame.end(), data.begin(), data.end());
     return with_checksum(frame);
 }
@@ -114,7 +114,7 @@ Bytes concat(const std::vector<Bytes>& parts)
 
 Bytes FakeScanner::product_reply(const std::string& text)
 {
-    Bytes data{0x00};
+    Bytes data { 0x00 };
     data.insert(data.end(), text.begin(), text.end());
     return data;
 }
@@ -131,26 +131,26 @@ std::vector<Bytes> FakeScanner::Cooperative::operator()(const Frame& frame) cons
     case 0xA0: {
         const auto found = reads.find(frame.data);
         if (found != reads.end()) {
-            return {short_frame(0xC6, found->second)};
+            return { short_frame(0xC6, found->second) };
         }
-        Bytes data{0xFF};
+        Bytes data { 0xFF };
         data.insert(data.end(), frame.data.begin(), frame.data.end());
         data.push_back(0);
-        return {short_frame(0xC6, data)};
+        return { short_frame(0xC6, data) };
     }
     case 0xA3:
-        return {short_frame(0xA4, {0x00})};
+        return { short_frame(0xA4, { 0x00 }) };
     case 0xA9:
-        return {short_frame(0xA8, {decode_status})};
+        return { short_frame(0xA8, { decode_status }) };
     case 0x98:
-        return {long_frame(0x97, custom_data)};
+        return { long_frame(0x97, custom_data) };
     default:
-        return {ack_frame()};
+        return { ack_frame() };
     }
 }
 
 FakeScanner::FakeScanner(int node)
-    : FakeScanner(node, Cooperative{})
+    : FakeScanner(node, Cooperative {})
 {
 }
 
@@ -202,11 +202,11 @@ void FakeScanner::send(const Bytes& bytes, const std::vector<size_t>& cuts)
             }
         }
         // Input reports: report id 1, payload length, payload.
-        std::array<uint8_t, report_len> report{};
+        std::array<uint8_t, report_len> report {};
         report[0] = 1;
         report[1] = static_cast<uint8_t>(end - at);
         std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                  report.begin() + 2);
+            report.begin() + 2);
         // A library that closed the node meanwhile is no failure of the scanner's.
         (void)::send(peer, report.data(), report.size(), MSG_NOSIGNAL);
         at = end;
@@ -265,7 +265,7 @@ void FakeScanner::run()
     int opens = 0;
     for (;;) {
         follow_node(peer, opens);
-        pollfd fds[2] = {{m_stop_fd, POLLIN, 0}, {peer, POLLIN, 0}};
+        pollfd fds[2] = { { m_stop_fd, POLLIN, 0 }, { peer, POLLIN, 0 } };
         const int ready = ::poll(fds, peer >= 0 ? 2 : 1, follow_poll_ms);
         if (ready < 0 && errno != EINTR) {
             ADD_FAILURE() << "fake scanner poll: " << std::strerror(errno);
@@ -335,7 +335,7 @@ void* CodeRecorder::callback(char* data, int32_t len)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     const size_t count = static_cast<size_t>(std::max(len, 0));
-    instance().add({Bytes(bytes, bytes + count), len, bytes[count] == 0, std::this_thread::get_id()});
+    instance().add({ Bytes(bytes, bytes + count), len, bytes[count] == 0, std::this_thread::get_id() });
     return nullptr;
 }
 
@@ -347,7 +347,7 @@ ScanStateRecorder& ScanStateRecorder::instance()
 
 void ScanStateRecorder::callback(int32_t state)
 {
-    instance().add({state, std::this_thread::get_id()});
+    instance().add({ state, std::this_thread::get_id() });
 }
 
 } // namespace kelta::tarvex_test

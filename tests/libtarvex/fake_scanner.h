@@ -105,8 +105,7 @@ private:
 };
 
 // Entries that a callback adds on the library's threads and a test reads or waits for.
-template <typename Entry>
-class Recorded
+template <typename Entry> class Recorded
 {
 public:
     void add(Entry entry)

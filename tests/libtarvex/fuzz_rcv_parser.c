@@ -11,7 +11,11 @@
 #include <stdint.h>
 #include <string.h>
 
-enum { REPORT_LEN = 64, IDLE_PASSES = 5 };
+enum
+{
+    REPORT_LEN = 64,
+    IDLE_PASSES = 5
+};
 
 static void* fuzz_code(char* data, int32_t len)
 {
@@ -47,15 +51,14 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         registered = 1;
     }
     for (size_t at = 0; at < size; at += REPORT_LEN) {
-        uint8_t report[REPORT_LEN] = {0};
+        uint8_t report[REPORT_LEN] = { 0 };
         const size_t n = size - at < REPORT_LEN ? size - at : REPORT_LEN;
         memcpy(report, data + at, n);
         parser_transport_feed_report(report);
         drain();
     }
     /* Leave nothing for the next input: bytes still buffered are dropped by the idle rule. */
-    for (int32_t left = _hd_ts_scan_rcv_data_process(); left != 0; left = _hd_ts_scan_rcv_data_process()) {
-    }
+    for (int32_t left = _hd_ts_scan_rcv_data_process(); left != 0; left = _hd_ts_scan_rcv_data_process()) { }
     _hd_ts_send_list_clear();
     return 0;
 }

@@ -57,10 +57,15 @@ typedef struct
     int opens;
     int flags;
     stub_end lib; /* library's end of the latest open */
-    int peer;     /* scanner's end of the latest open */
+    int peer; /* scanner's end of the latest open */
 } stub_node;
 
-enum { NETLINK_UNKNOWN, NETLINK_REAL, NETLINK_FAKE };
+enum
+{
+    NETLINK_UNKNOWN,
+    NETLINK_REAL,
+    NETLINK_FAKE
+};
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 static stub_node g_nodes[HIDRAW_STUB_NODES];
@@ -68,7 +73,7 @@ static char g_attempts[STUB_ATTEMPTS][STUB_ATTEMPT_LEN];
 static int g_attempt_count;
 static int g_netlink_mode = NETLINK_UNKNOWN;
 /* The library's uevent socket: the stand-in pair's end, or the real netlink socket it created. */
-static stub_end g_uevent_lib = {-1, 0};
+static stub_end g_uevent_lib = { -1, 0 };
 static bool g_uevent_lib_fake = false;
 static bool g_uevent_socket_fails = false;
 static int g_fake_uevent_sender = -1;
@@ -115,7 +120,7 @@ static bool end_alive(const stub_end* end)
 
 static stub_end end_of(int fd)
 {
-    stub_end end = {fd, 0};
+    stub_end end = { fd, 0 };
     struct stat st;
     if (fstat(fd, &st) == 0) {
         end.ino = st.st_ino;
@@ -130,7 +135,7 @@ static void init_nodes_locked(void)
         return;
     }
     for (int i = 0; i < HIDRAW_STUB_NODES; i++) {
-        g_nodes[i] = (stub_node){.lib = {-1, 0}, .peer = -1, .flags = -1};
+        g_nodes[i] = (stub_node) { .lib = { -1, 0 }, .peer = -1, .flags = -1 };
     }
     done = true;
 }
@@ -302,7 +307,7 @@ static int bound_netlink_socket(void)
         return -1;
     }
     for (uint32_t k = 0; k < 64; k++) {
-        struct sockaddr_nl addr = {.nl_family = AF_NETLINK, .nl_pid = STUB_SENDER_PORT_BASE + k};
+        struct sockaddr_nl addr = { .nl_family = AF_NETLINK, .nl_pid = STUB_SENDER_PORT_BASE + k };
         if (REAL(bind)(sock, (const struct sockaddr*)&addr, sizeof addr) == 0) {
             return sock;
         }
@@ -327,7 +332,7 @@ static int netlink_mode_locked(void)
     g_netlink_mode = NETLINK_FAKE;
     int receiver = bound_netlink_socket();
     int sender = bound_netlink_socket();
-    struct sockaddr_nl to = {.nl_family = AF_NETLINK};
+    struct sockaddr_nl to = { .nl_family = AF_NETLINK };
     socklen_t len = sizeof to;
     if (receiver >= 0 && sender >= 0 && getsockname(receiver, (struct sockaddr*)&to, &len) == 0) {
         static const char probe[] = "probe";
@@ -396,10 +401,10 @@ STUB_API ssize_t recv(int fd, void* buf, size_t len, int flags)
     }
     pthread_mutex_lock(&g_lock);
     if (is_uevent_lib_locked(fd)) {
-        char digits[16] = {0};
+        char digits[16] = { 0 };
         memcpy(digits, (const char*)buf + sizeof g_sync_prefix - 1,
-               (size_t)got - (sizeof g_sync_prefix - 1) < sizeof digits - 1 ? (size_t)got - (sizeof g_sync_prefix - 1)
-                                                                           : sizeof digits - 1);
+            (size_t)got - (sizeof g_sync_prefix - 1) < sizeof digits - 1 ? (size_t)got - (sizeof g_sync_prefix - 1)
+                                                                         : sizeof digits - 1);
         g_sync_received = (unsigned)strtoul(digits, NULL, 10);
         g_waits_since_sync = 0;
     }
@@ -445,12 +450,12 @@ STUB_API void hidraw_stub_reset(void)
     init_nodes_locked();
     for (int i = 0; i < HIDRAW_STUB_NODES; i++) {
         close_quietly(&g_nodes[i].peer);
-        g_nodes[i] = (stub_node){.lib = {-1, 0}, .peer = -1, .flags = -1};
+        g_nodes[i] = (stub_node) { .lib = { -1, 0 }, .peer = -1, .flags = -1 };
     }
     g_attempt_count = 0;
     close_quietly(&g_fake_uevent_sender);
     close_quietly(&g_real_uevent_sender);
-    g_uevent_lib = (stub_end){-1, 0};
+    g_uevent_lib = (stub_end) { -1, 0 };
     g_uevent_lib_fake = false;
     g_uevent_socket_fails = false;
     g_sync_sent = 0;
@@ -549,7 +554,7 @@ STUB_API int hidraw_stub_send_uevent(const char* text, size_t len)
     if (sender < 0) {
         return -1;
     }
-    struct sockaddr_nl to = {.nl_family = AF_NETLINK, .nl_pid = (uint32_t)getpid()};
+    struct sockaddr_nl to = { .nl_family = AF_NETLINK, .nl_pid = (uint32_t)getpid() };
     return sendto(sender, text, len, 0, (const struct sockaddr*)&to, sizeof to) == (ssize_t)len ? 0 : -1;
 }
 

@@ -23,7 +23,10 @@
 extern "C" {
 #endif
 
-enum { HIDRAW_STUB_NODES = 64 };
+enum
+{
+    HIDRAW_STUB_NODES = 64
+};
 
 // 1 when the interposer is the one answering open() (it is preloaded), else 0.
 int hidraw_stub_active(void);

@@ -5,7 +5,12 @@
 #include <errno.h>
 #include <string.h>
 
-enum { FIFO_LEN = 65536, REPORT_LEN = 64, REPORT_PAYLOAD_MAX = 62 };
+enum
+{
+    FIFO_LEN = 65536,
+    REPORT_LEN = 64,
+    REPORT_PAYLOAD_MAX = 62
+};
 
 static uint8_t s_fifo[FIFO_LEN];
 static uint32_t s_head;

@@ -36,7 +36,8 @@ int entries_of(const char* dir)
 
 int poll_ms(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
@@ -66,7 +67,7 @@ bool wait_until(const std::function<bool()>& done)
 
 Report make_report(uint8_t id, uint8_t len, const std::vector<uint8_t>& payload)
 {
-    Report report{};
+    Report report {};
     report[0] = id;
     report[1] = len;
     std::copy_n(payload.begin(), std::min<size_t>(payload.size(), 62), report.begin() + 2);
@@ -82,7 +83,7 @@ void scanner_write(int peer, const void* data, size_t len)
 std::optional<std::vector<uint8_t>> scanner_read(int peer)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-    pollfd pfd{peer, POLLIN, 0};
+    pollfd pfd { peer, POLLIN, 0 };
     int ready = 0;
     do {
         ready = ::poll(&pfd, 1, poll_ms(deadline));
@@ -101,7 +102,7 @@ std::optional<std::vector<uint8_t>> scanner_read(int peer)
 
 bool scanner_idle(int peer)
 {
-    pollfd pfd{peer, POLLIN, 0};
+    pollfd pfd { peer, POLLIN, 0 };
     return ::poll(&pfd, 1, 0) == 0;
 }
 
@@ -109,8 +110,8 @@ std::string uevent(const std::string& action, const std::string& devpath)
 {
     std::string text = action + "@" + devpath;
     text.push_back('\0');
-    for (const std::string& field : {"ACTION=" + action, "DEVPATH=" + devpath, std::string("SUBSYSTEM=hidraw"),
-                                    std::string("SEQNUM=4242")}) {
+    for (const std::string& field :
+        { "ACTION=" + action, "DEVPATH=" + devpath, std::string("SUBSYSTEM=hidraw"), std::string("SEQNUM=4242") }) {
         text += field;
         text.push_back('\0');
     }
@@ -120,7 +121,7 @@ std::string uevent(const std::string& action, const std::string& devpath)
 std::string hidraw_devpath(const std::string& ids, int interface, int node)
 {
     return "/devices/pci0000:00/0000:00:14.0/usb1/1-4/1-4:1." + std::to_string(interface) + "/0003:" + ids + "."
-           + (interface == 0 ? "0001" : "0002") + "/hidraw/hidraw" + std::to_string(node);
+        + (interface == 0 ? "0001" : "0002") + "/hidraw/hidraw" + std::to_string(node);
 }
 
 void send_uevent(const std::string& text)
@@ -132,7 +133,7 @@ void StateRecorder::callback(void* param, uint8_t state)
 {
     auto* self = static_cast<StateRecorder*>(param);
     std::lock_guard lock(self->m_mutex);
-    self->m_calls.push_back({state, std::this_thread::get_id(), param});
+    self->m_calls.push_back({ state, std::this_thread::get_id(), param });
     self->m_changed.notify_all();
 }
 

@@ -24,7 +24,7 @@ std::vector<uint8_t> read_all(bf_fifo_flow_t* fifo, uint32_t count)
 
 TEST(BfFifoFlow, InitRefusesMissingPartsWithEinval)
 {
-    bf_fifo_flow_t fifo{};
+    bf_fifo_flow_t fifo {};
     uint8_t buffer[4];
     struct Row
     {
@@ -34,9 +34,9 @@ TEST(BfFifoFlow, InitRefusesMissingPartsWithEinval)
         uint32_t size;
     };
     const Row rows[] = {
-        {"null record", nullptr, buffer, sizeof buffer},
-        {"null buffer", &fifo, nullptr, sizeof buffer},
-        {"zero size", &fifo, buffer, 0},
+        { "null record", nullptr, buffer, sizeof buffer },
+        { "null buffer", &fifo, nullptr, sizeof buffer },
+        { "zero size", &fifo, buffer, 0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -49,7 +49,7 @@ TEST(BfFifoFlow, InitRefusesMissingPartsWithEinval)
 
 TEST(BfFifoFlow, InitSetsAnEmptyRing)
 {
-    bf_fifo_flow_t fifo{nullptr, 3, 5, 0, 0};
+    bf_fifo_flow_t fifo { nullptr, 3, 5, 0, 0 };
     uint8_t buffer[8];
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer, sizeof buffer), 0);
     EXPECT_EQ(fifo.buffer, buffer);
@@ -62,7 +62,7 @@ TEST(BfFifoFlow, InitSetsAnEmptyRing)
 
 TEST(BfFifoFlow, NullRecordAndZeroCountsDoNothing)
 {
-    uint8_t bytes[4] = {1, 2, 3, 4};
+    uint8_t bytes[4] = { 1, 2, 3, 4 };
     EXPECT_EQ(bf_fifo_flow_get_free_len(nullptr), 0u);
     EXPECT_EQ(bf_fifo_flow_get_data_len(nullptr), 0u);
     EXPECT_EQ(bf_fifo_flow_in(nullptr, 7), 0);
@@ -72,7 +72,7 @@ TEST(BfFifoFlow, NullRecordAndZeroCountsDoNothing)
     bf_fifo_flow_set_empty(nullptr);
 
     // A record never set up has no buffer: nothing goes in.
-    bf_fifo_flow_t unset{};
+    bf_fifo_flow_t unset {};
     EXPECT_EQ(bf_fifo_flow_in(&unset, 7), 0);
     EXPECT_EQ(bf_fifo_flow_write(&unset, bytes, 4), 0u);
 
@@ -90,14 +90,14 @@ TEST(BfFifoFlow, NullRecordAndZeroCountsDoNothing)
 // Size 8: six in, six out, six more in lands at positions 6, 7, 0, 1, 2, 3.
 TEST(BfFifoFlow, WrapsAroundTheEndOfItsBuffer)
 {
-    std::array<uint8_t, 8> buffer{};
+    std::array<uint8_t, 8> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
-    const std::vector<uint8_t> first = {1, 2, 3, 4, 5, 6};
+    const std::vector<uint8_t> first = { 1, 2, 3, 4, 5, 6 };
     ASSERT_EQ(bf_fifo_flow_write(&fifo, first.data(), 6), 6u);
     ASSERT_EQ(read_all(&fifo, 6), first);
 
-    const std::vector<uint8_t> second = {11, 12, 13, 14, 15, 16};
+    const std::vector<uint8_t> second = { 11, 12, 13, 14, 15, 16 };
     ASSERT_EQ(bf_fifo_flow_write(&fifo, second.data(), 6), 6u);
     EXPECT_EQ(buffer[6], 11);
     EXPECT_EQ(buffer[7], 12);
@@ -112,10 +112,10 @@ TEST(BfFifoFlow, WrapsAroundTheEndOfItsBuffer)
 
 TEST(BfFifoFlow, FullAndEmptyAreToldApartByTheFreeCount)
 {
-    std::array<uint8_t, 4> buffer{};
+    std::array<uint8_t, 4> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
-    const std::vector<uint8_t> ten = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<uint8_t> ten = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
 
     // Ten bytes into four free: the first four are stored, the rest dropped without error.
     EXPECT_EQ(bf_fifo_flow_write(&fifo, ten.data(), 10), 4u);
@@ -123,7 +123,7 @@ TEST(BfFifoFlow, FullAndEmptyAreToldApartByTheFreeCount)
     EXPECT_EQ(bf_fifo_flow_get_free_len(&fifo), 0u);
     EXPECT_EQ(bf_fifo_flow_in(&fifo, 42), 0);
     EXPECT_EQ(bf_fifo_flow_write(&fifo, ten.data(), 1), 0u);
-    EXPECT_EQ(read_all(&fifo, 10), (std::vector<uint8_t>{0, 1, 2, 3}));
+    EXPECT_EQ(read_all(&fifo, 10), (std::vector<uint8_t> { 0, 1, 2, 3 }));
 
     EXPECT_EQ(fifo.read_index, fifo.write_index);
     EXPECT_EQ(bf_fifo_flow_get_free_len(&fifo), 4u);
@@ -140,12 +140,12 @@ TEST(BfFifoFlow, FullAndEmptyAreToldApartByTheFreeCount)
 
 TEST(BfFifoFlow, ReadTakesOnlyWhatIsStored)
 {
-    std::array<uint8_t, 16> buffer{};
+    std::array<uint8_t, 16> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
-    const std::vector<uint8_t> bytes = {9, 8, 7};
+    const std::vector<uint8_t> bytes = { 9, 8, 7 };
     ASSERT_EQ(bf_fifo_flow_write(&fifo, bytes.data(), 3), 3u);
-    std::array<uint8_t, 8> out{};
+    std::array<uint8_t, 8> out {};
     out.fill(0xEE);
     EXPECT_EQ(bf_fifo_flow_read(&fifo, out.data(), out.size()), 3u);
     EXPECT_EQ(out[0], 9);
@@ -158,7 +158,7 @@ TEST(BfFifoFlow, ReadTakesOnlyWhatIsStored)
 TEST(BfFifoFlow, ReadTimeoutPausesHalfItsTimeOutOnAnEmptyFifo)
 {
     ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
-    std::array<uint8_t, 8> buffer{};
+    std::array<uint8_t, 8> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
     struct Row
@@ -168,10 +168,10 @@ TEST(BfFifoFlow, ReadTimeoutPausesHalfItsTimeOutOnAnEmptyFifo)
         unsigned pauses;
     };
     const Row rows[] = {
-        {"no time-out: one read", 0, 0},
-        {"one: rounded up", 1, 1},
-        {"ten: five pauses", 10, 5},
-        {"eleven: six pauses", 11, 6},
+        { "no time-out: one read", 0, 0 },
+        { "one: rounded up", 1, 1 },
+        { "ten: five pauses", 10, 5 },
+        { "eleven: six pauses", 11, 6 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -185,10 +185,10 @@ TEST(BfFifoFlow, ReadTimeoutPausesHalfItsTimeOutOnAnEmptyFifo)
 TEST(BfFifoFlow, ReadTimeoutReturnsAtOnceWhenEnoughIsStored)
 {
     ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
-    std::array<uint8_t, 8> buffer{};
+    std::array<uint8_t, 8> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
-    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> bytes = { 1, 2, 3, 4, 5 };
     ASSERT_EQ(bf_fifo_flow_write(&fifo, bytes.data(), 5), 5u);
 
     uint8_t out[4];
@@ -207,7 +207,7 @@ TEST(BfFifoFlow, ReadTimeoutReturnsAtOnceWhenEnoughIsStored)
 // The FIFO has no lock of its own: its owner guards it, as the transport does its receive FIFO.
 TEST(BfFifoFlow, CarriesAStreamBetweenAProducerAndAConsumerUnderTheOwnersLock)
 {
-    std::array<uint8_t, 61> buffer{};
+    std::array<uint8_t, 61> buffer {};
     bf_fifo_flow_t fifo;
     ASSERT_EQ(bf_fifo_flow_init(&fifo, buffer.data(), buffer.size()), 0);
     std::mutex mutex;

@@ -48,9 +48,8 @@ public:
     bool wait_for(const std::string& name, size_t times) const
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, wait_limit, [&] {
-            return static_cast<size_t>(std::count(m_calls.begin(), m_calls.end(), name)) >= times;
-        });
+        return m_changed.wait_for(lock, wait_limit,
+            [&] { return static_cast<size_t>(std::count(m_calls.begin(), m_calls.end(), name)) >= times; });
     }
 
     // Holds the calling (listener) thread until release().
@@ -103,10 +102,7 @@ struct Watch
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
-    int fd() const
-    {
-        return fds[0];
-    }
+    int fd() const { return fds[0]; }
     void poke() const
     {
         const char byte = 'x';
@@ -117,8 +113,7 @@ struct Watch
     {
         auto* self = static_cast<Watch*>(param);
         char sink[64];
-        while (read(self->fds[0], sink, sizeof sink) > 0) {
-        }
+        while (read(self->fds[0], sink, sizeof sink) > 0) { }
         self->journal->record(self->name);
         if (self->holds) {
             self->journal->hold();
@@ -128,7 +123,7 @@ struct Watch
     std::string name;
     Journal* journal;
     bool holds;
-    int fds[2] = {-1, -1};
+    int fds[2] = { -1, -1 };
 };
 
 int32_t add(Watch& watch)
@@ -139,15 +134,9 @@ int32_t add(Watch& watch)
 class HalListen : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        hal_listen_close();
-    }
+    void SetUp() override { hal_listen_close(); }
     // The listener stops before the watches go: closing a pipe makes its other end readable.
-    void TearDown() override
-    {
-        hal_listen_close();
-    }
+    void TearDown() override { hal_listen_close(); }
 
     Watch& watch(const std::string& name, bool holds = false)
     {
@@ -189,7 +178,7 @@ TEST_F(HalListen, CallsReadyEntriesInTableOrderNotDescriptorOrder)
     journal.release();
     ASSERT_TRUE(journal.wait_for("low", 1));
     ASSERT_TRUE(journal.wait_for("high", 1));
-    EXPECT_EQ(journal.calls(), (std::vector<std::string>{"gate", "high", "low"}));
+    EXPECT_EQ(journal.calls(), (std::vector<std::string> { "gate", "high", "low" }));
 }
 
 TEST_F(HalListen, HoldsTenDescriptorsAndRefusesTheEleventh)
@@ -223,9 +212,9 @@ TEST_F(HalListen, RefusesDescriptorsItCannotWatch)
         int32_t fd;
     };
     const Row rows[] = {
-        {"negative", -1},
-        {"at the select() limit", FD_SETSIZE},
-        {"far beyond it", 70000},
+        { "negative", -1 },
+        { "at the select() limit", FD_SETSIZE },
+        { "far beyond it", 70000 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -252,8 +241,8 @@ TEST_F(HalListen, SubRefusesWhatIsNotWatched)
         int err;
     };
     const Row rows[] = {
-        {"empty table", a.fd(), ENOENT},
-        {"negative", -3, EINVAL},
+        { "empty table", a.fd(), ENOENT },
+        { "negative", -3, EINVAL },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -323,7 +312,7 @@ TEST_F(HalListen, EmptyingTheTableFreesEveryPlace)
     ASSERT_TRUE(journal.wait_for("w9", 1));
 }
 
-std::atomic<int> g_signals{0};
+std::atomic<int> g_signals { 0 };
 
 void count_signal(int)
 {
@@ -332,11 +321,15 @@ void count_signal(int)
 
 TEST_F(HalListen, ASignalInterruptingItsWaitDoesNotEndTheListener)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = count_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: select() fails with EINTR
-    struct sigaction previous{};
+    struct sigaction previous
+    {
+    };
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
     Watch& a = watch("a");

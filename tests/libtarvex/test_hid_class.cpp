@@ -47,31 +47,24 @@ TEST_F(HidClass, ProbeTakesTheSecondNodeThatCarriesTheIdentifiers)
         const char* name;
         std::vector<NodePlug> nodes;
         std::vector<int> info_fails;
-        int taken;                   // -1: none
-        std::vector<int> closed;     // opened and closed again
+        int taken; // -1: none
+        std::vector<int> closed; // opened and closed again
         std::vector<int> never_open; // not opened at all
     };
     const uint16_t v = scanner_vendor;
     const uint16_t p = scanner_product;
     const std::vector<Row> rows = {
-        {"both interfaces: the second is taken", {{0, v, p}, {1, v, p}}, {}, 1, {0}, {}},
-        {"one node only: nothing is opened", {{3, v, p}}, {}, -1, {3}, {}},
-        {"other devices are passed over",
-         {{0, 0x046D, 0xC52B}, {2, v, p}, {4, 0x046D, 0xC52B}, {5, v, p}},
-         {},
-         5,
-         {0, 2, 4},
-         {}},
+        { "both interfaces: the second is taken", { { 0, v, p }, { 1, v, p } }, {}, 1, { 0 }, {} },
+        { "one node only: nothing is opened", { { 3, v, p } }, {}, -1, { 3 }, {} },
+        { "other devices are passed over", { { 0, 0x046D, 0xC52B }, { 2, v, p }, { 4, 0x046D, 0xC52B }, { 5, v, p } },
+            {}, 5, { 0, 2, 4 }, {} },
         // 0xAF99 and 0x8004 read as negative numbers from the kernel's signed fields.
-        {"identifiers compared on all sixteen bits",
-         {{0, 0x2F99, p}, {1, v, 0x0004}, {2, v, p}, {3, v, p}},
-         {},
-         3,
-         {0, 1, 2},
-         {}},
-        {"a node whose identifiers cannot be read is passed over", {{0, v, p}, {1, v, p}, {2, v, p}}, {0}, 2, {0, 1}, {}},
-        {"probing ends at the device", {{0, v, p}, {1, v, p}, {2, v, p}}, {}, 1, {0}, {2}},
-        {"nodes past hidraw19 are not probed", {{0, v, p}, {20, v, p}}, {}, -1, {0}, {20}},
+        { "identifiers compared on all sixteen bits", { { 0, 0x2F99, p }, { 1, v, 0x0004 }, { 2, v, p }, { 3, v, p } },
+            {}, 3, { 0, 1, 2 }, {} },
+        { "a node whose identifiers cannot be read is passed over", { { 0, v, p }, { 1, v, p }, { 2, v, p } }, { 0 }, 2,
+            { 0, 1 }, {} },
+        { "probing ends at the device", { { 0, v, p }, { 1, v, p }, { 2, v, p } }, {}, 1, { 0 }, { 2 } },
+        { "nodes past hidraw19 are not probed", { { 0, v, p }, { 20, v, p } }, {}, -1, { 0 }, { 20 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -112,7 +105,7 @@ TEST_F(HidClass, ProbeTakesTheSecondNodeThatCarriesTheIdentifiers)
             EXPECT_EQ(hidraw_stub_open_count(node), 0) << "hidraw" << node;
         }
         ASSERT_EQ(hid_class_deinit(), 0);
-        const std::vector<uint8_t> expected = row.taken >= 0 ? std::vector<uint8_t>{1, 0} : std::vector<uint8_t>{};
+        const std::vector<uint8_t> expected = row.taken >= 0 ? std::vector<uint8_t> { 1, 0 } : std::vector<uint8_t> {};
         EXPECT_EQ(recorder.states(), expected);
         stop_and_report_to(state);
     }
@@ -137,14 +130,14 @@ TEST_F(HidClass, InputReportsReachTheFifoAndTheReceiveCallback)
         return std::vector<uint8_t>(r.begin(), r.end());
     };
     const std::vector<Row> rows = {
-        {"five bytes", report(1, 5, {'A', 'B', 'C', 0, 'D'}), {'A', 'B', 'C', 0, 'D'}, false},
-        {"report id 2 is ignored", report(2, 5, {1, 2, 3, 4, 5}), {}, true},
-        {"length 70 is taken as 62", report(1, 70, seventy), seventy, false},
-        {"length 0", report(1, 0, {9, 9}), {}, false},
+        { "five bytes", report(1, 5, { 'A', 'B', 'C', 0, 'D' }), { 'A', 'B', 'C', 0, 'D' }, false },
+        { "report id 2 is ignored", report(2, 5, { 1, 2, 3, 4, 5 }), {}, true },
+        { "length 70 is taken as 62", report(1, 70, seventy), seventy, false },
+        { "length 0", report(1, 0, { 9, 9 }), {}, false },
         // A packet shorter than its length byte claims: only the bytes that came are taken.
-        {"short report", {1, 20, 7, 6, 5, 4}, {7, 6, 5, 4}, false},
+        { "short report", { 1, 20, 7, 6, 5, 4 }, { 7, 6, 5, 4 }, false },
     };
-    const std::vector<uint8_t> marker = {0x5A};
+    const std::vector<uint8_t> marker = { 0x5A };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         RcvRecorder::instance().clear();
@@ -182,10 +175,10 @@ TEST_F(HidClass, SendSplitsBytesIntoReportsOf56)
         std::vector<uint8_t> more;
     };
     const std::vector<Row> rows = {
-        {"120 bytes: three reports", 120, {56, 56, 8}, {1, 1, 0}},
-        {"exactly 56: one report", 56, {56}, {0}},
-        {"57: a second report of one", 57, {56, 1}, {1, 0}},
-        {"one byte", 1, {1}, {0}},
+        { "120 bytes: three reports", 120, { 56, 56, 8 }, { 1, 1, 0 } },
+        { "exactly 56: one report", 56, { 56 }, { 0 } },
+        { "57: a second report of one", 57, { 56, 1 }, { 1, 0 } },
+        { "one byte", 1, { 1 }, { 0 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,7 +207,7 @@ TEST_F(HidClass, SendSplitsBytesIntoReportsOf56)
 
 TEST_F(HidClass, SendRefusesBadArgumentsAndAMissingDevice)
 {
-    const uint8_t data[3] = {1, 2, 3};
+    const uint8_t data[3] = { 1, 2, 3 };
     struct Row
     {
         const char* name;
@@ -223,10 +216,10 @@ TEST_F(HidClass, SendRefusesBadArgumentsAndAMissingDevice)
         int err;
     };
     const Row rows[] = {
-        {"null data", nullptr, 3, EINVAL},
-        {"zero count", data, 0, EINVAL},
-        {"negative count", data, -5, EINVAL},
-        {"no device open", data, 3, ENODEV},
+        { "null data", nullptr, 3, EINVAL },
+        { "zero count", data, 0, EINVAL },
+        { "negative count", data, -5, EINVAL },
+        { "no device open", data, 3, ENODEV },
     };
     ASSERT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
     for (const auto& row : rows) {
@@ -265,12 +258,12 @@ TEST_F(HidClass, NullCallbacksAreRefusedAndTheStoredOnesStay)
     EXPECT_EQ(errno, EINVAL);
 
     const int peer = start_with_scanner();
-    const Report report = make_report(1, 2, {7, 8});
+    const Report report = make_report(1, 2, { 7, 8 });
     scanner_write(peer, report.data(), report.size());
     ASSERT_TRUE(RcvRecorder::instance().wait_for_payloads(1));
-    EXPECT_EQ(RcvRecorder::instance().payloads()[0], (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(RcvRecorder::instance().payloads()[0], (std::vector<uint8_t> { 7, 8 }));
     ASSERT_EQ(hid_class_deinit(), 0);
-    EXPECT_EQ(state.states(), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(state.states(), (std::vector<uint8_t> { 1, 0 }));
     EXPECT_TRUE(other.calls().empty());
 }
 
@@ -281,7 +274,7 @@ TEST_F(HidClass, ReportsPassIntactBothWays)
     // Scanner to library: 1,000 reports taken by a reader thread while they arrive; at most half the
     // FIFO is in flight, so none is dropped for room.
     constexpr size_t in_total = 1000 * 62;
-    std::atomic<size_t> taken_count{0};
+    std::atomic<size_t> taken_count { 0 };
     std::vector<uint8_t> taken;
     std::thread reader([&] {
         std::vector<uint8_t> chunk(500);
@@ -364,7 +357,7 @@ TEST_F(HidClass, ASecondInitKeepsTheRunningTransport)
     EXPECT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
     EXPECT_EQ(thread_count(), threads + 2);
     EXPECT_EQ(hidraw_stub_open_count(1), 1);
-    EXPECT_EQ(state.states(), std::vector<uint8_t>{1});
+    EXPECT_EQ(state.states(), std::vector<uint8_t> { 1 });
     ASSERT_EQ(hid_class_deinit(), 0);
     EXPECT_EQ(thread_count(), threads);
 }

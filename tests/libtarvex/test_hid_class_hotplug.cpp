@@ -28,10 +28,7 @@ protected:
         ASSERT_TRUE(state.calls().empty());
     }
 
-    static void flush()
-    {
-        ASSERT_EQ(hidraw_stub_uevent_flush(), 0) << std::strerror(errno);
-    }
+    static void flush() { ASSERT_EQ(hidraw_stub_uevent_flush(), 0) << std::strerror(errno); }
 
     // Starts afresh with nothing plugged, state calls going to recorder: add events are counted from 0.
     void restart(StateRecorder& recorder, uint16_t vendor = scanner_vendor, uint16_t product = scanner_product)
@@ -47,7 +44,7 @@ protected:
         hidraw_stub_plug(node0, scanner_vendor, scanner_product);
         hidraw_stub_plug(node1, scanner_vendor, scanner_product);
         send_uevent(uevent("add", usb_port));
-        for (const int interface : {0, 1}) {
+        for (const int interface : { 0, 1 }) {
             const std::string hid = hid_device(interface);
             send_uevent(uevent("add", usb_port + "/1-4:1." + std::to_string(interface)));
             send_uevent(uevent("add", hid));
@@ -60,7 +57,7 @@ protected:
     {
         hidraw_stub_unplug(node0);
         hidraw_stub_unplug(node1);
-        for (const int interface : {0, 1}) {
+        for (const int interface : { 0, 1 }) {
             send_uevent(uevent("remove", hidraw_devpath(scanner_ids, interface, interface == 0 ? node0 : node1)));
             send_uevent(uevent("remove", hid_device(interface) + "/input/input" + std::to_string(7 + interface)));
             send_uevent(uevent("remove", hid_device(interface)));
@@ -72,23 +69,22 @@ protected:
     static std::string hid_device(int interface)
     {
         return usb_port + "/1-4:1." + std::to_string(interface) + "/0003:" + scanner_ids
-               + (interface == 0 ? ".0001" : ".0002");
+            + (interface == 0 ? ".0001" : ".0002");
     }
 
     // A report from the scanner reaches the FIFO, and a write reaches the scanner.
     static void round_trip(int peer, uint8_t tag)
     {
         RcvRecorder::instance().clear();
-        const Report report = make_report(1, 2, {tag, 0x42});
+        const Report report = make_report(1, 2, { tag, 0x42 });
         scanner_write(peer, report.data(), report.size());
         ASSERT_TRUE(RcvRecorder::instance().wait_for_payloads(1));
-        EXPECT_EQ(RcvRecorder::instance().payloads()[0], (std::vector<uint8_t>{tag, 0x42}));
+        EXPECT_EQ(RcvRecorder::instance().payloads()[0], (std::vector<uint8_t> { tag, 0x42 }));
         ASSERT_EQ(hid_class_send(&tag, 1), 0);
         const auto packet = scanner_read(peer);
         ASSERT_TRUE(packet.has_value());
         EXPECT_EQ((*packet)[2], tag);
     }
-
 };
 
 TEST_F(HidClassHotplug, PlugUnplugAndReplugAreFoundInOrder)
@@ -101,14 +97,14 @@ TEST_F(HidClassHotplug, PlugUnplugAndReplugAreFoundInOrder)
     EXPECT_TRUE(state.calls().empty());
     send_uevent(uevent("add", hidraw_devpath(scanner_ids, 1, 5)));
     ASSERT_TRUE(state.wait_for_calls(1));
-    EXPECT_EQ(state.states(), std::vector<uint8_t>{1});
+    EXPECT_EQ(state.states(), std::vector<uint8_t> { 1 });
     EXPECT_NE(state.calls()[0].thread, std::this_thread::get_id()) << "told on the hot-plug thread";
     EXPECT_EQ(hidraw_stub_open_count(4), 0);
     EXPECT_EQ(hidraw_stub_is_open(5), 1);
     round_trip(hidraw_stub_peer(5), 0x11);
 
     // Unplugged: the first remove naming the scanner closes it; the others find nothing to close.
-    const Report pending = make_report(1, 3, {1, 2, 3});
+    const Report pending = make_report(1, 3, { 1, 2, 3 });
     RcvRecorder::instance().clear();
     hid_class_rcv_buf_clear();
     scanner_write(hidraw_stub_peer(5), pending.data(), pending.size());
@@ -116,7 +112,7 @@ TEST_F(HidClassHotplug, PlugUnplugAndReplugAreFoundInOrder)
     unplug(4, 5);
     ASSERT_TRUE(state.wait_for_calls(2));
     flush();
-    EXPECT_EQ(state.states(), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(state.states(), (std::vector<uint8_t> { 1, 0 }));
     EXPECT_EQ(hidraw_stub_is_open(5), 0);
     EXPECT_EQ(hid_class_rcv_buf_len(), 3) << "closing leaves the FIFO to its reader";
 
@@ -124,7 +120,7 @@ TEST_F(HidClassHotplug, PlugUnplugAndReplugAreFoundInOrder)
     plug(6, 7);
     ASSERT_TRUE(state.wait_for_calls(3));
     flush();
-    EXPECT_EQ(state.states(), (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(state.states(), (std::vector<uint8_t> { 1, 0, 1 }));
     EXPECT_EQ(hidraw_stub_open_count(6), 0);
     EXPECT_EQ(hidraw_stub_is_open(7), 1);
     EXPECT_EQ(hid_class_rcv_buf_len(), 0);
@@ -146,22 +142,23 @@ TEST_F(HidClassHotplug, EventsThatDoNotAddAScannerNodeAreNotCounted)
     };
     const std::string hidraw3 = hidraw_devpath(scanner_ids, 0, 3);
     const std::vector<Row> rows = {
-        {"change event", uevent("change", hidraw3)},
-        {"bind event", uevent("bind", hidraw3)},
-        {"not under usb", uevent("add", "/devices/virtual/misc/uhid/0003:AF99:8004.0001/hidraw/hidraw3")},
-        {"another device", uevent("add", hidraw_devpath("046D:C52B", 0, 3))},
-        {"lower-case identifiers", uevent("add", hidraw_devpath("af99:8004", 0, 3))},
-        {"the HID device itself", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001")},
-        {"its input node", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001/input/input7")},
-        {"hidraw only before the identifiers", uevent("add", usb_port + "/hidraw/x/0003:AF99:8004.0001/input/input7")},
-        {"no slash after hidraw", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001/hidraw3")},
-        {"action not at the start", uevent(" add", hidraw3)},
-        {"doubled separator", "add@@" + hidraw3 + std::string(1, '\0')},
-        {"nothing after the action", std::string("add@") + std::string(1, '\0')},
-        {"relative device path", uevent("add", hidraw3.substr(1))},
-        {"identifiers only in a later field",
-         std::string("add@/devices/usb1/x") + '\0' + "DEVPATH=/0003:AF99:8004.0001/hidraw/hidraw3" + '\0'},
-        {"remove while nothing is open", uevent("remove", hidraw3)},
+        { "change event", uevent("change", hidraw3) },
+        { "bind event", uevent("bind", hidraw3) },
+        { "not under usb", uevent("add", "/devices/virtual/misc/uhid/0003:AF99:8004.0001/hidraw/hidraw3") },
+        { "another device", uevent("add", hidraw_devpath("046D:C52B", 0, 3)) },
+        { "lower-case identifiers", uevent("add", hidraw_devpath("af99:8004", 0, 3)) },
+        { "the HID device itself", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001") },
+        { "its input node", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001/input/input7") },
+        { "hidraw only before the identifiers",
+            uevent("add", usb_port + "/hidraw/x/0003:AF99:8004.0001/input/input7") },
+        { "no slash after hidraw", uevent("add", usb_port + "/1-4:1.0/0003:AF99:8004.0001/hidraw3") },
+        { "action not at the start", uevent(" add", hidraw3) },
+        { "doubled separator", "add@@" + hidraw3 + std::string(1, '\0') },
+        { "nothing after the action", std::string("add@") + std::string(1, '\0') },
+        { "relative device path", uevent("add", hidraw3.substr(1)) },
+        { "identifiers only in a later field",
+            std::string("add@/devices/usb1/x") + '\0' + "DEVPATH=/0003:AF99:8004.0001/hidraw/hidraw3" + '\0' },
+        { "remove while nothing is open", uevent("remove", hidraw3) },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -183,17 +180,17 @@ TEST_F(HidClassHotplug, ANodeNameOutsideDevHidrawIsRefused)
     struct Row
     {
         const char* name;
-        std::string node;     // text after "hidraw/" in the device path
+        std::string node; // text after "hidraw/" in the device path
         std::string fragment; // what an attempt to open it would show
     };
     const std::vector<Row> rows = {
-        {"climbs out of /dev", "../../../tmp/tarvex-forged", "tarvex-forged"},
-        {"a path after the node", "hidraw1/../../tmp/tarvex-forged", "tarvex-forged"},
-        {"another device node", "sda-tarvex-forged", "tarvex-forged"},
-        {"no number", "hidraw-tarvex-forged", "tarvex-forged"},
-        {"blank and text after the number", "hidraw5 tarvex-forged", "tarvex-forged"},
-        {"too many digits", "hidraw12345678901", "12345678901"},
-        {"longer than 63 characters", "hidraw" + std::string(70, '7'), std::string(20, '7')},
+        { "climbs out of /dev", "../../../tmp/tarvex-forged", "tarvex-forged" },
+        { "a path after the node", "hidraw1/../../tmp/tarvex-forged", "tarvex-forged" },
+        { "another device node", "sda-tarvex-forged", "tarvex-forged" },
+        { "no number", "hidraw-tarvex-forged", "tarvex-forged" },
+        { "blank and text after the number", "hidraw5 tarvex-forged", "tarvex-forged" },
+        { "too many digits", "hidraw12345678901", "12345678901" },
+        { "longer than 63 characters", "hidraw" + std::string(70, '7'), std::string(20, '7') },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -254,17 +251,17 @@ TEST_F(HidClassHotplug, EventsThatDoNotRemoveTheScannerKeepItOpen)
         std::string text;
     };
     const std::vector<Row> rows = {
-        {"remove of another device", uevent("remove", hidraw_devpath("046D:C52B", 0, 2))},
-        {"remove not under usb", uevent("remove", "/devices/virtual/misc/uhid/0003:AF99:8004.0002/hidraw/hidraw5")},
-        {"change of the scanner", uevent("change", hidraw_devpath(scanner_ids, 1, 5))},
-        {"action not at the start", uevent("xremove", hidraw_devpath(scanner_ids, 1, 5))},
-        {"add while open", uevent("add", hidraw_devpath(scanner_ids, 1, 6))},
+        { "remove of another device", uevent("remove", hidraw_devpath("046D:C52B", 0, 2)) },
+        { "remove not under usb", uevent("remove", "/devices/virtual/misc/uhid/0003:AF99:8004.0002/hidraw/hidraw5") },
+        { "change of the scanner", uevent("change", hidraw_devpath(scanner_ids, 1, 5)) },
+        { "action not at the start", uevent("xremove", hidraw_devpath(scanner_ids, 1, 5)) },
+        { "add while open", uevent("add", hidraw_devpath(scanner_ids, 1, 6)) },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         send_uevent(row.text);
         flush();
-        EXPECT_EQ(state.states(), std::vector<uint8_t>{1});
+        EXPECT_EQ(state.states(), std::vector<uint8_t> { 1 });
         EXPECT_EQ(hidraw_stub_is_open(5), 1);
     }
     EXPECT_EQ(hidraw_stub_open_count(6), 0);
@@ -279,10 +276,10 @@ TEST_F(HidClassHotplug, AnyRemoveNamingTheScannerClosesIt)
         std::string devpath;
     };
     const std::vector<Row> rows = {
-        {"the open hidraw node", hidraw_devpath(scanner_ids, 1, 5)},
-        {"the other interface's node", hidraw_devpath(scanner_ids, 0, 4)},
-        {"a HID device", hid_device(0)},
-        {"an input node", hid_device(1) + "/input/input8"},
+        { "the open hidraw node", hidraw_devpath(scanner_ids, 1, 5) },
+        { "the other interface's node", hidraw_devpath(scanner_ids, 0, 4) },
+        { "a HID device", hid_device(0) },
+        { "an input node", hid_device(1) + "/input/input8" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,10 +289,10 @@ TEST_F(HidClassHotplug, AnyRemoveNamingTheScannerClosesIt)
         ASSERT_TRUE(recorder.wait_for_calls(1));
         send_uevent(uevent("remove", row.devpath));
         ASSERT_TRUE(recorder.wait_for_calls(2));
-        EXPECT_EQ(recorder.states(), (std::vector<uint8_t>{1, 0}));
+        EXPECT_EQ(recorder.states(), (std::vector<uint8_t> { 1, 0 }));
         EXPECT_EQ(hidraw_stub_is_open(5), 0);
         stop_and_report_to(state);
-        EXPECT_EQ(recorder.states(), (std::vector<uint8_t>{1, 0})) << "nothing left to close";
+        EXPECT_EQ(recorder.states(), (std::vector<uint8_t> { 1, 0 })) << "nothing left to close";
     }
 }
 
@@ -310,7 +307,7 @@ TEST_F(HidClassHotplug, ARemoveStartsTheCountAgain)
     hidraw_stub_plug(8, scanner_vendor, scanner_product);
     send_uevent(uevent("add", hidraw_devpath(scanner_ids, 1, 8)));
     flush();
-    EXPECT_EQ(state.states(), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(state.states(), (std::vector<uint8_t> { 1, 0 }));
     EXPECT_EQ(hidraw_stub_open_count(8), 0);
 }
 
@@ -339,13 +336,13 @@ TEST_F(HidClassHotplug, WithoutItsSocketTheTransportStillProbesAndStops)
     hidraw_stub_plug(0, scanner_vendor, scanner_product);
     hidraw_stub_plug(1, scanner_vendor, scanner_product);
     ASSERT_EQ(hid_class_init(scanner_vendor, scanner_product, 256), 0);
-    EXPECT_EQ(state.states(), std::vector<uint8_t>{1});
+    EXPECT_EQ(state.states(), std::vector<uint8_t> { 1 });
     // The hot-plug thread gives up at once instead of waiting on a socket it does not have.
     EXPECT_TRUE(wait_until([&] { return thread_count() == threads + 1; }));
     round_trip(hidraw_stub_peer(1), 0x44);
     ASSERT_EQ(hid_class_deinit(), 0);
     EXPECT_EQ(thread_count(), threads);
-    EXPECT_EQ(state.states(), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(state.states(), (std::vector<uint8_t> { 1, 0 }));
 }
 
 TEST_F(HidClassHotplug, StopEndsWaitingThreadsAtOnce)

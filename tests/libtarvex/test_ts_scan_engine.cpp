@@ -20,14 +20,14 @@ Bytes heartbeat()
 
 Bytes code_frame(const std::string& text)
 {
-    Bytes data{0x03};
+    Bytes data { 0x03 };
     data.insert(data.end(), text.begin(), text.end());
     return short_frame(0xF3, data);
 }
 
 Bytes long_code_frame(const std::string& text, uint8_t source = 0)
 {
-    Bytes data{0x03};
+    Bytes data { 0x03 };
     data.insert(data.end(), text.begin(), text.end());
     return long_frame(0xF4, data, 0, source);
 }
@@ -48,10 +48,7 @@ protected:
     }
 
     // A command that the scanner acknowledges: every frame queued before it has left by then.
-    void barrier()
-    {
-        ASSERT_EQ(ts_scan_decode_start(), 0);
-    }
+    void barrier() { ASSERT_EQ(ts_scan_decode_start(), 0); }
 
     // The frames written since the connection, the closing barrier left out.
     std::vector<Bytes> frames_after_connection()
@@ -71,21 +68,21 @@ protected:
 
 TEST_F(TsScanEngine, HeartbeatBehindTwoZeroBytesIsAnswered)
 {
-    scanner->send(concat({{0x00, 0x00}, heartbeat()}));
+    scanner->send(concat({ { 0x00, 0x00 }, heartbeat() }));
     ASSERT_TRUE(wait_until([] { return ts_scan_get_heartbeat_cnt() == 1; }));
     barrier();
-    EXPECT_EQ(frames_after_connection(), std::vector<Bytes>{Bytes({0x04, 0xD0, 0x04, 0x00, 0xFF, 0x28})});
+    EXPECT_EQ(frames_after_connection(), std::vector<Bytes> { Bytes({ 0x04, 0xD0, 0x04, 0x00, 0xFF, 0x28 }) });
 }
 
 TEST_F(TsScanEngine, FrameWithAWrongChecksumIsDroppedWhole)
 {
     Bytes bad = heartbeat();
     bad.back() = static_cast<uint8_t>(bad.back() + 1);
-    scanner->send(concat({bad, heartbeat()}));
+    scanner->send(concat({ bad, heartbeat() }));
     ASSERT_TRUE(wait_until([] { return ts_scan_get_heartbeat_cnt() == 1; }));
     barrier();
     EXPECT_EQ(ts_scan_get_heartbeat_cnt(), 1u);
-    EXPECT_EQ(frames_after_connection(), std::vector<Bytes>{host_frame(0xD0, {})});
+    EXPECT_EQ(frames_after_connection(), std::vector<Bytes> { host_frame(0xD0, {}) });
 }
 
 TEST_F(TsScanEngine, DecodedCodeReachesTheCallbackOnceAfterItsAck)
@@ -99,7 +96,7 @@ TEST_F(TsScanEngine, DecodedCodeReachesTheCallbackOnceAfterItsAck)
     EXPECT_EQ(codes[0].len, 3);
     EXPECT_TRUE(codes[0].zero_terminated);
     EXPECT_NE(codes[0].thread, std::this_thread::get_id());
-    EXPECT_EQ(frames_after_connection(), std::vector<Bytes>{host_frame(0xD0, {})});
+    EXPECT_EQ(frames_after_connection(), std::vector<Bytes> { host_frame(0xD0, {}) });
 }
 
 TEST_F(TsScanEngine, CodesSplitAcrossReportsAreDeliveredOnceWhole)
@@ -113,12 +110,12 @@ TEST_F(TsScanEngine, CodesSplitAcrossReportsAreDeliveredOnceWhole)
         std::string text;
     };
     const std::vector<Row> rows = {
-        {"short frame split after its length byte", code_frame("HELLO"), {1}, "HELLO"},
-        {"short frame split inside its checksum", code_frame("HELLO"), {10}, "HELLO"},
-        {"short frame one byte a report", code_frame("K1"), {1, 2, 3, 4, 5, 6, 7}, "K1"},
-        {"long frame over six reports", long_code_frame(long_text), {}, long_text},
-        {"long frame split inside its header", long_code_frame("0123456789"), {3, 6}, "0123456789"},
-        {"empty code", code_frame(""), {}, ""},
+        { "short frame split after its length byte", code_frame("HELLO"), { 1 }, "HELLO" },
+        { "short frame split inside its checksum", code_frame("HELLO"), { 10 }, "HELLO" },
+        { "short frame one byte a report", code_frame("K1"), { 1, 2, 3, 4, 5, 6, 7 }, "K1" },
+        { "long frame over six reports", long_code_frame(long_text), {}, long_text },
+        { "long frame split inside its header", long_code_frame("0123456789"), { 3, 6 }, "0123456789" },
+        { "empty code", code_frame(""), {}, "" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,19 +141,19 @@ TEST_F(TsScanEngine, GarbageIsSkippedAndTheParserResynchronises)
         Bytes garbage;
     };
     const std::vector<Row> rows = {
-        {"bytes below a frame length", {0x00, 0x01, 0x02, 0x03}},
-        {"length bytes 254 and 255", {0xFE, 0xF3, 0x00, 0x00, 0xFF, 0xFF}},
-        {"a host source byte", host_frame(0xF3, {0x03, 'X'})},
-        {"a long frame from source 4", long_code_frame("NOPE", 4)},
-        {"a long header whose opcodes differ", {0xFF, 0xF4, 0x00, 0x0A, 0xF3, 0x07, 0x07, 0x01, 0x02}},
-        {"a long length of 65534", {0xFF, 0xF4, 0xFF, 0xFE, 0xF4, 0x00, 0x00, 0x01, 0x02}},
-        {"a frame with a corrupt checksum", corrupt},
-        {"text noise", {'n', 'o', 'i', 's', 'e', '\r', '\n'}},
+        { "bytes below a frame length", { 0x00, 0x01, 0x02, 0x03 } },
+        { "length bytes 254 and 255", { 0xFE, 0xF3, 0x00, 0x00, 0xFF, 0xFF } },
+        { "a host source byte", host_frame(0xF3, { 0x03, 'X' }) },
+        { "a long frame from source 4", long_code_frame("NOPE", 4) },
+        { "a long header whose opcodes differ", { 0xFF, 0xF4, 0x00, 0x0A, 0xF3, 0x07, 0x07, 0x01, 0x02 } },
+        { "a long length of 65534", { 0xFF, 0xF4, 0xFF, 0xFE, 0xF4, 0x00, 0x00, 0x01, 0x02 } },
+        { "a frame with a corrupt checksum", corrupt },
+        { "text noise", { 'n', 'o', 'i', 's', 'e', '\r', '\n' } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CodeRecorder::instance().clear();
-        scanner->send(concat({row.garbage, code_frame("GOOD")}));
+        scanner->send(concat({ row.garbage, code_frame("GOOD") }));
         ASSERT_TRUE(CodeRecorder::instance().wait_for_codes(1));
         barrier();
         const auto codes = CodeRecorder::instance().codes();
@@ -167,12 +164,12 @@ TEST_F(TsScanEngine, GarbageIsSkippedAndTheParserResynchronises)
 
 TEST_F(TsScanEngine, RepliesNobodyAwaitsAreIgnored)
 {
-    scanner->send(concat({short_frame(0xC6, {0xFF, 0x88, 0x10}), short_frame(0xA4, {0x01}), short_frame(0x50, {}),
-                          long_frame(0x97, {'z'}), short_frame(0x42, {0x01, 0x02})}));
+    scanner->send(concat({ short_frame(0xC6, { 0xFF, 0x88, 0x10 }), short_frame(0xA4, { 0x01 }), short_frame(0x50, {}),
+        long_frame(0x97, { 'z' }), short_frame(0x42, { 0x01, 0x02 }) }));
     scanner->send(heartbeat());
     ASSERT_TRUE(wait_until([] { return ts_scan_get_heartbeat_cnt() == 1; }));
     barrier();
-    EXPECT_EQ(frames_after_connection(), std::vector<Bytes>{host_frame(0xD0, {})});
+    EXPECT_EQ(frames_after_connection(), std::vector<Bytes> { host_frame(0xD0, {}) });
 }
 
 TEST_F(TsScanEngine, AuthenticationAnswerUnlocksDecoding)
@@ -184,7 +181,8 @@ TEST_F(TsScanEngine, AuthenticationAnswerUnlocksDecoding)
     EXPECT_EQ(ts_scan_decode_start(), -1);
     EXPECT_EQ(ts_scan_decode_stop(), -1);
 
-    const Bytes challenge{0x00, 0x01, 0x02, 0x03, 0x10, 0x20, 0x30, 0x40, 0xAA, 0xBB, 0xCC, 0xDD, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Bytes challenge { 0x00, 0x01, 0x02, 0x03, 0x10, 0x20, 0x30, 0x40, 0xAA, 0xBB, 0xCC, 0xDD, 0xFF, 0xFF, 0xFF,
+        0xFF };
     scanner->send(short_frame(0x56, challenge));
     ASSERT_TRUE(scanner->wait_for_frames(connection_frames + 1));
     const Frame answer = scanner->frames_since(connection_frames).front();
@@ -229,7 +227,7 @@ TEST_F(TsScanEngine, ChallengeIsIgnoredUnlessEnabledWithOne)
     scanner->send(heartbeat());
     ASSERT_TRUE(wait_until([] { return ts_scan_get_heartbeat_cnt() == 1; }));
     barrier();
-    EXPECT_EQ(frames_after_connection(), std::vector<Bytes>{host_frame(0xD0, {})});
+    EXPECT_EQ(frames_after_connection(), std::vector<Bytes> { host_frame(0xD0, {}) });
 }
 
 TEST_F(TsScanEngine, EnableFlagIsResetByTheNextStart)

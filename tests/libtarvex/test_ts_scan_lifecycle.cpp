@@ -15,9 +15,9 @@ namespace
 
 using namespace kelta::tarvex_test;
 
-const Bytes connect_params = host_frame(0xC6, {0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02});
-const Bytes product_request = host_frame(0xC7, {0xF4, 0x07});
-const Bytes disconnect_params = host_frame(0xC6, {0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00});
+const Bytes connect_params = host_frame(0xC6, { 0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02 });
+const Bytes product_request = host_frame(0xC7, { 0xF4, 0x07 });
+const Bytes disconnect_params = host_frame(0xC6, { 0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00 });
 
 std::vector<Bytes> bytes_of(const std::vector<Frame>& frames)
 {
@@ -34,7 +34,7 @@ std::pair<int32_t, std::string> field(int32_t (*get)(char*, uint32_t), uint32_t 
     std::string text(capacity, '\0');
     const int32_t got = get(text.data(), capacity);
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return {got, text};
+    return { got, text };
 }
 
 class TsScanLifecycle : public LibraryTest
@@ -43,7 +43,7 @@ protected:
     void answer_product_text(const std::string& text)
     {
         FakeScanner::Cooperative answers;
-        answers.reads[{0xF4, 0x07}] = FakeScanner::product_reply(text);
+        answers.reads[{ 0xF4, 0x07 }] = FakeScanner::product_reply(text);
         scanner->set_answer(answers);
     }
 };
@@ -62,7 +62,7 @@ TEST_F(TsScanLifecycle, ConnectionAndDisconnectionSequences)
     const auto caller = std::this_thread::get_id();
     start();
     // The scanner was configured and its product information read before ts_scan_init returned.
-    EXPECT_EQ(bytes_of(scanner->frames()), (std::vector<Bytes>{connect_params, product_request}));
+    EXPECT_EQ(bytes_of(scanner->frames()), (std::vector<Bytes> { connect_params, product_request }));
     auto calls = ScanStateRecorder::instance().calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state, 1);
@@ -71,7 +71,7 @@ TEST_F(TsScanLifecycle, ConnectionAndDisconnectionSequences)
     const unsigned before = hidraw_stub_pauses();
     EXPECT_EQ(ts_scan_deinit(), 0);
     EXPECT_LT(hidraw_stub_pauses() - before, 160u);
-    EXPECT_EQ(bytes_of(scanner->frames_since(2)), std::vector<Bytes>{disconnect_params});
+    EXPECT_EQ(bytes_of(scanner->frames_since(2)), std::vector<Bytes> { disconnect_params });
     calls = ScanStateRecorder::instance().calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].state, 0);
@@ -114,7 +114,7 @@ TEST_F(TsScanLifecycle, WithoutScannerStartSucceedsAndStopWaitsForTheAck)
 
 TEST_F(TsScanLifecycle, SilentScannerAtStartLeavesTheProductInformationUnset)
 {
-    scanner->set_answer([](const Frame&) { return std::vector<Bytes>{}; });
+    scanner->set_answer([](const Frame&) { return std::vector<Bytes> {}; });
     const unsigned before = hidraw_stub_pauses();
     start();
     // 800 ms for the parameters' ACK and 1000 ms for the product information, in 5 ms polls.
@@ -124,7 +124,7 @@ TEST_F(TsScanLifecycle, SilentScannerAtStartLeavesTheProductInformationUnset)
     EXPECT_EQ(ts_scan_get_complex_sn(sn, sizeof sn), -1);
     ASSERT_EQ(ScanStateRecorder::instance().calls().size(), 1u);
 
-    scanner->set_answer(FakeScanner::Cooperative{});
+    scanner->set_answer(FakeScanner::Cooperative {});
     EXPECT_EQ(ts_scan_decode_start(), 0);
 }
 
@@ -138,9 +138,9 @@ TEST_F(TsScanLifecycle, NullCallbacksAreRefusedAndTheEarlierOnesKept)
     EXPECT_EQ(errno, EINVAL);
     start();
     EXPECT_EQ(ScanStateRecorder::instance().calls().size(), 1u);
-    scanner->send(short_frame(0xF3, {0x00, 'O', 'K'}));
+    scanner->send(short_frame(0xF3, { 0x00, 'O', 'K' }));
     ASSERT_TRUE(CodeRecorder::instance().wait_for_codes(1));
-    EXPECT_EQ(CodeRecorder::instance().codes()[0].bytes, (Bytes{'O', 'K'}));
+    EXPECT_EQ(CodeRecorder::instance().codes()[0].bytes, (Bytes { 'O', 'K' }));
 }
 
 TEST_F(TsScanLifecycle, HeartbeatCountRestartsAtStop)
@@ -165,7 +165,7 @@ TEST_F(TsScanLifecycle, HundredStartsAndStopsLeaveNothingBehind)
         start();
         if (cycle % 10 == 0) {
             CodeRecorder::instance().clear();
-            scanner->send(short_frame(0xF3, {0x00, 'C', static_cast<uint8_t>('0' + cycle / 10)}));
+            scanner->send(short_frame(0xF3, { 0x00, 'C', static_cast<uint8_t>('0' + cycle / 10) }));
             ASSERT_TRUE(CodeRecorder::instance().wait_for_codes(1));
         }
         ASSERT_EQ(ts_scan_deinit(), 0);
@@ -188,14 +188,14 @@ TEST_F(TsScanLifecycle, ProductInformationFields)
         std::string value;
     };
     const std::vector<Row> rows = {
-        {"product name", ts_scan_get_product_name, "AB-7"},
-        {"product id", ts_scan_get_product_id, "42"},
-        {"product date", ts_scan_get_product_date, "2024-01-02"},
-        {"custom name keeps its blank", ts_scan_get_custom_name, " Kelta"},
-        {"custom id", ts_scan_get_custom_id, "C-1"},
-        {"custom date", ts_scan_get_custom_date, "2025"},
-        {"hardware version", ts_scan_get_hardware_version, "H2"},
-        {"firmware version cut to 15", ts_scan_get_firmware_version, "012345678901234"},
+        { "product name", ts_scan_get_product_name, "AB-7" },
+        { "product id", ts_scan_get_product_id, "42" },
+        { "product date", ts_scan_get_product_date, "2024-01-02" },
+        { "custom name keeps its blank", ts_scan_get_custom_name, " Kelta" },
+        { "custom id", ts_scan_get_custom_id, "C-1" },
+        { "custom date", ts_scan_get_custom_date, "2025" },
+        { "hardware version", ts_scan_get_hardware_version, "H2" },
+        { "firmware version cut to 15", ts_scan_get_firmware_version, "012345678901234" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -220,12 +220,14 @@ TEST_F(TsScanLifecycle, ProductInformationWithMissingParts)
         std::pair<int32_t, std::string> sn;
     };
     const std::vector<Row> rows = {
-        {"label missing", "Product Name:N\r\nProduct ID:7\r\n", ts_scan_get_firmware_version, {0, ""}, {2, "N7"}},
-        {"line end missing", "Product ID:7\r\nFirmware version:V9", ts_scan_get_firmware_version, {0, ""}, {1, "7"}},
-        {"both parts begin with NULL", "Product Name:NULLX\r\nProduct ID:NULL\r\n", ts_scan_get_product_name,
-         {5, "NULLX"}, {4, "NULL"}},
-        {"empty text", "", ts_scan_get_product_id, {0, ""}, {4, "NULL"}},
-        {"first occurrence counts", "Product ID:1\r\nProduct ID:2\r\n", ts_scan_get_product_id, {1, "1"}, {1, "1"}},
+        { "label missing", "Product Name:N\r\nProduct ID:7\r\n", ts_scan_get_firmware_version, { 0, "" }, { 2, "N7" } },
+        { "line end missing", "Product ID:7\r\nFirmware version:V9", ts_scan_get_firmware_version, { 0, "" },
+            { 1, "7" } },
+        { "both parts begin with NULL", "Product Name:NULLX\r\nProduct ID:NULL\r\n", ts_scan_get_product_name,
+            { 5, "NULLX" }, { 4, "NULL" } },
+        { "empty text", "", ts_scan_get_product_id, { 0, "" }, { 4, "NULL" } },
+        { "first occurrence counts", "Product ID:1\r\nProduct ID:2\r\n", ts_scan_get_product_id, { 1, "1" },
+            { 1, "1" } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -268,7 +270,7 @@ TEST_F(TsScanLifecycle, RemovalClearsAndHotPlugReconnects)
     EXPECT_EQ(ScanStateRecorder::instance().calls()[2].state, 1);
     ASSERT_TRUE(scanner->wait_for_frames(from + 3));
     EXPECT_EQ(bytes_of(scanner->frames_since(from)),
-              (std::vector<Bytes>{connect_params, product_request, host_frame(0x57, {})}));
+        (std::vector<Bytes> { connect_params, product_request, host_frame(0x57, {}) }));
     EXPECT_EQ(field(ts_scan_get_product_name), std::make_pair(1, std::string("P")));
 }
 

@@ -61,17 +61,17 @@ protected:
 
 TEST_F(TsScanParser, LoneByteIsRemovedAfterFourPauses)
 {
-    feed({0x0A});
+    feed({ 0x0A });
     // Four passes find an incomplete frame (each followed by a pause of the thread), the fifth drops it.
-    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t>{-1, -1, -1, -1, 0}));
+    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t> { -1, -1, -1, -1, 0 }));
 }
 
 TEST_F(TsScanParser, ArrivingBytesRestartTheWait)
 {
-    feed({0x0A});
-    EXPECT_EQ(steps_until_empty(3), (std::vector<int32_t>{-1, -1, -1}));
-    feed({0xF3});
-    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t>{-1, -1, -1, -1, 1, 0}));
+    feed({ 0x0A });
+    EXPECT_EQ(steps_until_empty(3), (std::vector<int32_t> { -1, -1, -1 }));
+    feed({ 0xF3 });
+    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t> { -1, -1, -1, -1, 1, 0 }));
 }
 
 TEST_F(TsScanParser, FrameSplitOverTwoReportsIsDispatchedWithItsLastByte)
@@ -87,8 +87,8 @@ TEST_F(TsScanParser, FrameSplitOverTwoReportsIsDispatchedWithItsLastByte)
 
 TEST_F(TsScanParser, ZeroBytesBeforeAFrameAreDroppedOneAtATime)
 {
-    feed(concat({{0x00, 0x00}, short_frame(0x51, {})}));
-    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t>{7, 6, 0}));
+    feed(concat({ { 0x00, 0x00 }, short_frame(0x51, {}) }));
+    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t> { 7, 6, 0 }));
     EXPECT_EQ(heartbeats_seen(), 1u);
 }
 
@@ -97,13 +97,13 @@ TEST_F(TsScanParser, WrongChecksumRemovesTheWholeFrame)
     Bytes heartbeat = short_frame(0x51, {});
     heartbeat.back() = static_cast<uint8_t>(heartbeat.back() + 1);
     feed(heartbeat);
-    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(steps_until_empty(), (std::vector<int32_t> { 0 }));
     EXPECT_EQ(heartbeats_seen(), 0u);
 }
 
 TEST_F(TsScanParser, LongFrameFromTheHostSourceLosesOnlyItsFirstByte)
 {
-    const Bytes frame = long_frame(0xF4, {0x03, 'N', 'O'}, 0, 4);
+    const Bytes frame = long_frame(0xF4, { 0x03, 'N', 'O' }, 0, 4);
     feed(frame);
     EXPECT_EQ(_hd_ts_scan_rcv_data_process(), static_cast<int32_t>(frame.size() - 1));
     steps_until_empty();
@@ -112,16 +112,16 @@ TEST_F(TsScanParser, LongFrameFromTheHostSourceLosesOnlyItsFirstByte)
 
 TEST_F(TsScanParser, DecodedCodesOfBothFormsReachTheCallback)
 {
-    feed(concat({short_frame(0xF3, {0x03, 'A', 'B', 'C'}), long_frame(0xF4, {0x03, 'L', 'O', 'N', 'G'}),
-                 short_frame(0xF3, {})}));
+    feed(concat({ short_frame(0xF3, { 0x03, 'A', 'B', 'C' }), long_frame(0xF4, { 0x03, 'L', 'O', 'N', 'G' }),
+        short_frame(0xF3, {}) }));
     steps_until_empty();
-    EXPECT_EQ(g_codes, (std::vector<std::string>{"ABC", "LONG", ""}));
+    EXPECT_EQ(g_codes, (std::vector<std::string> { "ABC", "LONG", "" }));
 }
 
 TEST_F(TsScanParser, LongFrameBeyondTheBufferNeverCompletesAndIsDropped)
 {
     // L = 65000: more than the 63,488-byte receive buffer can hold.
-    Bytes frame{0xFF, 0xF4, 0xFD, 0xE8, 0xF4, 0x00, 0x00};
+    Bytes frame { 0xFF, 0xF4, 0xFD, 0xE8, 0xF4, 0x00, 0x00 };
     frame.resize(64000, 0x41);
     feed(frame);
     feed(short_frame(0x51, {}));

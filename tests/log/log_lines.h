@@ -9,7 +9,8 @@
 
 #include <cstdio>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 inline QStringList split_lines(const QString& text)
 {

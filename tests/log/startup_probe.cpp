@@ -27,7 +27,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int CANNOT_DROP = 77;
 
@@ -84,7 +85,7 @@ void run_step(const QString& step, kelta::log::SetupOptions& options)
         std::printf(v ? "%s=%s\n" : "%s unset\n", name.constData(), v);
     } else if (step == QLatin1String("paths")) {
         for (const QString& dir :
-            {kelta::ROOT_DIR(), kelta::UI_DIR(), kelta::TRANSLATIONS_DIR(), kelta::SRC_TRANSLATIONS_DIR()}) {
+            { kelta::ROOT_DIR(), kelta::UI_DIR(), kelta::TRANSLATIONS_DIR(), kelta::SRC_TRANSLATIONS_DIR() }) {
             std::printf("%s\n", dir.toUtf8().constData());
         }
     } else {

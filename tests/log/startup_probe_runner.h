@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 struct ProbeRun
 {
@@ -46,7 +47,7 @@ inline ProbeRun run_probe(
 {
     QProcessEnvironment environment;
     const auto inherited = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    for (const char* name : { "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS" }) {
         const QString key = QString::fromLatin1(name);
         if (inherited.contains(key)) {
             environment.insert(key, inherited.value(key));

@@ -20,7 +20,8 @@ using kelta::log::Logger;
 using kelta::log::SetupOptions;
 using kelta::test::read_lines;
 
-namespace {
+namespace
+{
 
 // Writes one record and gives the line of the log call, for the detailed format.
 int write_record(const Logger& logger, Level level, const QString& text)
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tmp.isValid());
-        for (const char* name : {"ENV", "LOG_PATH", "COMPANY"}) {
+        for (const char* name : { "ENV", "LOG_PATH", "COMPANY" }) {
             qunsetenv(name);
         }
         m_console = std::tmpfile();
@@ -50,7 +51,7 @@ protected:
     {
         kelta::log::reset_logging_for_tests();
         kelta::clock::reset_source();
-        for (const char* name : {"ENV", "LOG_PATH", "COMPANY"}) {
+        for (const char* name : { "ENV", "LOG_PATH", "COMPANY" }) {
             qunsetenv(name);
         }
         std::fclose(m_console);
@@ -96,7 +97,7 @@ struct LevelLines
 
 LevelLines write_each_level(const Logger& logger)
 {
-    LevelLines lines{};
+    LevelLines lines {};
     lines.debug = write_record(logger, Level::Debug, QStringLiteral("d"));
     lines.info = write_record(logger, Level::Info, QStringLiteral("i"));
     lines.warning = write_record(logger, Level::Warning, QStringLiteral("w"));
@@ -136,8 +137,8 @@ TEST_F(LoggingTest, ProductionModesWriteInfoInSimpleFormatAndErrorsInDetailedFor
         const char* name;
         const char* env; // nullptr: unset
     };
-    const Row rows[] = {{"ENV unset", nullptr}, {"production", "production"}, {"staging", "staging"}, {"empty", ""},
-        {"capital Dev", "Dev"}};
+    const Row rows[] = { { "ENV unset", nullptr }, { "production", "production" }, { "staging", "staging" },
+        { "empty", "" }, { "capital Dev", "Dev" } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QDir(path(QStringLiteral("logs"))).removeRecursively();
@@ -149,13 +150,13 @@ TEST_F(LoggingTest, ProductionModesWriteInfoInSimpleFormatAndErrorsInDetailedFor
         set_up(row.env);
         const auto at = write_each_level(kelta::log::get_logger(QStringLiteral("main")));
         const QStringList main_lines
-            = {simple("main", "INFO", QStringLiteral("i")), simple("main", "WARNING", QStringLiteral("w")),
-                simple("main", "ERROR", QStringLiteral("e")), simple("main", "CRITICAL", QStringLiteral("c"))};
+            = { simple("main", "INFO", QStringLiteral("i")), simple("main", "WARNING", QStringLiteral("w")),
+                  simple("main", "ERROR", QStringLiteral("e")), simple("main", "CRITICAL", QStringLiteral("c")) };
         EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log"))), main_lines);
         EXPECT_EQ(console_lines(), main_lines);
         EXPECT_EQ(read_lines(log_file(QStringLiteral("errors.log"))),
-            QStringList({detailed("main", "ERROR", at.error, "write_record", QStringLiteral("e")),
-                detailed("main", "CRITICAL", at.critical, "write_record", QStringLiteral("c"))}));
+            QStringList({ detailed("main", "ERROR", at.error, "write_record", QStringLiteral("e")),
+                detailed("main", "CRITICAL", at.critical, "write_record", QStringLiteral("c")) }));
         EXPECT_FALSE(QFile::exists(log_file(QStringLiteral("debug.log"))));
         kelta::log::reset_logging_for_tests();
         qunsetenv("ENV");
@@ -169,11 +170,11 @@ TEST_F(LoggingTest, DevelopmentModeWritesEverythingDetailedButStandardOutputStay
     const auto at = write_each_level(kelta::log::get_logger(QStringLiteral("Config Database")));
 
     const char* n = "Config Database";
-    const QStringList all = {detailed(n, "DEBUG", at.debug, "write_record", QStringLiteral("d")),
+    const QStringList all = { detailed(n, "DEBUG", at.debug, "write_record", QStringLiteral("d")),
         detailed(n, "INFO", at.info, "write_record", QStringLiteral("i")),
         detailed(n, "WARNING", at.warning, "write_record", QStringLiteral("w")),
         detailed(n, "ERROR", at.error, "write_record", QStringLiteral("e")),
-        detailed(n, "CRITICAL", at.critical, "write_record", QStringLiteral("c"))};
+        detailed(n, "CRITICAL", at.critical, "write_record", QStringLiteral("c")) };
     const int info_block = 7;
     const QStringList main_lines = read_lines(log_file(QStringLiteral("main.log")));
     const QStringList debug_lines = read_lines(log_file(QStringLiteral("debug.log")));
@@ -185,17 +186,17 @@ TEST_F(LoggingTest, DevelopmentModeWritesEverythingDetailedButStandardOutputStay
     const QStringList console = console_lines();
     ASSERT_EQ(console.size(), info_block + 5);
     EXPECT_EQ(console.mid(info_block),
-        QStringList({simple(n, "DEBUG", QStringLiteral("d")), simple(n, "INFO", QStringLiteral("i")),
+        QStringList({ simple(n, "DEBUG", QStringLiteral("d")), simple(n, "INFO", QStringLiteral("i")),
             simple(n, "WARNING", QStringLiteral("w")), simple(n, "ERROR", QStringLiteral("e")),
-            simple(n, "CRITICAL", QStringLiteral("c"))}));
+            simple(n, "CRITICAL", QStringLiteral("c")) }));
 
     // The system information block, written once by the set-up.
-    const QStringList block = {simple("SystemInfo", "INFO", QStringLiteral("=== INFORMATIONS SYSTÈME ===")), QString(),
+    const QStringList block = { simple("SystemInfo", "INFO", QStringLiteral("=== INFORMATIONS SYSTÈME ===")), QString(),
         simple("SystemInfo", "INFO", QStringLiteral("Plateforme: linux")),
         simple("SystemInfo", "INFO", QStringLiteral("Variables d'environnement critiques:")),
         simple("SystemInfo", "INFO", QStringLiteral("  ENV: dev")),
         simple("SystemInfo", "INFO", QStringLiteral("  COMPANY: brindol")),
-        simple("SystemInfo", "INFO", QStringLiteral("=== FIN INFORMATIONS SYSTÈME ==="))};
+        simple("SystemInfo", "INFO", QStringLiteral("=== FIN INFORMATIONS SYSTÈME ===")) };
     for (int i = 0; i < info_block; ++i) {
         SCOPED_TRACE(i);
         if (i == 1) {
@@ -234,7 +235,7 @@ TEST_F(LoggingTest, DevelopmentModeWithoutLogPathUsesLogUnderTheStartingDirector
     ASSERT_TRUE(QDir::setCurrent(start));
     KLOG_INFO(kelta::log::get_logger(QStringLiteral("main")), "after the change of directory");
 
-    for (const char* name : {"main.log", "errors.log", "debug.log"}) {
+    for (const char* name : { "main.log", "errors.log", "debug.log" }) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("log/")) + QLatin1String(name)));
     }
@@ -255,7 +256,7 @@ TEST_F(LoggingTest, RelativeLogPathStaysWithTheStartingDirectory)
     ASSERT_TRUE(QDir::setCurrent(start));
 
     EXPECT_EQ(read_lines(path(QStringLiteral("rel/logs/main.log"))),
-        QStringList({simple("main", "WARNING", QStringLiteral("still there"))}));
+        QStringList({ simple("main", "WARNING", QStringLiteral("still there")) }));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/rel"))));
 }
 
@@ -313,9 +314,10 @@ TEST_F(LoggingTest, AsctimeHasACommaAndThreeMillisecondDigits)
         const char* stamp;
     };
     const Row rows[] = {
-        {"milliseconds truncated", kelta::DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42987), "2024-03-09 07:05:03,042"},
-        {"whole second", kelta::DateTime::from_parts(2025, 12, 31, 23, 59, 59), "2025-12-31 23:59:59,000"},
-        {"last millisecond", kelta::DateTime::from_parts(2025, 1, 2, 0, 0, 0, 999999), "2025-01-02 00:00:00,999"},
+        { "milliseconds truncated", kelta::DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42987),
+            "2024-03-09 07:05:03,042" },
+        { "whole second", kelta::DateTime::from_parts(2025, 12, 31, 23, 59, 59), "2025-12-31 23:59:59,000" },
+        { "last millisecond", kelta::DateTime::from_parts(2025, 1, 2, 0, 0, 0, 999999), "2025-01-02 00:00:00,999" },
     };
     set_up(nullptr);
     for (const auto& row : rows) {
@@ -347,7 +349,7 @@ TEST_F(LoggingTest, LoggersAreSharedAndHaveNoLevelUnlessGiven)
     KLOG_INFO(first, "filtered by the logger's own level");
     KLOG_WARNING(first, "kept");
     EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log"))),
-        QStringList({simple("shared-logger", "WARNING", QStringLiteral("kept"))}));
+        QStringList({ simple("shared-logger", "WARNING", QStringLiteral("kept")) }));
     first.set_level(std::nullopt);
 }
 
@@ -381,13 +383,13 @@ TEST_F(LoggingTest, SetUpFailuresName)
         QString message;
     };
     const Row rows[] = {
-        {"empty LOG_PATH", QString(), QStringLiteral("[Errno 2] No such file or directory: ''")},
-        {"a file in place of the directory", path(QStringLiteral("plain")),
-            QStringLiteral("[Errno 17] File exists: '%1'").arg(path(QStringLiteral("plain")))},
-        {"a file in the way", path(QStringLiteral("plain/sub")),
-            QStringLiteral("[Errno 20] Not a directory: '%1'").arg(path(QStringLiteral("plain/sub")))},
-        {"a log file that cannot be opened", path(QStringLiteral("taken")),
-            QStringLiteral("[Errno 21] Is a directory: '%1'").arg(path(QStringLiteral("taken/main.log")))},
+        { "empty LOG_PATH", QString(), QStringLiteral("[Errno 2] No such file or directory: ''") },
+        { "a file in place of the directory", path(QStringLiteral("plain")),
+            QStringLiteral("[Errno 17] File exists: '%1'").arg(path(QStringLiteral("plain"))) },
+        { "a file in the way", path(QStringLiteral("plain/sub")),
+            QStringLiteral("[Errno 20] Not a directory: '%1'").arg(path(QStringLiteral("plain/sub"))) },
+        { "a log file that cannot be opened", path(QStringLiteral("taken")),
+            QStringLiteral("[Errno 21] Is a directory: '%1'").arg(path(QStringLiteral("taken/main.log"))) },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -414,13 +416,13 @@ TEST_F(LoggingTest, RotationRollsOverWhenTheNextLineWouldReachTheLimit)
         int lines_per_file;
     };
     const Row rows[] = {
-        {"limit reached exactly", 3 * line_length, 2},
-        {"one byte more", 3 * line_length + 1, 3},
+        { "limit reached exactly", 3 * line_length, 2 },
+        { "one byte more", 3 * line_length + 1, 3 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QDir(path(QStringLiteral("logs"))).removeRecursively();
-        m_options.main_file = FileLimits{row.max_bytes, 5};
+        m_options.main_file = FileLimits { row.max_bytes, 5 };
         set_up(nullptr);
         const int total = row.lines_per_file * 8 + 1;
         for (int i = 1; i <= total; ++i) {
@@ -431,10 +433,10 @@ TEST_F(LoggingTest, RotationRollsOverWhenTheNextLineWouldReachTheLimit)
         const QStringList files = QDir(path(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(files,
             QStringList(
-                {"errors.log", "main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5"}));
+                { "errors.log", "main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5" }));
         // The newest line is alone in main.log; each copy holds a full file, the higher suffix the older.
         EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log"))),
-            QStringList({simple("rot", "INFO", QStringLiteral("m%1").arg(total, 2, 10, QLatin1Char('0')))}));
+            QStringList({ simple("rot", "INFO", QStringLiteral("m%1").arg(total, 2, 10, QLatin1Char('0'))) }));
         int last = total - 1;
         for (int copy = 1; copy <= 5; ++copy) {
             SCOPED_TRACE(copy);
@@ -451,17 +453,17 @@ TEST_F(LoggingTest, RotationRollsOverWhenTheNextLineWouldReachTheLimit)
 TEST_F(LoggingTest, EachFileKeepsItsOwnNumberOfCopies)
 {
     const qint64 small = 400; // about two detailed lines
-    m_options.main_file = FileLimits{small, 5};
-    m_options.error_file = FileLimits{small, 3};
-    m_options.debug_file = FileLimits{small, 2};
+    m_options.main_file = FileLimits { small, 5 };
+    m_options.error_file = FileLimits { small, 3 };
+    m_options.debug_file = FileLimits { small, 2 };
     set_up("dev");
     for (int i = 0; i < 60; ++i) {
         KLOG_ERROR(kelta::log::get_logger(QStringLiteral("main")), "record %s", i);
     }
     const QStringList files = QDir(path(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files,
-        QStringList({"debug.log", "debug.log.1", "debug.log.2", "errors.log", "errors.log.1", "errors.log.2",
-            "errors.log.3", "main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5"}));
+        QStringList({ "debug.log", "debug.log.1", "debug.log.2", "errors.log", "errors.log.1", "errors.log.2",
+            "errors.log.3", "main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5" }));
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_LT(QFileInfo(log_file(file)).size(), small);
@@ -472,17 +474,17 @@ TEST_F(LoggingTest, EachFileKeepsItsOwnNumberOfCopies)
 
 TEST_F(LoggingTest, ALineLongerThanTheLimitNeverPushesAnEmptyCopy)
 {
-    m_options.main_file = FileLimits{10, 5};
+    m_options.main_file = FileLimits { 10, 5 };
     set_up(nullptr);
-    for (const char* text : {"first", "second", "third"}) {
+    for (const char* text : { "first", "second", "third" }) {
         KLOG_INFO(kelta::log::get_logger(QStringLiteral("main")), text);
     }
     EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log"))),
-        QStringList({simple("main", "INFO", QStringLiteral("third"))}));
+        QStringList({ simple("main", "INFO", QStringLiteral("third")) }));
     EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log.1"))),
-        QStringList({simple("main", "INFO", QStringLiteral("second"))}));
+        QStringList({ simple("main", "INFO", QStringLiteral("second")) }));
     EXPECT_EQ(read_lines(log_file(QStringLiteral("main.log.2"))),
-        QStringList({simple("main", "INFO", QStringLiteral("first"))}));
+        QStringList({ simple("main", "INFO", QStringLiteral("first")) }));
     EXPECT_FALSE(QFile::exists(log_file(QStringLiteral("main.log.3"))));
 }
 
@@ -496,14 +498,14 @@ TEST(FillPlaceholders, FillsInOrder)
         QString expected;
     };
     const Row rows[] = {
-        {"two texts", "Démarrage de l'application pour la compagnie %s (thème: %s)", {"brindol", "default"},
-            "Démarrage de l'application pour la compagnie brindol (thème: default)"},
-        {"a number", "%d record(s) updated.", {"3"}, "3 record(s) updated."},
-        {"a per cent sign", "100%% of %s", {"x"}, "100% of x"},
-        {"missing argument stays", "%s and %s", {"a"}, "a and %s"},
-        {"no placeholder", "plain", {}, "plain"},
-        {"other letters stay", "%x %s", {"a"}, "%x a"},
-        {"trailing per cent", "end %", {"a"}, "end %"},
+        { "two texts", "Démarrage de l'application pour la compagnie %s (thème: %s)", { "brindol", "default" },
+            "Démarrage de l'application pour la compagnie brindol (thème: default)" },
+        { "a number", "%d record(s) updated.", { "3" }, "3 record(s) updated." },
+        { "a per cent sign", "100%% of %s", { "x" }, "100% of x" },
+        { "missing argument stays", "%s and %s", { "a" }, "a and %s" },
+        { "no placeholder", "plain", {}, "plain" },
+        { "other letters stay", "%x %s", { "a" }, "%x a" },
+        { "trailing per cent", "end %", { "a" }, "end %" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int THREADS = 8;
 constexpr int RECORDS = 400;
@@ -35,7 +36,7 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
     options.system_env_file = tmp.filePath(QStringLiteral("none.env"));
     options.console = console;
     // Small enough that the main file rolls over many times while the threads write.
-    options.main_file = kelta::log::FileLimits{64 * 1024, 5};
+    options.main_file = kelta::log::FileLimits { 64 * 1024, 5 };
     kelta::log::setup_logging(options);
 
     const QString padding(200, QLatin1Char('x'));
@@ -71,8 +72,8 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
         const QRegularExpression& pattern;
     };
     const Output outputs[] = {
-        {"standard output", console_lines, whole},
-        {"errors.log", read_lines(tmp.filePath(QStringLiteral("logs/errors.log"))), detailed},
+        { "standard output", console_lines, whole },
+        { "errors.log", read_lines(tmp.filePath(QStringLiteral("logs/errors.log"))), detailed },
     };
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.name);
@@ -88,15 +89,15 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
             // One thread's lines keep their order.
             EXPECT_EQ(i, next[t]);
             next[t] = i + 1;
-            seen.insert({t, i});
+            seen.insert({ t, i });
         }
         EXPECT_EQ(seen.size(), size_t(THREADS * RECORDS));
     }
 
     // The rotated main file: every kept line whole, at most five copies.
     const QStringList files
-        = QDir(tmp.filePath(QStringLiteral("logs"))).entryList({"main.log*"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5"}));
+        = QDir(tmp.filePath(QStringLiteral("logs"))).entryList({ "main.log*" }, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({ "main.log", "main.log.1", "main.log.2", "main.log.3", "main.log.4", "main.log.5" }));
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         for (const QString& line : read_lines(tmp.filePath(QStringLiteral("logs/")) + file)) {

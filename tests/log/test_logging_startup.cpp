@@ -19,7 +19,8 @@ using kelta::test::read_lines;
 using kelta::test::run_probe;
 using kelta::test::split_lines;
 
-namespace {
+namespace
+{
 
 const QString STAMP = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3}");
 
@@ -45,15 +46,16 @@ protected:
 
     ProbeRun run(const QStringList& args, const std::map<QString, QString>& env)
     {
-        return run_probe(m_probe, QStringList{QStringLiteral("system-env=") + path(QStringLiteral("none.env"))} + args,
+        return run_probe(m_probe,
+            QStringList { QStringLiteral("system-env=") + path(QStringLiteral("none.env")) } + args,
             path(QStringLiteral("start")), env);
     }
 
     // Runs as the user nobody when the tests run as root; skips when that is impossible.
     ProbeRun run_unprivileged(const QStringList& args, const std::map<QString, QString>& env)
     {
-        ProbeRun result
-            = run_probe(m_probe, QStringList{QStringLiteral("--as-nobody")} + args, path(QStringLiteral("start")), env);
+        ProbeRun result = run_probe(
+            m_probe, QStringList { QStringLiteral("--as-nobody") } + args, path(QStringLiteral("start")), env);
         if (result.exit_code == kelta::test::PROBE_CANNOT_DROP) {
             m_skipped = true;
         }
@@ -78,9 +80,9 @@ protected:
 
 TEST_F(LoggingStartupTest, ProductionStandardOutputHasInfoAndAboveInTheSimpleFormat)
 {
-    const ProbeRun result = run({"setup", "log=DEBUG:main:hidden", "log=INFO:main:Fermeture de l'application",
-                                    "log=ERROR:Config Database:Invalid database config."},
-        {{"LOG_PATH", path(QStringLiteral("logs"))}});
+    const ProbeRun result = run({ "setup", "log=DEBUG:main:hidden", "log=INFO:main:Fermeture de l'application",
+                                    "log=ERROR:Config Database:Invalid database config." },
+        { { "LOG_PATH", path(QStringLiteral("logs")) } });
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(result.err, QString());
     const QStringList out = split_lines(result.out);
@@ -100,7 +102,7 @@ TEST_F(LoggingStartupTest, ProductionStandardOutputHasInfoAndAboveInTheSimpleFor
 
 TEST_F(LoggingStartupTest, DevelopmentStandardOutputShowsTheSystemBlockThenDebugLines)
 {
-    const ProbeRun result = run({"setup", "log=DEBUG:IDLE_MANAGER:tick"}, {{"ENV", "dev"}});
+    const ProbeRun result = run({ "setup", "log=DEBUG:IDLE_MANAGER:tick" }, { { "ENV", "dev" } });
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     const QStringList out = split_lines(result.out);
     ASSERT_EQ(out.size(), 8) << result.out.toStdString();
@@ -114,8 +116,8 @@ TEST_F(LoggingStartupTest, DevelopmentStandardOutputShowsTheSystemBlockThenDebug
 TEST_F(LoggingStartupTest, RecordsBeforeTheSetUpGoToStandardErrorFromWarningUp)
 {
     const ProbeRun result
-        = run({"log=INFO:main:not shown", "log=WARNING:main:Avant la configuration", "log=ERROR:main:Erreur précoce"},
-            {{"LOG_PATH", path(QStringLiteral("logs"))}});
+        = run({ "log=INFO:main:not shown", "log=WARNING:main:Avant la configuration", "log=ERROR:main:Erreur précoce" },
+            { { "LOG_PATH", path(QStringLiteral("logs")) } });
     ASSERT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, QString());
     EXPECT_EQ(result.err, QStringLiteral("Avant la configuration\nErreur précoce\n"));
@@ -129,8 +131,8 @@ TEST_F(LoggingStartupTest, EnvOnlyInTheProgramDirectoryIsNotSeenByLogging)
     env_file.write("ENV=dev\n");
     env_file.close();
 
-    const ProbeRun result = run({"setup", "program-env", "print=ENV", "log=DEBUG:main:not in production"},
-        {{"LOG_PATH", path(QStringLiteral("logs"))}});
+    const ProbeRun result = run({ "setup", "program-env", "print=ENV", "log=DEBUG:main:not in production" },
+        { { "LOG_PATH", path(QStringLiteral("logs")) } });
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, QStringLiteral("ENV=dev\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("logs/debug.log"))));
@@ -140,8 +142,9 @@ TEST_F(LoggingStartupTest, EnvOnlyInTheProgramDirectoryIsNotSeenByLogging)
 TEST_F(LoggingStartupTest, PermissionRefusedFallsBackToLogInTheStartingDirectory)
 {
     const QString refused = locked_dir() + QStringLiteral("/logs");
-    const ProbeRun result = run_unprivileged(
-        {"system-env=" + path(QStringLiteral("none.env")), "setup", "log=INFO:main:repli"}, {{"LOG_PATH", refused}});
+    const ProbeRun result
+        = run_unprivileged({ "system-env=" + path(QStringLiteral("none.env")), "setup", "log=INFO:main:repli" },
+            { { "LOG_PATH", refused } });
     if (m_skipped) {
         GTEST_SKIP() << "cannot drop to the user nobody";
     }
@@ -160,7 +163,7 @@ TEST_F(LoggingStartupTest, ProductionDefaultDirectoryWithoutPermissionFallsBack)
     if (QFileInfo::exists(QStringLiteral("/var/log/ihm-kelta"))) {
         GTEST_SKIP() << "/var/log/ihm-kelta exists on this machine";
     }
-    const ProbeRun result = run_unprivileged({"system-env=" + path(QStringLiteral("none.env")), "setup"}, {});
+    const ProbeRun result = run_unprivileged({ "system-env=" + path(QStringLiteral("none.env")), "setup" }, {});
     if (m_skipped) {
         GTEST_SKIP() << "cannot drop to the user nobody";
     }
@@ -178,7 +181,7 @@ TEST_F(LoggingStartupTest, FallbackThatCannotBeCreatedEndsStartUpWithStatusOne)
     open_to_all(path(QStringLiteral("start")), 0555);
     const QString refused = locked_dir() + QStringLiteral("/logs");
     const ProbeRun result
-        = run_unprivileged({"system-env=" + path(QStringLiteral("none.env")), "setup"}, {{"LOG_PATH", refused}});
+        = run_unprivileged({ "system-env=" + path(QStringLiteral("none.env")), "setup" }, { { "LOG_PATH", refused } });
     if (m_skipped) {
         GTEST_SKIP() << "cannot drop to the user nobody";
     }
@@ -198,8 +201,8 @@ TEST_F(LoggingStartupTest, UnreadableSystemEnvEndsStartUpWithStatusOne)
     file.close();
     open_to_all(system_env, 0000);
 
-    const ProbeRun result
-        = run_unprivileged({"system-env=" + system_env, "setup"}, {{"LOG_PATH", path(QStringLiteral("start/logs"))}});
+    const ProbeRun result = run_unprivileged(
+        { "system-env=" + system_env, "setup" }, { { "LOG_PATH", path(QStringLiteral("start/logs")) } });
     if (m_skipped) {
         GTEST_SKIP() << "cannot drop to the user nobody";
     }
@@ -211,7 +214,7 @@ TEST_F(LoggingStartupTest, UnreadableSystemEnvEndsStartUpWithStatusOne)
 
 TEST_F(LoggingStartupTest, EmptyLogPathEndsStartUpWithStatusOne)
 {
-    const ProbeRun result = run({"setup"}, {{"LOG_PATH", QString()}});
+    const ProbeRun result = run({ "setup" }, { { "LOG_PATH", QString() } });
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, QString());
     EXPECT_EQ(result.err, QStringLiteral("Error: [Errno 2] No such file or directory: ''\n"));

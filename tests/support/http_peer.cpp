@@ -6,15 +6,17 @@
 #include <cctype>
 #include <stdexcept>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
-namespace {
+namespace
+{
 
 bool iequals(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace
@@ -44,11 +46,11 @@ HttpPeer::HttpPeer()
             rec.headers.emplace(key, value);
         }
         rec.body = req.body;
-        ScriptedResponse answer{404, "", "text/plain", std::chrono::milliseconds(0)};
+        ScriptedResponse answer { 404, "", "text/plain", std::chrono::milliseconds(0) };
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(std::move(rec));
-            auto it = m_routes.find({req.method, req.path});
+            auto it = m_routes.find({ req.method, req.path });
             if (it != m_routes.end()) {
                 answer = it->second;
             }
@@ -90,7 +92,7 @@ std::string HttpPeer::base_url() const
 void HttpPeer::respond(const std::string& method, const std::string& path, ScriptedResponse response)
 {
     std::lock_guard lock(m_mutex);
-    m_routes[{method, path}] = std::move(response);
+    m_routes[{ method, path }] = std::move(response);
 }
 
 std::vector<RecordedRequest> HttpPeer::requests() const

@@ -8,11 +8,13 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
+namespace httplib
+{
 class Server;
 }
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 struct RecordedRequest
 {
@@ -31,7 +33,7 @@ struct ScriptedResponse
     int status = 200;
     std::string body;
     std::string content_type = "application/json";
-    std::chrono::milliseconds delay{0}; // for time-out tests; keep it short
+    std::chrono::milliseconds delay { 0 }; // for time-out tests; keep it short
 };
 
 // A real HTTP server on 127.0.0.1 and an ephemeral port, run on its own thread for one test.

@@ -34,8 +34,8 @@ public:
         qputenv("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
         m_console = std::tmpfile();
         // ENV is read at set-up only; it is put back as it was afterwards.
-        const std::optional<QByteArray> env = qEnvironmentVariableIsSet("ENV") ? std::optional(qgetenv("ENV"))
-                                                                                : std::nullopt;
+        const std::optional<QByteArray> env
+            = qEnvironmentVariableIsSet("ENV") ? std::optional(qgetenv("ENV")) : std::nullopt;
         if (mode == Mode::development) {
             qputenv("ENV", QByteArray("dev"));
         } else if (mode == Mode::production) {

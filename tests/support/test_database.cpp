@@ -8,9 +8,11 @@
 #include <atomic>
 #include <stdexcept>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
-namespace {
+namespace
+{
 
 std::string text_of(const QString& s)
 {
@@ -20,8 +22,8 @@ std::string text_of(const QString& s)
 QString required_env(const char* name)
 {
     if (!qEnvironmentVariableIsSet(name)) {
-        throw std::runtime_error(std::string(name) +
-                                 " is not set: run the db tests through ctest, which starts the test MariaDB server");
+        throw std::runtime_error(
+            std::string(name) + " is not set: run the db tests through ctest, which starts the test MariaDB server");
     }
     return qEnvironmentVariable(name);
 }
@@ -30,15 +32,15 @@ QString read_file(const QString& path, const char* what)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(std::string("cannot read ") + what + " " + text_of(path) + ": " +
-                                 text_of(file.errorString()));
+        throw std::runtime_error(
+            std::string("cannot read ") + what + " " + text_of(path) + ": " + text_of(file.errorString()));
     }
     return QString::fromUtf8(file.readAll());
 }
 
 QString unique_database_name()
 {
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter { 0 };
     return QStringLiteral("kelta_test_%1_%2_%3")
         .arg(::getpid())
         .arg(counter++)
@@ -61,9 +63,9 @@ TestServer test_server()
     const QString dir = required_env("KELTA_TEST_DB_DIR");
     const QString env_path = dir + QStringLiteral("/env");
     if (!QFile::exists(env_path)) {
-        throw std::runtime_error("the test MariaDB server is not running (" + text_of(env_path) +
-                                 " is missing): start it with tests/support/mariadb_server.sh start " +
-                                 text_of(dir) + " or run the tests through ctest");
+        throw std::runtime_error("the test MariaDB server is not running (" + text_of(env_path)
+            + " is missing): start it with tests/support/mariadb_server.sh start " + text_of(dir)
+            + " or run the tests through ctest");
     }
     TestServer server;
     for (const QString& line : read_file(env_path, "the test server description").split(QLatin1Char('\n'))) {
@@ -135,9 +137,8 @@ std::vector<QString> split_sql_script(const QString& script)
             }
             continue;
         }
-        if ((c == QLatin1Char('-') && next == QLatin1Char('-') &&
-             (i + 2 >= n || script[i + 2].isSpace())) ||
-            c == QLatin1Char('#')) {
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-') && (i + 2 >= n || script[i + 2].isSpace()))
+            || c == QLatin1Char('#')) {
             line_comment = true;
             continue;
         }
@@ -171,11 +172,11 @@ TestDatabase::TestDatabase(bool load_schema)
     use_test_server(m_server, QString());
     try {
         DatabaseConnection connection = connect_database();
-        connection.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
-                               .arg(m_name));
+        connection.execute(
+            QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(m_name));
     } catch (const EnvironmentError&) {
-        throw std::runtime_error("the test MariaDB server on " + text_of(m_server.host) +
-                                 ":3306 does not answer (see the mariadbd.log beside its env file)");
+        throw std::runtime_error("the test MariaDB server on " + text_of(m_server.host)
+            + ":3306 does not answer (see the mariadbd.log beside its env file)");
     }
     use();
     if (load_schema) {

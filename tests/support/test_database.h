@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // The MariaDB server of the test run, as tests/support/mariadb_server.sh describes it in
 // $KELTA_TEST_DB_DIR/env.

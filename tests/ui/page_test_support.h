@@ -83,9 +83,9 @@ private:
 
 inline PageClass recording_class(const QString& name, PageBehaviour behaviour = {}, QStringList services = {})
 {
-    return PageClass{name, std::move(services), [name, behaviour](const PageArgs& args, const PageServices& given) {
-                         return std::make_unique<RecordingPage>(args, given, name, behaviour);
-                     }};
+    return PageClass { name, std::move(services), [name, behaviour](const PageArgs& args, const PageServices& given) {
+                          return std::make_unique<RecordingPage>(args, given, name, behaviour);
+                      } };
 }
 
 // The theme table of the source tree, built once for the test program.

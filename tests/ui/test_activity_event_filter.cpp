@@ -73,14 +73,15 @@ TEST_F(ActivityEventFilterTest, KeyPressOnAFieldRestartsTheTimerAndReachesTheFie
     app().idle_manager().timer().stop();
     QTest::keyPress(field, Qt::Key_B);
     EXPECT_TRUE(app().idle_manager().timer().isActive());
-    EXPECT_EQ(reports(), QStringList{REPORT.arg(QStringLiteral("QLineEdit"))});
+    EXPECT_EQ(reports(), QStringList { REPORT.arg(QStringLiteral("QLineEdit")) });
     EXPECT_EQ(field->text(), QStringLiteral("b"));
 }
 
 TEST_F(ActivityEventFilterTest, EachActivityEventReportsOnce)
 {
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(reports(), (QStringList{REPORT.arg(QStringLiteral("QPushButton")), REPORT.arg(QStringLiteral("QPushButton"))}));
+    EXPECT_EQ(reports(),
+        (QStringList { REPORT.arg(QStringLiteral("QPushButton")), REPORT.arg(QStringLiteral("QPushButton")) }));
     QTest::keyRelease(field, Qt::Key_B);
     QTest::mouseMove(field, QPoint(3, 3));
     EXPECT_EQ(reports().size(), 2);
@@ -88,8 +89,8 @@ TEST_F(ActivityEventFilterTest, EachActivityEventReportsOnce)
 
 TEST_F(ActivityEventFilterTest, OtherEventsReportNothing)
 {
-    for (QEvent::Type type : {QEvent::Enter, QEvent::Leave, QEvent::FocusIn, QEvent::Paint, QEvent::MouseButtonDblClick,
-             QEvent::TouchBegin, QEvent::Timer}) {
+    for (QEvent::Type type : { QEvent::Enter, QEvent::Leave, QEvent::FocusIn, QEvent::Paint,
+             QEvent::MouseButtonDblClick, QEvent::TouchBegin, QEvent::Timer }) {
         SCOPED_TRACE(int(type));
         QEvent event(type);
         EXPECT_FALSE(filter->eventFilter(field, &event));

@@ -45,16 +45,17 @@ struct PageInbox
     {
         PageCallbacks map;
         for (const QString& key : keys) {
-            map.insert_or_assign(key, recorder(key == QStringLiteral("on_code_read")  ? QStringLiteral("code")
-                                               : key == QStringLiteral("on_uid_read") ? QStringLiteral("uid")
-                                                                                      : QStringLiteral("error")));
+            map.insert_or_assign(key,
+                recorder(key == QStringLiteral("on_code_read") ? QStringLiteral("code")
+                        : key == QStringLiteral("on_uid_read") ? QStringLiteral("uid")
+                                                               : QStringLiteral("error")));
         }
         return map;
     }
 };
 
-const QStringList CODE = {QStringLiteral("on_code_read")};
-const QStringList BADGE = {QStringLiteral("on_uid_read"), QStringLiteral("on_rfid_error")};
+const QStringList CODE = { QStringLiteral("on_code_read") };
+const QStringList BADGE = { QStringLiteral("on_uid_read"), QStringLiteral("on_rfid_error") };
 
 class CodeManagerTest : public ::testing::Test
 {
@@ -79,7 +80,7 @@ protected:
         worker.reset();
         service.reset();
         capture.reset();
-        for (const char* name : {"ENV", "IDLE_TIME", "QRCODE", "RFID"}) {
+        for (const char* name : { "ENV", "IDLE_TIME", "QRCODE", "RFID" }) {
             qunsetenv(name);
         }
     }
@@ -142,18 +143,19 @@ TEST_F(CodeManagerTest, RegistrationsAreLoggedWithTheirKeysInOrder)
 {
     CodeManager& m = make_manager();
     PageInbox page;
-    PageCallbacks callbacks = page.callbacks({QStringLiteral("on_uid_read"), QStringLiteral("on_code_read")});
+    PageCallbacks callbacks = page.callbacks({ QStringLiteral("on_uid_read"), QStringLiteral("on_code_read") });
     callbacks.insert_or_assign(QStringLiteral("on_anything"), PageCallback());
     m.register_page(QStringLiteral("Home"), callbacks);
     m.register_page(QStringLiteral("Plain"));
     m.unregister_page(QStringLiteral("Plain"));
     m.unregister_page(QStringLiteral("Plain"));
 
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("INFO - CodeManager initialisé (QR: True, RFID: True)"),
-                           QStringLiteral("INFO - Page 'Home' enregistrée avec callbacks: ['on_uid_read', "
-                                          "'on_code_read', 'on_anything']"),
-                           QStringLiteral("INFO - Page 'Plain' enregistrée avec callbacks: []"),
-                           QStringLiteral("INFO - Page 'Plain' désenregistrée")}));
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("INFO - CodeManager initialisé (QR: True, RFID: True)"),
+            QStringLiteral("INFO - Page 'Home' enregistrée avec callbacks: ['on_uid_read', "
+                           "'on_code_read', 'on_anything']"),
+            QStringLiteral("INFO - Page 'Plain' enregistrée avec callbacks: []"),
+            QStringLiteral("INFO - Page 'Plain' désenregistrée") }));
 }
 
 TEST_F(CodeManagerTest, InputsFollowTheirSettings)
@@ -166,8 +168,8 @@ TEST_F(CodeManagerTest, InputsFollowTheirSettings)
         bool qr_enabled;
         bool rfid_enabled;
     };
-    for (const Case& c : {Case{"both on", "1", "1", true, true}, Case{"both off", "0", "0", false, false},
-             Case{"other texts", "true", "yes", false, false}, Case{"unset", nullptr, nullptr, false, false}}) {
+    for (const Case& c : { Case { "both on", "1", "1", true, true }, Case { "both off", "0", "0", false, false },
+             Case { "other texts", "true", "yes", false, false }, Case { "unset", nullptr, nullptr, false, false } }) {
         SCOPED_TRACE(c.name);
         c.qrcode ? qputenv("QRCODE", c.qrcode) : qunsetenv("QRCODE");
         c.rfid ? qputenv("RFID", c.rfid) : qunsetenv("RFID");
@@ -193,14 +195,15 @@ TEST_F(CodeManagerTest, ScannedCodeReachesOnlyThePageShown)
     scanner->script(QStringLiteral("CODE02"));
     ASSERT_TRUE(wait_for(second, 1));
 
-    EXPECT_EQ(first.received, QStringList{QStringLiteral("code:CODE01")});
-    EXPECT_EQ(second.received, QStringList{QStringLiteral("code:CODE02")});
+    EXPECT_EQ(first.received, QStringList { QStringLiteral("code:CODE01") });
+    EXPECT_EQ(second.received, QStringList { QStringLiteral("code:CODE02") });
     EXPECT_TRUE(first.on_gui_thread && second.on_gui_thread);
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'First'"),
-                           QStringLiteral("INFO - QR code worker démarré pour la page 'First'"),
-                           QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'First'"),
-                           QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'Second'"),
-                           QStringLiteral("INFO - QR code worker démarré pour la page 'Second'")}));
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'First'"),
+            QStringLiteral("INFO - QR code worker démarré pour la page 'First'"),
+            QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'First'"),
+            QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'Second'"),
+            QStringLiteral("INFO - QR code worker démarré pour la page 'Second'") }));
 }
 
 TEST_F(CodeManagerTest, LeavingAPageWhileTheWorkerWaitsHandsTheSameReadToTheNextPage)
@@ -219,11 +222,12 @@ TEST_F(CodeManagerTest, LeavingAPageWhileTheWorkerWaitsHandsTheSameReadToTheNext
 
     EXPECT_EQ(scanner->reads(), 2);
     EXPECT_TRUE(first.received.isEmpty());
-    EXPECT_EQ(second.received, QStringList{QStringLiteral("code:CODE03")});
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'First'"),
-                           QStringLiteral("INFO - QR code worker arrêté pour la page 'First'"),
-                           QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'Second'"),
-                           QStringLiteral("DEBUG - QR code worker déjà en cours d'exécution pour la page 'Second'")}));
+    EXPECT_EQ(second.received, QStringList { QStringLiteral("code:CODE03") });
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'First'"),
+            QStringLiteral("INFO - QR code worker arrêté pour la page 'First'"),
+            QStringLiteral("DEBUG - Callback 'on_code_read' connecté pour 'Second'"),
+            QStringLiteral("DEBUG - QR code worker déjà en cours d'exécution pour la page 'Second'") }));
 }
 
 TEST_F(CodeManagerTest, CodeQueuedForAPageThatWasLeftReachesNoPage)
@@ -258,7 +262,7 @@ TEST_F(CodeManagerTest, RefusedCodeRestartsTheWorkerThatDeliveredIt)
     EXPECT_TRUE(worker->isRunning());
     scanner->script(QStringLiteral("CODE05"));
     ASSERT_TRUE(wait_for(page, 2));
-    EXPECT_EQ(page.received, (QStringList{QStringLiteral("code:CODE04"), QStringLiteral("code:CODE05")}));
+    EXPECT_EQ(page.received, (QStringList { QStringLiteral("code:CODE04"), QStringLiteral("code:CODE05") }));
 }
 
 TEST_F(CodeManagerTest, ScannerInputSwitchedOffNeitherStartsNorStopsTheWorker)
@@ -271,7 +275,7 @@ TEST_F(CodeManagerTest, ScannerInputSwitchedOffNeitherStartsNorStopsTheWorker)
     m.activate_page(QStringLiteral("Code"));
     EXPECT_FALSE(worker->isRunning());
     m.deactivate_current_page();
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'Code'")});
+    EXPECT_EQ(lines(), QStringList { QStringLiteral("DEBUG - Callback 'on_code_read' déconnecté pour 'Code'") });
     EXPECT_EQ(scanner->reads(), 0);
 }
 
@@ -288,14 +292,15 @@ TEST_F(CodeManagerTest, BadgeReadReachesThePageShownUntilItIsLeft)
     EXPECT_FALSE(m.rfid_connected());
     EXPECT_EQ(m.current_page(), QString());
 
-    EXPECT_EQ(page.received, QStringList{QStringLiteral("uid:rfid-001")});
+    EXPECT_EQ(page.received, QStringList { QStringLiteral("uid:rfid-001") });
     EXPECT_TRUE(page.on_gui_thread);
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("DEBUG - Callback 'on_uid_read' connecté pour 'Badge'"),
-                           QStringLiteral("DEBUG - Callback 'on_rfid_error' connecté pour 'Badge'"),
-                           QStringLiteral("INFO - RFID démarré pour la page 'Badge'"),
-                           QStringLiteral("DEBUG - Callback 'on_uid_read' déconnecté pour 'Badge'"),
-                           QStringLiteral("DEBUG - Callback 'on_rfid_error' déconnecté pour 'Badge'"),
-                           QStringLiteral("INFO - RFID arrêté pour la page 'Badge'")}));
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("DEBUG - Callback 'on_uid_read' connecté pour 'Badge'"),
+            QStringLiteral("DEBUG - Callback 'on_rfid_error' connecté pour 'Badge'"),
+            QStringLiteral("INFO - RFID démarré pour la page 'Badge'"),
+            QStringLiteral("DEBUG - Callback 'on_uid_read' déconnecté pour 'Badge'"),
+            QStringLiteral("DEBUG - Callback 'on_rfid_error' déconnecté pour 'Badge'"),
+            QStringLiteral("INFO - RFID arrêté pour la page 'Badge'") }));
 }
 
 TEST_F(CodeManagerTest, ReaderErrorsReachThePageExceptTheEndOfAStoppedReading)
@@ -310,8 +315,8 @@ TEST_F(CodeManagerTest, ReaderErrorsReachThePageExceptTheEndOfAStoppedReading)
     emit service->error_signal(QStringLiteral("No RFID reader found."));
     ASSERT_TRUE(wait_for(page, 2));
     QCoreApplication::processEvents();
-    EXPECT_EQ(page.received,
-              (QStringList{QStringLiteral("uid:rfid-001"), QStringLiteral("error:No RFID reader found.")}));
+    EXPECT_EQ(
+        page.received, (QStringList { QStringLiteral("uid:rfid-001"), QStringLiteral("error:No RFID reader found.") }));
 }
 
 TEST_F(CodeManagerTest, ConnectionThatCannotBeUndoneIsWarnedAndTheSwitchGoesOn)
@@ -325,15 +330,16 @@ TEST_F(CodeManagerTest, ConnectionThatCannotBeUndoneIsWarnedAndTheSwitchGoesOn)
     m.deactivate_current_page();
     m.activate_page(QStringLiteral("Second"));
     EXPECT_EQ(m.current_page(), QStringLiteral("Second"));
-    EXPECT_EQ(lines(), QStringList{QStringLiteral(
-                           "WARNING - Erreur lors de la déconnexion des callbacks QR: la connexion n'existe plus")});
+    EXPECT_EQ(lines(),
+        QStringList {
+            QStringLiteral("WARNING - Erreur lors de la déconnexion des callbacks QR: la connexion n'existe plus") });
 }
 
 TEST_F(CodeManagerTest, PageWithTheErrorCallbackOnlyGetsNoBadgeReading)
 {
     CodeManager& m = make_manager();
     PageInbox page;
-    m.register_page(QStringLiteral("Errors"), page.callbacks({QStringLiteral("on_rfid_error")}));
+    m.register_page(QStringLiteral("Errors"), page.callbacks({ QStringLiteral("on_rfid_error") }));
     lines();
     m.activate_page(QStringLiteral("Errors"));
     EXPECT_FALSE(m.rfid_connected());
@@ -379,8 +385,9 @@ TEST_F(CodeManagerTest, UnregisteredPageChangesNothingAndTheLinesNameNone)
     EXPECT_EQ(m.current_page(), QString());
     // The stopped worker still waits in its read.
     m.deactivate_current_page();
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("DEBUG - Page 'Nowhere' non enregistrée pour le CodeManager"),
-                           QStringLiteral("INFO - QR code worker arrêté pour la page 'None'")}));
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("DEBUG - Page 'Nowhere' non enregistrée pour le CodeManager"),
+            QStringLiteral("INFO - QR code worker arrêté pour la page 'None'") }));
 }
 
 TEST_F(CodeManagerTest, UnregisteringThePageShownKeepsItConnectedUntilItIsLeft)

@@ -27,8 +27,7 @@ struct Outcomes
     // Thrown by on_success after it is recorded, when set.
     std::function<void()> success_throws;
 
-    template <typename T>
-    std::function<void(const T&)> on_success(std::function<QString(const T&)> describe)
+    template <typename T> std::function<void(const T&)> on_success(std::function<QString(const T&)> describe)
     {
         return [this, describe](const T& result) {
             calls << QStringLiteral("success:") + describe(result);
@@ -58,8 +57,8 @@ QString uid_status_code(const UidDatas& map)
 
 LockercellExtra chosen(qint64 tablekey, qint64 cellnumber)
 {
-    return LockercellExtra{tablekey, 1, cellnumber, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt};
+    return LockercellExtra { tablekey, 1, cellnumber, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt };
 }
 
 // User 42 holds the badge "04A1B2C3" and the personal code "PC4242" and may open cells 3 and 5.
@@ -72,8 +71,11 @@ public:
         qputenv("IDLE_TIME", "30");
         qputenv("QRCODE", "1");
         qunsetenv("RFID");
-        insert_booking({.tablekey = 2, .lockercell = 22, .code = QStringLiteral("22BBB2"),
-            .enddate = DateTime::from_parts(2099, 1, 1), .user = 42});
+        insert_booking({ .tablekey = 2,
+            .lockercell = 22,
+            .code = QStringLiteral("22BBB2"),
+            .enddate = DateTime::from_parts(2099, 1, 1),
+            .user = 42 });
         database().execute(QStringLiteral(
             "INSERT INTO tarnelbkg_badge (rfid, lockersystem, `user`, expiration) VALUES ('04A1B2C3', 1, 42, NULL)"));
         database().execute(QStringLiteral("INSERT INTO tarnelbkg_personal_code (code, lockersystem, `user`, "
@@ -95,8 +97,8 @@ public:
 
     void submit_code(const QString& code, const std::optional<QString>& action = QStringLiteral("checkout"))
     {
-        manager->process_code(code, action, &app_state(),
-            outcomes.on_success<OpeningResponse>(response_code), outcomes.on_failure());
+        manager->process_code(
+            code, action, &app_state(), outcomes.on_success<OpeningResponse>(response_code), outcomes.on_failure());
     }
     void submit_personal_code(const QString& code)
     {
@@ -107,8 +109,8 @@ public:
     // A page that reads codes is on show, and the worker waits in its first read.
     void show_code_page()
     {
-        manager->register_page(QStringLiteral("Code"), PageCallbacks{{QStringLiteral("on_code_read"),
-                                                            [](const QVariant&) {}}});
+        manager->register_page(
+            QStringLiteral("Code"), PageCallbacks { { QStringLiteral("on_code_read"), [](const QVariant&) {} } });
         manager->activate_page(QStringLiteral("Code"));
         ASSERT_TRUE(scanner->wait_for_reads(1));
     }
@@ -138,29 +140,29 @@ struct CodeCase
 TEST_F(SubmissionTest, EachOutcomeOfACodeReachesItsCallback)
 {
     const auto nothing = [](SubmissionTest&) {};
-    const std::vector<CodeCase> cases{
-        {"refused code in capitals", nothing, QStringLiteral("99ZZZ9"), QStringLiteral("checkout"), {},
-            {QStringLiteral("failure:A404: CODE NOT FOUND.")}},
-        {"opened", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"), {},
-            {QStringLiteral("success:A201")}},
-        {"unknown action", nothing, QStringLiteral("99ZZZ9"), QStringLiteral("sideways"), {},
-            {QStringLiteral("failure:ERROR")}},
-        {"Expired. from the page", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
+    const std::vector<CodeCase> cases {
+        { "refused code in capitals", nothing, QStringLiteral("99ZZZ9"), QStringLiteral("checkout"), {},
+            { QStringLiteral("failure:A404: CODE NOT FOUND.") } },
+        { "opened", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"), {},
+            { QStringLiteral("success:A201") } },
+        { "unknown action", nothing, QStringLiteral("99ZZZ9"), QStringLiteral("sideways"), {},
+            { QStringLiteral("failure:ERROR") } },
+        { "Expired. from the page", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
             [] { throw Error(QStringLiteral("Expired.")); },
-            {QStringLiteral("success:A201"), QStringLiteral("failure:A601")}},
-        {"expired. in small letters", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
+            { QStringLiteral("success:A201"), QStringLiteral("failure:A601") } },
+        { "expired. in small letters", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
             [] { throw Error(QStringLiteral("expired.")); },
-            {QStringLiteral("success:A201"), QStringLiteral("failure:ERROR")}},
-        {"Expired without the full stop", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
+            { QStringLiteral("success:A201"), QStringLiteral("failure:ERROR") } },
+        { "Expired without the full stop", insert_admin_code, QStringLiteral("AB123C"), QStringLiteral("dropoff"),
             [] { throw Error(QStringLiteral("Expired")); },
-            {QStringLiteral("success:A201"), QStringLiteral("failure:ERROR")}},
+            { QStringLiteral("success:A201"), QStringLiteral("failure:ERROR") } },
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         database().execute(QStringLiteral("DELETE FROM tarnelbkg_lockercell_admin"));
         database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
         c.setup(*this);
-        outcomes = Outcomes{{}, c.success_throws};
+        outcomes = Outcomes { {}, c.success_throws };
         submit_code(c.code, c.action);
         EXPECT_EQ(outcomes.calls, c.calls);
     }
@@ -176,8 +178,9 @@ TEST_F(SubmissionTest, BlockedKioskIsReportedAsBlockedWithoutRestartingTheScanne
     submit_code(QStringLiteral("98ZZZ9"));
     EXPECT_EQ(restarts(), 3);
     submit_code(QStringLiteral("97ZZZ9"));
-    EXPECT_EQ(outcomes.calls, (QStringList{QStringLiteral("failure:A404: CODE NOT FOUND."),
-                                  QStringLiteral("failure:A404: CODE NOT FOUND."), QStringLiteral("failure:BLOCKED")}));
+    EXPECT_EQ(outcomes.calls,
+        (QStringList { QStringLiteral("failure:A404: CODE NOT FOUND."), QStringLiteral("failure:A404: CODE NOT FOUND."),
+            QStringLiteral("failure:BLOCKED") }));
     EXPECT_TRUE(lines_of(QStringLiteral("CodeManager")).contains(QStringLiteral("ERROR - Utilisateur bloqué")));
     EXPECT_EQ(restarts(), 3);
 }
@@ -194,17 +197,18 @@ TEST_F(SubmissionTest, RefusedCodeRestartsTheScannerOnlyForAPageThatReadsCodes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !worker->isRunning(); }, 10000));
     submit_code(QStringLiteral("98ZZZ9"));
     ASSERT_TRUE(scanner->wait_for_reads(2));
-    EXPECT_EQ(outcomes.calls, (QStringList{QStringLiteral("failure:A404: CODE NOT FOUND."),
-                                  QStringLiteral("failure:A404: CODE NOT FOUND.")}));
+    EXPECT_EQ(outcomes.calls,
+        (QStringList {
+            QStringLiteral("failure:A404: CODE NOT FOUND."), QStringLiteral("failure:A404: CODE NOT FOUND.") }));
 }
 
 TEST_F(SubmissionTest, CodeLinesShowTheCodeMasked)
 {
     submit_code(QStringLiteral("99ZZZ9"));
     EXPECT_EQ(lines_of(QStringLiteral("CodeManager")),
-              (QStringList{QStringLiteral("INFO - CodeManager initialisé (QR: True, RFID: False)"),
-                  QStringLiteral("INFO - Traitement du code: ****Z9 (6)... avec action: checkout et extra: None"),
-                  QStringLiteral("WARNING - Échec du traitement du code: A404: CODE NOT FOUND.")}));
+        (QStringList { QStringLiteral("INFO - CodeManager initialisé (QR: True, RFID: False)"),
+            QStringLiteral("INFO - Traitement du code: ****Z9 (6)... avec action: checkout et extra: None"),
+            QStringLiteral("WARNING - Échec du traitement du code: A404: CODE NOT FOUND.") }));
 }
 
 struct PersonalCase
@@ -217,20 +221,20 @@ struct PersonalCase
 
 TEST_F(SubmissionTest, EachOutcomeOfAPersonalCodeReachesItsCallback)
 {
-    const std::vector<PersonalCase> cases{
-        {"recognised", QStringLiteral("PC4242"), {}, {QStringLiteral("success:success")}},
-        {"unknown, message unchanged", QStringLiteral("NOPE99"), {},
-            {QStringLiteral("failure:Personal code not found.")}},
-        {"Expired. from the page", QStringLiteral("PC4242"), [] { throw Error(QStringLiteral("Expired.")); },
-            {QStringLiteral("success:success"), QStringLiteral("failure:A601")}},
-        {"other text from the page", QStringLiteral("PC4242"), [] { throw Error(QStringLiteral("Expired")); },
-            {QStringLiteral("success:success"), QStringLiteral("failure:Expired")}},
-        {"blocked", QStringLiteral("PC4242"), [] { throw BlockedError(QStringLiteral("locked")); },
-            {QStringLiteral("success:success"), QStringLiteral("failure:BLOCKED")}},
+    const std::vector<PersonalCase> cases {
+        { "recognised", QStringLiteral("PC4242"), {}, { QStringLiteral("success:success") } },
+        { "unknown, message unchanged", QStringLiteral("NOPE99"), {},
+            { QStringLiteral("failure:Personal code not found.") } },
+        { "Expired. from the page", QStringLiteral("PC4242"), [] { throw Error(QStringLiteral("Expired.")); },
+            { QStringLiteral("success:success"), QStringLiteral("failure:A601") } },
+        { "other text from the page", QStringLiteral("PC4242"), [] { throw Error(QStringLiteral("Expired")); },
+            { QStringLiteral("success:success"), QStringLiteral("failure:Expired") } },
+        { "blocked", QStringLiteral("PC4242"), [] { throw BlockedError(QStringLiteral("locked")); },
+            { QStringLiteral("success:success"), QStringLiteral("failure:BLOCKED") } },
     };
     for (const PersonalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        outcomes = Outcomes{{}, c.success_throws};
+        outcomes = Outcomes { {}, c.success_throws };
         submit_personal_code(c.code);
         EXPECT_EQ(outcomes.calls, c.calls);
     }
@@ -240,16 +244,16 @@ TEST_F(SubmissionTest, EachOutcomeOfAPersonalCodeReachesItsCallback)
 
 TEST_F(SubmissionTest, EachOutcomeOfABadgeReachesItsCallback)
 {
-    manager->process_uid(QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code),
-        outcomes.on_failure());
-    manager->process_uid(QStringLiteral("FFFFFFFF"), outcomes.on_success<UidDatas>(uid_status_code),
-        outcomes.on_failure());
+    manager->process_uid(
+        QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code), outcomes.on_failure());
+    manager->process_uid(
+        QStringLiteral("FFFFFFFF"), outcomes.on_success<UidDatas>(uid_status_code), outcomes.on_failure());
     outcomes.success_throws = [] { throw BlockedError(QStringLiteral("Kiosk locked")); };
-    manager->process_uid(QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code),
-        outcomes.on_failure());
+    manager->process_uid(
+        QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code), outcomes.on_failure());
     EXPECT_EQ(outcomes.calls,
-              (QStringList{QStringLiteral("success:A205"), QStringLiteral("failure:A406: Badge not found."),
-                  QStringLiteral("success:A205"), QStringLiteral("failure:Kiosk locked")}));
+        (QStringList { QStringLiteral("success:A205"), QStringLiteral("failure:A406: Badge not found."),
+            QStringLiteral("success:A205"), QStringLiteral("failure:Kiosk locked") }));
     EXPECT_TRUE(lines_of(QStringLiteral("CodeManager"))
                     .contains(QStringLiteral("INFO - Traitement de l'UID RFID: ****C3 (8)...")));
 }
@@ -257,21 +261,21 @@ TEST_F(SubmissionTest, EachOutcomeOfABadgeReachesItsCallback)
 TEST_F(SubmissionTest, ChosenCellOpeningsAnswerTrueOrTheirFailureInTheirOwnCase)
 {
     const auto opened = [this](bool value) { outcomes.calls << QStringLiteral("success:") + to_text(value); };
-    manager->process_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21, 3), QStringLiteral("checkout"), opened,
-        outcomes.on_failure());
-    manager->process_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(23, 9), QStringLiteral("checkout"), opened,
-        outcomes.on_failure());
-    manager->process_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(99, 99), QStringLiteral("checkout"), opened,
-        outcomes.on_failure());
-    manager->process_personal_code_lockercell(QStringLiteral("PC4242"), chosen(22, 5), QStringLiteral("dropoff"),
-        opened, outcomes.on_failure());
-    manager->process_personal_code_lockercell(QStringLiteral("PC4242"), chosen(23, 9), QStringLiteral("dropoff"),
-        opened, outcomes.on_failure());
+    manager->process_rfid_lockercell(
+        QStringLiteral("04A1B2C3"), chosen(21, 3), QStringLiteral("checkout"), opened, outcomes.on_failure());
+    manager->process_rfid_lockercell(
+        QStringLiteral("04A1B2C3"), chosen(23, 9), QStringLiteral("checkout"), opened, outcomes.on_failure());
+    manager->process_rfid_lockercell(
+        QStringLiteral("04A1B2C3"), chosen(99, 99), QStringLiteral("checkout"), opened, outcomes.on_failure());
+    manager->process_personal_code_lockercell(
+        QStringLiteral("PC4242"), chosen(22, 5), QStringLiteral("dropoff"), opened, outcomes.on_failure());
+    manager->process_personal_code_lockercell(
+        QStringLiteral("PC4242"), chosen(23, 9), QStringLiteral("dropoff"), opened, outcomes.on_failure());
 
     EXPECT_EQ(outcomes.calls,
-              (QStringList{QStringLiteral("success:True"), QStringLiteral("failure:A500: This code is not allowed."),
-                  QStringLiteral("failure:No lockercell with tablekey '99' was found"), QStringLiteral("success:True"),
-                  QStringLiteral("failure:A500: This code is not allowed.")}));
+        (QStringList { QStringLiteral("success:True"), QStringLiteral("failure:A500: This code is not allowed."),
+            QStringLiteral("failure:No lockercell with tablekey '99' was found"), QStringLiteral("success:True"),
+            QStringLiteral("failure:A500: This code is not allowed.") }));
     const QStringList lines = lines_of(QStringLiteral("CodeManager"));
     EXPECT_TRUE(lines.contains(QStringLiteral("INFO - Traitement RFID lockercell: RFID=****C3 (8), Lockercell=3")));
     EXPECT_TRUE(lines.contains(

@@ -25,7 +25,7 @@ TEST(CustomApplicationTest, StartsTheInactivityTimerAtConstruction)
 TEST(CustomApplicationTest, RecordsEveryPageChangeAndPassesItOn)
 {
     CustomApplication& app = *CustomApplication::instance();
-    for (const char* page : {"Help", "Screen_lock", "Home"}) {
+    for (const char* page : { "Help", "Screen_lock", "Home" }) {
         SCOPED_TRACE(page);
         app.on_page_changed(QString::fromUtf8(page));
         EXPECT_EQ(app.page(), QString::fromUtf8(page));
@@ -43,7 +43,7 @@ class CustomApplicationPageManagerTest : public test::PageManagerFixture
 
 TEST_F(CustomApplicationPageManagerTest, HandsThePageManagerToTheInactivityManager)
 {
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     CustomApplication& app = *CustomApplication::instance();
     app.set_page_manager(manager.get());
     EXPECT_EQ(app.page_manager(), manager.get());
@@ -59,7 +59,7 @@ TEST_F(CustomApplicationPageManagerTest, HandsThePageManagerToTheInactivityManag
 
 TEST_F(CustomApplicationPageManagerTest, StopsTheBadgeReadingItFindsOnThePageManager)
 {
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     CustomApplication& app = *CustomApplication::instance();
     app.set_page_manager(manager.get());
     RFIDQtService service;
@@ -68,7 +68,8 @@ TEST_F(CustomApplicationPageManagerTest, StopsTheBadgeReadingItFindsOnThePageMan
 
     // The service answers the call by name, rather than a "Erreur lors de l'arrêt du RFID" warning.
     app.stop_rfid();
-    EXPECT_EQ(capture->take(), QStringList{QStringLiteral("CUSTOM_APPLICATION - DEBUG - RFID stopped, go back home")});
+    EXPECT_EQ(
+        capture->take(), QStringList { QStringLiteral("CUSTOM_APPLICATION - DEBUG - RFID stopped, go back home") });
     manager->setProperty("rfid_service", QVariant());
     app.set_page_manager(nullptr);
 }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 QString theme_dir()
 {
@@ -16,13 +18,53 @@ QString theme_dir()
 }
 
 // The themes of the package, by name.
-const QStringList THEME_NAMES{
-    "default",  "ambrolet", "belltrove", "brattick", "brindol",  "clovesh",   "crollin",     "dovrin",
-    "dreshaw",  "dunstaval", "fandile",  "frelane",  "glanmoor", "gravick",   "halvik",      "harrowby",
-    "hoskeval", "jossamer", "kemberlow", "lumbrey",  "mirvelle", "nimbrel",   "norvash",     "orvath",
-    "ostravel", "pemmerly", "pirrowen",  "plaxon",   "qelm",     "quaddle",   "quovan",      "sallowin",
-    "skorra",   "stemfir",  "tessevan",  "tibbard",  "tollaby",  "trenmor",   "ulvastone",   "vantrel",
-    "vantrelcity", "vorrel", "wenholt",  "wuxel",    "yarrowick", "zendrick",
+const QStringList THEME_NAMES {
+    "default",
+    "ambrolet",
+    "belltrove",
+    "brattick",
+    "brindol",
+    "clovesh",
+    "crollin",
+    "dovrin",
+    "dreshaw",
+    "dunstaval",
+    "fandile",
+    "frelane",
+    "glanmoor",
+    "gravick",
+    "halvik",
+    "harrowby",
+    "hoskeval",
+    "jossamer",
+    "kemberlow",
+    "lumbrey",
+    "mirvelle",
+    "nimbrel",
+    "norvash",
+    "orvath",
+    "ostravel",
+    "pemmerly",
+    "pirrowen",
+    "plaxon",
+    "qelm",
+    "quaddle",
+    "quovan",
+    "sallowin",
+    "skorra",
+    "stemfir",
+    "tessevan",
+    "tibbard",
+    "tollaby",
+    "trenmor",
+    "ulvastone",
+    "vantrel",
+    "vantrelcity",
+    "vorrel",
+    "wenholt",
+    "wuxel",
+    "yarrowick",
+    "zendrick",
 };
 
 void expect_key_error(const ThemeTable& table, const QString& name)
@@ -56,7 +98,7 @@ TEST(ThemeTable, LeavesOutNamesBeginningWithAnUnderscore)
     package.insert_or_assign(QStringLiteral("_template"), std::make_shared<ThemeValue>());
     package.insert_or_assign(QStringLiteral("default"), std::make_shared<ThemeValue>());
     const ThemeTable table(package);
-    EXPECT_EQ(table.names(), QStringList{QStringLiteral("default")});
+    EXPECT_EQ(table.names(), QStringList { QStringLiteral("default") });
     EXPECT_FALSE(table.contains(QStringLiteral("_template")));
 }
 
@@ -76,9 +118,9 @@ TEST(ThemeTable, HoldsThePackagesMapsNotCopies)
     const ThemeTable other_holder = table;
     table[QStringLiteral("default")]["homepage"]["background"] = "url(ui/assets/img/default/background_1280x800.png)";
     EXPECT_EQ(other_holder[QStringLiteral("default")]["homepage"]["background"].text(),
-              QStringLiteral("url(ui/assets/img/default/background_1280x800.png)"));
+        QStringLiteral("url(ui/assets/img/default/background_1280x800.png)"));
     EXPECT_EQ((*package.at(QStringLiteral("default")))["homepage"]["background"].text(),
-              QStringLiteral("url(ui/assets/img/default/background_1280x800.png)"));
+        QStringLiteral("url(ui/assets/img/default/background_1280x800.png)"));
     EXPECT_EQ(table.at(QStringLiteral("default")).get(), package.at(QStringLiteral("default")).get());
 }
 

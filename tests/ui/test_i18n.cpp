@@ -11,8 +11,10 @@
 
 #include <cstdlib>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 // Warnings go to standard error until logging is set up; the tests read them there.
 class StderrCapture
@@ -70,7 +72,8 @@ TEST_F(TranslatorTest, MissingPageFileGivesBracketedKeysAndLogsOnceAtLoad)
     EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
     EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
     const QString out = capture.take();
-    const QString line = QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/fr.json");
+    const QString line
+        = QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/fr.json");
     EXPECT_EQ(out.count(line), 1) << out.toStdString();
     EXPECT_TRUE(translator.translations().isEmpty());
 }
@@ -107,9 +110,11 @@ TEST_F(TranslatorTest, EmptyLanguageReadsDotJson)
     EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
     EXPECT_EQ(translator.get_message(QStringLiteral("A200")), QStringLiteral("Unknown status code"));
     const QString out = capture.take();
-    EXPECT_TRUE(out.contains(QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/.json")))
+    EXPECT_TRUE(out.contains(
+        QStringLiteral("No translation file found for :") + pages() + QStringLiteral("/default/home/.json")))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/.json")))
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/.json")))
         << out.toStdString();
 }
 
@@ -122,7 +127,7 @@ TEST_F(TranslatorTest, MalformedPageFileReachesTheCallerWithoutWarning)
     write(QStringLiteral("ui/default/action/fr.json"), QByteArray("{\"title\": \"\xff\"}"));
     Translator translator = make(QStringLiteral("fr"));
     translator.load_translations(QStringLiteral("home"));
-    for (const char* section : {"help", "end", "lockers", "action"}) {
+    for (const char* section : { "help", "end", "lockers", "action" }) {
         SCOPED_TRACE(section);
         StderrCapture capture;
         EXPECT_THROW(translator.load_translations(QString::fromLatin1(section)), ValueError);
@@ -157,7 +162,7 @@ TEST_F(TranslatorTest, StatusMessagesAreReadAtEveryCall)
     const Translator translator = make(QStringLiteral("fr"));
     EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Code introuvable."));
     EXPECT_EQ(translator.get_message(QStringLiteral("A999")), QStringLiteral("Unknown status code"));
-    EXPECT_EQ(translator.translate_back().keys(), (std::vector<QString>{"A200", "A404"}));
+    EXPECT_EQ(translator.translate_back().keys(), (std::vector<QString> { "A200", "A404" }));
 
     write(QStringLiteral("src/default/fr.json"), R"({"A404": "Ce code est inconnu."})");
     EXPECT_EQ(translator.get_message(QStringLiteral("A404")), QStringLiteral("Ce code est inconnu."));
@@ -170,7 +175,8 @@ TEST_F(TranslatorTest, MissingStatusFileLogsAtEveryCall)
     EXPECT_EQ(translator.get_message(QStringLiteral("A200")), QStringLiteral("Unknown status code"));
     EXPECT_TRUE(translator.translate_back().empty());
     const QString out = capture.take();
-    const QString line = QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/en.json");
+    const QString line
+        = QStringLiteral("Translation file not found: ") + statuses() + QStringLiteral("/default/en.json");
     EXPECT_EQ(out.count(line), 2) << out.toStdString();
 }
 
@@ -193,15 +199,15 @@ TEST_F(TranslatorTest, LanguageCodesAndSectionsAreCheckedBeforeUse)
         QString section;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"parent in language", "../fr", "home", "Invalid language code: '../fr'"},
-        {"slash in language", "fr/x", "home", "Invalid language code: 'fr/x'"},
-        {"one letter", "f", "home", "Invalid language code: 'f'"},
-        {"blank in language", "fr ", "home", "Invalid language code: 'fr '"},
-        {"parent in section", "fr", "../home", "Invalid page section: '../home'"},
-        {"slash in section", "fr", "home/x", "Invalid page section: 'home/x'"},
-        {"dot section", "fr", ".", "Invalid page section: '.'"},
-        {"empty section", "fr", "", "Invalid page section: ''"},
+    const std::vector<Case> cases {
+        { "parent in language", "../fr", "home", "Invalid language code: '../fr'" },
+        { "slash in language", "fr/x", "home", "Invalid language code: 'fr/x'" },
+        { "one letter", "f", "home", "Invalid language code: 'f'" },
+        { "blank in language", "fr ", "home", "Invalid language code: 'fr '" },
+        { "parent in section", "fr", "../home", "Invalid page section: '../home'" },
+        { "slash in section", "fr", "home/x", "Invalid page section: 'home/x'" },
+        { "dot section", "fr", ".", "Invalid page section: '.'" },
+        { "empty section", "fr", "", "Invalid page section: ''" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +219,7 @@ TEST_F(TranslatorTest, LanguageCodesAndSectionsAreCheckedBeforeUse)
             EXPECT_EQ(e.message(), c.message);
         }
     }
-    for (const char* lang : {"fr", "FR", "en-GB", "pt_BR", ""}) {
+    for (const char* lang : { "fr", "FR", "en-GB", "pt_BR", "" }) {
         SCOPED_TRACE(lang);
         EXPECT_NO_THROW(make(QString::fromLatin1(lang)));
     }
@@ -228,7 +234,7 @@ TEST_F(TranslatorTest, ProgramDirectoriesHoldTheShippedFiles)
     StderrCapture capture;
     translator.load_translations(QStringLiteral("no_such_section"));
     EXPECT_TRUE(capture.take().contains(QStringLiteral("No translation file found for :") + TRANSLATIONS_DIR()
-                                        + QStringLiteral("/default/no_such_section/fr.json")));
+        + QStringLiteral("/default/no_such_section/fr.json")));
 }
 
 // Every section of the default journey's pages and every status code, in French and English.
@@ -239,27 +245,28 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
         const char* name;
         std::vector<QString> keys;
     };
-    const std::vector<Section> sections{
-        {"global", {"help_button"}},
-        {"home", {"start_button"}},
-        {"action", {"title", "dropoff_button", "collect_button"}},
-        {"code_basic_validation", {"title", "title_scan", "validate_button"}},
-        {"algo_identification", {"title", "instruction", "validate_button"}},
-        {"algo_validation", {"title", "back_btn", "validate_button"}},
-        {"lockers", {"title", "previous", "next", "open_locker", "starts_on", "dropoff", "checkout", "registered"}},
-        {"open_locker", {"title", "instruction", "confirm_drop_or_checkout"}},
-        {"end", {"end_message", "back_home_button", "open_again_button"}},
-        {"help", {"title", "phone", "time_slots", "back_home", "my_name_is"}},
-        {"screen_lock", {"lock_message", "try_again_message", "unlock_button"}},
-        {"code_unlock_screen", {"title", "back_btn", "assistance_message", "validate_button"}},
-        {"check_anomalies",
-         {"title", "yes", "no", "validate", "anomaly_1", "anomaly_2", "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6"}},
-        {"miles", {"title"}},
+    const std::vector<Section> sections {
+        { "global", { "help_button" } },
+        { "home", { "start_button" } },
+        { "action", { "title", "dropoff_button", "collect_button" } },
+        { "code_basic_validation", { "title", "title_scan", "validate_button" } },
+        { "algo_identification", { "title", "instruction", "validate_button" } },
+        { "algo_validation", { "title", "back_btn", "validate_button" } },
+        { "lockers", { "title", "previous", "next", "open_locker", "starts_on", "dropoff", "checkout", "registered" } },
+        { "open_locker", { "title", "instruction", "confirm_drop_or_checkout" } },
+        { "end", { "end_message", "back_home_button", "open_again_button" } },
+        { "help", { "title", "phone", "time_slots", "back_home", "my_name_is" } },
+        { "screen_lock", { "lock_message", "try_again_message", "unlock_button" } },
+        { "code_unlock_screen", { "title", "back_btn", "assistance_message", "validate_button" } },
+        { "check_anomalies",
+            { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2", "anomaly_3", "anomaly_4", "anomaly_5",
+                "anomaly_6" } },
+        { "miles", { "title" } },
     };
-    const std::vector<QString> codes{"A200", "A201", "A202", "A203", "A204", "A205", "A210", "A300", "A400",
-                                     "A401", "A402", "A403", "A404", "A405", "A406", "A407", "A410", "A500",
-                                     "A501", "A502", "A503", "A504", "A600", "A601", "A602", "A603"};
-    for (const char* lang : {"fr", "en"}) {
+    const std::vector<QString> codes { "A200", "A201", "A202", "A203", "A204", "A205", "A210", "A300", "A400", "A401",
+        "A402", "A403", "A404", "A405", "A406", "A407", "A410", "A500", "A501", "A502", "A503", "A504", "A600", "A601",
+        "A602", "A603" };
+    for (const char* lang : { "fr", "en" }) {
         SCOPED_TRACE(lang);
         for (const Section& section : sections) {
             SCOPED_TRACE(section.name);

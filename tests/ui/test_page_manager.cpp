@@ -73,7 +73,7 @@ QStringList of(const QStringList& records, const QStringList& prefixes)
 
 QStringList switching(const QStringList& records)
 {
-    return of(records, {PM, QStringLiteral("Navigation_manager - ")});
+    return of(records, { PM, QStringLiteral("Navigation_manager - ") });
 }
 
 class PageManagerTest : public test::PageManagerFixture
@@ -95,21 +95,22 @@ protected:
 
 TEST_F(PageManagerTest, BuildsEveryPageOfTheJourneyInOrderThenShowsHome)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")},
-          registry_of({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") }));
 
     EXPECT_EQ(page_calls(),
-              (QStringList{QStringLiteral("Home.constructor"), QStringLiteral("Home.build"),
-                  QStringLiteral("Action.constructor"), QStringLiteral("Action.build"),
-                  QStringLiteral("End.constructor"), QStringLiteral("End.build"), QStringLiteral("Home.refresh_ui")}));
-    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End")}));
-    EXPECT_EQ(of(build_records, {PM}),
-              (QStringList{NO_ADVERTISEMENT_1, NO_ADVERTISEMENT_2,
-                  info(QStringLiteral("Démarrage de l'initialisation des pages avec le journey: default")),
-                  info(QStringLiteral("Page Home ajoutée au dictionnaire self.pages")),
-                  info(QStringLiteral("Page Action ajoutée au dictionnaire self.pages")),
-                  info(QStringLiteral("Page End ajoutée au dictionnaire self.pages")),
-                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+        (QStringList { QStringLiteral("Home.constructor"), QStringLiteral("Home.build"),
+            QStringLiteral("Action.constructor"), QStringLiteral("Action.build"), QStringLiteral("End.constructor"),
+            QStringLiteral("End.build"), QStringLiteral("Home.refresh_ui") }));
+    EXPECT_EQ(manager->page_names(),
+        (QStringList { QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") }));
+    EXPECT_EQ(of(build_records, { PM }),
+        (QStringList { NO_ADVERTISEMENT_1, NO_ADVERTISEMENT_2,
+            info(QStringLiteral("Démarrage de l'initialisation des pages avec le journey: default")),
+            info(QStringLiteral("Page Home ajoutée au dictionnaire self.pages")),
+            info(QStringLiteral("Page Action ajoutée au dictionnaire self.pages")),
+            info(QStringLiteral("Page End ajoutée au dictionnaire self.pages")),
+            info(QStringLiteral("Navigation réussie vers la page 'Home'")) }));
 
     EXPECT_EQ(manager->current_page(), page("Home"));
     EXPECT_TRUE(page("Home")->isVisible() || manager->isHidden());
@@ -127,7 +128,8 @@ TEST_F(PageManagerTest, BuildsEveryPageOfTheJourneyInOrderThenShowsHome)
 
 TEST_F(PageManagerTest, EveryPageGetsTheSameSixArguments)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     const PageArgs& home = page("Home")->args();
     const PageArgs& action = page("Action")->args();
     EXPECT_EQ(home.theme, &theme());
@@ -139,7 +141,7 @@ TEST_F(PageManagerTest, EveryPageGetsTheSameSixArguments)
     EXPECT_TRUE(page("Home")->services().isEmpty());
 
     // The next-pages operation is the navigator's, context passed on as given.
-    EXPECT_EQ(home.get_next_pages_func(QStringLiteral("Home"), std::nullopt), QStringList{QStringLiteral("Action")});
+    EXPECT_EQ(home.get_next_pages_func(QStringLiteral("Home"), std::nullopt), QStringList { QStringLiteral("Action") });
     // navigate_to is the window's own.
     home.navigate_to(QStringLiteral("Action"));
     EXPECT_EQ(manager->current_page(), page("Action"));
@@ -147,104 +149,111 @@ TEST_F(PageManagerTest, EveryPageGetsTheSameSixArguments)
 
 TEST_F(PageManagerTest, DeclaredServicesAreSuppliedWhenHeld)
 {
-    PageRegistry table = registry_of({QStringLiteral("Home")});
+    PageRegistry table = registry_of({ QStringLiteral("Home") });
     _register(table, QStringLiteral("default"),
-              recording_class(QStringLiteral("Lockers"), {}, {QStringLiteral("CodeManager")}));
+        recording_class(QStringLiteral("Lockers"), {}, { QStringLiteral("CodeManager") }));
     _register(table, QStringLiteral("default"),
-              recording_class(QStringLiteral("Action"), {}, {QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager")}));
-    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("End"), {}, {QStringLiteral("codemanager")}));
-    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Action"), QStringLiteral("End")}, table);
+        recording_class(
+            QStringLiteral("Action"), {}, { QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager") }));
+    _register(table, QStringLiteral("default"),
+        recording_class(QStringLiteral("End"), {}, { QStringLiteral("codemanager") }));
+    build(
+        { QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Action"), QStringLiteral("End") }, table);
 
     QObject* code_manager = &manager->code_manager();
     EXPECT_EQ(manager->get_service_instance(QStringLiteral("CodeManager")), code_manager);
     EXPECT_EQ(manager->get_service_instance(QStringLiteral("codemanager")), nullptr);
-    EXPECT_EQ(page("Lockers")->services(), PageServices{code_manager});
-    EXPECT_EQ(page("Action")->services(), PageServices{code_manager});
+    EXPECT_EQ(page("Lockers")->services(), PageServices { code_manager });
+    EXPECT_EQ(page("Action")->services(), PageServices { code_manager });
     EXPECT_TRUE(page("End")->services().isEmpty());
 }
 
 TEST_F(PageManagerTest, PageThatFailsIsLeftOutWithFiveErrorLines)
 {
-    PageRegistry table = registry_of({QStringLiteral("Home"), QStringLiteral("Lockers")});
+    PageRegistry table = registry_of({ QStringLiteral("Home"), QStringLiteral("Lockers") });
     _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Broken"), failing_build()));
-    build({QStringLiteral("Home"), QStringLiteral("Broken"), QStringLiteral("Lockers")}, table);
+    build({ QStringLiteral("Home"), QStringLiteral("Broken"), QStringLiteral("Lockers") }, table);
 
-    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Lockers")}));
-    const QStringList errors = of(build_records, {PM + QStringLiteral("ERROR")});
+    EXPECT_EQ(manager->page_names(), (QStringList { QStringLiteral("Home"), QStringLiteral("Lockers") }));
+    const QStringList errors = of(build_records, { PM + QStringLiteral("ERROR") });
     ASSERT_EQ(errors.size(), 5);
     EXPECT_EQ(errors.mid(0, 4),
-              (QStringList{error(QStringLiteral("Erreur lors de l'initialisation de la page Broken:")),
-                  error(QStringLiteral("  Type d'erreur: KeyError")), error(QStringLiteral("  Message: 'no_such_section'")),
-                  error(QStringLiteral("  Stack trace complet:"))}));
+        (QStringList { error(QStringLiteral("Erreur lors de l'initialisation de la page Broken:")),
+            error(QStringLiteral("  Type d'erreur: KeyError")), error(QStringLiteral("  Message: 'no_such_section'")),
+            error(QStringLiteral("  Stack trace complet:")) }));
     EXPECT_TRUE(errors[4].startsWith(error(QStringLiteral("Traceback"))));
     EXPECT_TRUE(errors[4].endsWith(QStringLiteral("KeyError: 'no_such_section'")));
 
     // The Lockers page redraws on every data change, and the window hides the pointer.
     page_calls().clear();
     emit state.data_updated();
-    EXPECT_EQ(page_calls(), QStringList{QStringLiteral("Lockers.create_page")});
+    EXPECT_EQ(page_calls(), QStringList { QStringLiteral("Lockers.create_page") });
     EXPECT_EQ(manager->cursor().shape(), Qt::BlankCursor);
     EXPECT_EQ(manager->current_page(), page("Home"));
 }
 
 TEST_F(PageManagerTest, NameBuiltTwiceKeepsTheLaterPage)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Lockers")},
-          registry_of({QStringLiteral("Home"), QStringLiteral("Lockers")}));
-    EXPECT_EQ(manager->page_names(), (QStringList{QStringLiteral("Home"), QStringLiteral("Lockers")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Lockers") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Lockers") }));
+    EXPECT_EQ(manager->page_names(), (QStringList { QStringLiteral("Home"), QStringLiteral("Lockers") }));
     page_calls().clear();
     emit state.data_updated();
-    EXPECT_EQ(page_calls(), (QStringList{QStringLiteral("Lockers.create_page"), QStringLiteral("Lockers.create_page")}));
+    EXPECT_EQ(
+        page_calls(), (QStringList { QStringLiteral("Lockers.create_page"), QStringLiteral("Lockers.create_page") }));
 }
 
 TEST_F(PageManagerTest, UnknownNameInTheListBuildsNoPage)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Nope"), QStringLiteral("Action")},
-          registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Nope"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     EXPECT_TRUE(manager->pages().empty());
     EXPECT_TRUE(page_calls().isEmpty());
     EXPECT_EQ(manager->current_page(), nullptr);
     const QStringList records = switching(build_records);
     ASSERT_EQ(records.size(), 6);
-    EXPECT_EQ(records[3], error(QStringLiteral("Erreur lors de l'initialisation des pages : \"Page inconnue 'Nope' "
-                                               "pour journey 'default'. Disponibles: ['Action', 'Home']\"")));
+    EXPECT_EQ(records[3],
+        error(QStringLiteral("Erreur lors de l'initialisation des pages : \"Page inconnue 'Nope' "
+                             "pour journey 'default'. Disponibles: ['Action', 'Home']\"")));
     EXPECT_TRUE(records[4].startsWith(error(QStringLiteral("Traceback"))));
-    EXPECT_EQ(records[5], QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Home' n'existe "
-                                         "pas dans les pages disponibles. Pages disponibles : []"));
+    EXPECT_EQ(records[5],
+        QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Home' n'existe "
+                       "pas dans les pages disponibles. Pages disponibles : []"));
 }
 
 TEST_F(PageManagerTest, JourneyWithoutPagesBuildsNothingAndLogsNoError)
 {
     test::JourneysDir::get().make_empty();
     test::JourneysDir::get().write(QStringLiteral("default_journey.json"), R"({"default_journey": {}})");
-    registry = registry_of({QStringLiteral("Home")});
+    registry = registry_of({ QStringLiteral("Home") });
     manager = std::make_unique<PageManager>(state, registry, nullptr);
     EXPECT_TRUE(manager->pages().empty());
-    EXPECT_TRUE(of(capture->take(), {PM + QStringLiteral("ERROR")}).isEmpty());
+    EXPECT_TRUE(of(capture->take(), { PM + QStringLiteral("ERROR") }).isEmpty());
 }
 
 TEST_F(PageManagerTest, JourneyThatWasNotLoadedFailsTheConstruction)
 {
-    test::write_default_journey({QStringLiteral("Home")});
+    test::write_default_journey({ QStringLiteral("Home") });
     qputenv("COMPANY", "mirvelle");
-    registry = registry_of({QStringLiteral("Home")});
+    registry = registry_of({ QStringLiteral("Home") });
     EXPECT_THROW(PageManager(state, registry, nullptr), ValueError);
     EXPECT_TRUE(page_calls().isEmpty());
 }
 
 TEST_F(PageManagerTest, FullScreenUnlessEnvIsExactlyDev)
 {
-    for (const char* env : {"production", "DEV"}) {
+    for (const char* env : { "production", "DEV" }) {
         SCOPED_TRACE(env);
         qputenv("ENV", env);
-        build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+        build({ QStringLiteral("Home"), QStringLiteral("Action") },
+            registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
         EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
         manager->navigate_to(QStringLiteral("Action"));
         EXPECT_TRUE(page("Action")->windowState() & Qt::WindowFullScreen);
         manager.reset();
     }
     qunsetenv("ENV");
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
 }
 
@@ -252,7 +261,7 @@ TEST_F(PageManagerTest, HomeBackgroundFollowsThePictureOfTheAssetFolder)
 {
     const ThemeValue& homepage = theme()[QStringLiteral("default")][QStringLiteral("homepage")];
     const ThemeValue before = homepage[QStringLiteral("background")];
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     EXPECT_EQ(homepage[QStringLiteral("background")], before);
     manager.reset();
 
@@ -263,22 +272,24 @@ TEST_F(PageManagerTest, HomeBackgroundFollowsThePictureOfTheAssetFolder)
     picture.close();
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     QDir::setCurrent(previous);
     EXPECT_EQ(homepage[QStringLiteral("background")],
-              ThemeValue(QStringLiteral("url(ui/assets/img/default/background_1280x800.png)")));
+        ThemeValue(QStringLiteral("url(ui/assets/img/default/background_1280x800.png)")));
     theme()[QStringLiteral("default")][QStringLiteral("homepage")].set(QStringLiteral("background"), before);
 }
 
 TEST_F(PageManagerTest, SwitchReplacesThePageInTheLayout)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     manager->show();
     show("Home");
     manager->navigate_to(QStringLiteral("Action"));
 
-    EXPECT_EQ(page_calls(), QStringList{QStringLiteral("Action.refresh_ui")});
-    EXPECT_EQ(switching(capture->take()), QStringList{info(QStringLiteral("Navigation réussie vers la page 'Action'"))});
+    EXPECT_EQ(page_calls(), QStringList { QStringLiteral("Action.refresh_ui") });
+    EXPECT_EQ(
+        switching(capture->take()), QStringList { info(QStringLiteral("Navigation réussie vers la page 'Action'")) });
     EXPECT_EQ(container()->layout()->count(), 1);
     EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Action"));
     EXPECT_TRUE(page("Action")->isVisible());
@@ -293,7 +304,8 @@ TEST_F(PageManagerTest, SamePageIsNotShownAgain)
 {
     qputenv("ENV", "dev");
     capture.emplace();
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     show("Action");
     state.set_prev_page(QStringLiteral("Elsewhere"));
     CustomApplication::instance()->on_page_changed(QStringLiteral("Reported"));
@@ -302,46 +314,49 @@ TEST_F(PageManagerTest, SamePageIsNotShownAgain)
     manager->navigate_to(QStringLiteral("Action"));
     EXPECT_TRUE(page_calls().isEmpty());
     EXPECT_EQ(switching(capture->take()),
-              QStringList{PM + QStringLiteral("DEBUG - Already on page 'Action', skipping navigation")});
+        QStringList { PM + QStringLiteral("DEBUG - Already on page 'Action', skipping navigation") });
     EXPECT_EQ(state.prev_page(), QStringLiteral("Elsewhere"));
     EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Reported"));
 }
 
 TEST_F(PageManagerTest, UnresolvableNamesChangeNothingOrLeadHome)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     show("Action");
 
     manager->navigate_to(QString());
     EXPECT_EQ(switching(capture->take()),
-              QStringList{QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide")});
+        QStringList { QStringLiteral("Navigation_manager - ERROR - Nom de page invalide : la valeur est vide") });
     EXPECT_EQ(manager->current_page(), page("Action"));
 
     manager->navigate_to(QStringLiteral("Nope"));
     EXPECT_EQ(switching(capture->take()),
-              (QStringList{QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
-                                          "dans les pages disponibles. Pages disponibles : ['Home', 'Action']"),
-                  QStringLiteral("Navigation_manager - INFO - Redirection vers la page d'accueil"),
-                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+        (QStringList {
+            QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
+                           "dans les pages disponibles. Pages disponibles : ['Home', 'Action']"),
+            QStringLiteral("Navigation_manager - INFO - Redirection vers la page d'accueil"),
+            info(QStringLiteral("Navigation réussie vers la page 'Home'")) }));
     EXPECT_EQ(manager->current_page(), page("Home"));
 }
 
 TEST_F(PageManagerTest, NothingHappensWithoutHome)
 {
-    build({QStringLiteral("Action"), QStringLiteral("End")}, registry_of({QStringLiteral("Action"), QStringLiteral("End")}));
+    build({ QStringLiteral("Action"), QStringLiteral("End") },
+        registry_of({ QStringLiteral("Action"), QStringLiteral("End") }));
     EXPECT_EQ(manager->current_page(), nullptr);
     show("End");
     manager->navigate_to(QStringLiteral("Nope"));
     EXPECT_EQ(switching(capture->take()),
-              QStringList{QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
-                                         "dans les pages disponibles. Pages disponibles : ['Action', 'End']")});
+        QStringList { QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas "
+                                     "dans les pages disponibles. Pages disponibles : ['Action', 'End']") });
     EXPECT_EQ(manager->current_page(), page("End"));
 }
 
 TEST_F(PageManagerTest, HelpKeepsThePreviousPage)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help")},
-          registry_of({QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Help") }));
     show("Action");
     manager->navigate_to(QStringLiteral("Help"));
     EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
@@ -351,18 +366,18 @@ TEST_F(PageManagerTest, HelpKeepsThePreviousPage)
 
 TEST_F(PageManagerTest, FailingRefreshIsLoggedAndThePageStillShown)
 {
-    PageRegistry table = registry_of({QStringLiteral("Home")});
-    _register(table, QStringLiteral("default"),
-              recording_class(QStringLiteral("Action"), failing_refresh()));
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, table);
+    PageRegistry table = registry_of({ QStringLiteral("Home") });
+    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Action"), failing_refresh()));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") }, table);
     manager->show();
     show("Home");
 
     manager->navigate_to(QStringLiteral("Action"));
     const QStringList records = switching(capture->take());
     ASSERT_EQ(records.size(), 3);
-    EXPECT_EQ(records[0], error(QStringLiteral("Erreur lors du rafraîchissement de l'interface de la page 'Action': "
-                                               "rafraîchissement impossible")));
+    EXPECT_EQ(records[0],
+        error(QStringLiteral("Erreur lors du rafraîchissement de l'interface de la page 'Action': "
+                             "rafraîchissement impossible")));
     EXPECT_TRUE(records[1].startsWith(error(QStringLiteral("Traceback"))));
     EXPECT_TRUE(records[1].endsWith(QStringLiteral("ValueError: rafraîchissement impossible")));
     EXPECT_EQ(records[2], info(QStringLiteral("Navigation réussie vers la page 'Action'")));
@@ -372,16 +387,17 @@ TEST_F(PageManagerTest, FailingRefreshIsLoggedAndThePageStillShown)
 
 TEST_F(PageManagerTest, PageShownFromARefreshStaysAloneOnScreen)
 {
-    PageRegistry table = registry_of({QStringLiteral("Home"), QStringLiteral("Screen_lock")});
+    PageRegistry table = registry_of({ QStringLiteral("Home"), QStringLiteral("Screen_lock") });
     PageBehaviour locked;
     locked.navigate_in_refresh = QStringLiteral("Screen_lock");
     _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Lockers"), locked));
-    build({QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock")}, table);
+    build({ QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock") }, table);
     manager->show();
     show("Home");
 
     manager->navigate_to(QStringLiteral("Lockers"));
-    EXPECT_EQ(page_calls(), (QStringList{QStringLiteral("Lockers.refresh_ui"), QStringLiteral("Screen_lock.refresh_ui")}));
+    EXPECT_EQ(
+        page_calls(), (QStringList { QStringLiteral("Lockers.refresh_ui"), QStringLiteral("Screen_lock.refresh_ui") }));
     EXPECT_EQ(manager->current_page(), page("Screen_lock"));
     EXPECT_EQ(container()->layout()->count(), 1);
     EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Screen_lock"));
@@ -390,13 +406,14 @@ TEST_F(PageManagerTest, PageShownFromARefreshStaysAloneOnScreen)
     // The outer switch reports under its own name, after the inner one.
     EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Lockers"));
     EXPECT_EQ(switching(capture->take()),
-              (QStringList{info(QStringLiteral("Navigation réussie vers la page 'Screen_lock'")),
-                  info(QStringLiteral("Navigation réussie vers la page 'Lockers'"))}));
+        (QStringList { info(QStringLiteral("Navigation réussie vers la page 'Screen_lock'")),
+            info(QStringLiteral("Navigation réussie vers la page 'Lockers'")) }));
 }
 
 TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     show("Home");
     delete page("Action");
 
@@ -404,8 +421,9 @@ TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
     const QStringList records = switching(capture->take());
     ASSERT_EQ(records.size(), 7);
     EXPECT_TRUE(records[0].startsWith(error(QStringLiteral("Erreur lors du rafraîchissement"))));
-    EXPECT_EQ(records[2], error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Action': "
-                                               "la page 'Action' n'existe plus")));
+    EXPECT_EQ(records[2],
+        error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Action': "
+                             "la page 'Action' n'existe plus")));
     EXPECT_TRUE(records[3].startsWith(error(QStringLiteral("Traceback"))));
     EXPECT_EQ(records[4], info(QStringLiteral("Redirection vers la page d'accueil suite à une erreur critique")));
     // The failed switch had already left Home: the redirection finds no page to take down.
@@ -416,43 +434,46 @@ TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
 
 TEST_F(PageManagerTest, UnexpectedErrorOnHomeEndsAfterTwoLines)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     show("Action");
     delete page("Home");
 
     manager->navigate_to(QStringLiteral("Home"));
-    const QStringList records = of(capture->take(), {PM + QStringLiteral("ERROR - Erreur inattendue"),
-                                                        PM + QStringLiteral("INFO")});
-    EXPECT_EQ(records, QStringList{error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Home': "
-                                                        "la page 'Home' n'existe plus"))});
+    const QStringList records
+        = of(capture->take(), { PM + QStringLiteral("ERROR - Erreur inattendue"), PM + QStringLiteral("INFO") });
+    EXPECT_EQ(records,
+        QStringList { error(QStringLiteral("Erreur inattendue lors de la navigation vers la page 'Home': "
+                                           "la page 'Home' n'existe plus")) });
 }
 
 TEST_F(PageManagerTest, PageGoneWhenLeftIsWarnedAndTheSwitchGoesOn)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     show("Action");
     delete page("Action");
 
     manager->navigate_to(QStringLiteral("Home"));
     EXPECT_EQ(switching(capture->take()),
-              (QStringList{warning(QStringLiteral("Erreur lors de la suppression de l'ancienne page (probablement déjà "
-                                                  "détruite): la page affichée n'existe plus")),
-                  info(QStringLiteral("Navigation réussie vers la page 'Home'"))}));
+        (QStringList { warning(QStringLiteral("Erreur lors de la suppression de l'ancienne page (probablement déjà "
+                                              "détruite): la page affichée n'existe plus")),
+            info(QStringLiteral("Navigation réussie vers la page 'Home'")) }));
     EXPECT_EQ(manager->current_page(), page("Home"));
 }
 
 TEST_F(PageManagerTest, CodeManagerIsLentToThePageShownOnly)
 {
-    PageRegistry table = registry_of({QStringLiteral("Home")});
+    PageRegistry table = registry_of({ QStringLiteral("Home") });
     // A page that signs up with the code manager when it is built.
-    table[QStringLiteral("default")].insert_or_assign(
-        QStringLiteral("Lockers"),
-        PageClass{QStringLiteral("Lockers"), {QStringLiteral("CodeManager")},
+    table[QStringLiteral("default")].insert_or_assign(QStringLiteral("Lockers"),
+        PageClass { QStringLiteral("Lockers"), { QStringLiteral("CodeManager") },
             [](const PageArgs& args, const PageServices& services) {
                 qobject_cast<CodeManager*>(services.at(0))->register_page(QStringLiteral("Lockers"));
-                return std::make_unique<test::RecordingPage>(args, services, QStringLiteral("Lockers"), PageBehaviour{});
-            }});
-    build({QStringLiteral("Home"), QStringLiteral("Lockers")}, table);
+                return std::make_unique<test::RecordingPage>(
+                    args, services, QStringLiteral("Lockers"), PageBehaviour {});
+            } });
+    build({ QStringLiteral("Home"), QStringLiteral("Lockers") }, table);
     EXPECT_EQ(manager->code_manager().current_page(), QString());
     manager->navigate_to(QStringLiteral("Lockers"));
     EXPECT_EQ(manager->code_manager().current_page(), QStringLiteral("Lockers"));
@@ -462,7 +483,8 @@ TEST_F(PageManagerTest, CodeManagerIsLentToThePageShownOnly)
 
 TEST_F(PageManagerTest, ShownPageCarriesTheActivityFilter)
 {
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}));
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
     manager->show();
     manager->navigate_to(QStringLiteral("Action"));
     auto* field = static_cast<test::RecordingPage*>(page("Action"))->field;
@@ -476,23 +498,23 @@ TEST_F(PageManagerTest, AdvertisementIsAddedWhenConfigured)
 {
     const PageClass advertisement = recording_class(QStringLiteral("Advertisement"));
     qputenv("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
-    build({QStringLiteral("Home"), QStringLiteral("Action")}, registry_of({QStringLiteral("Home"), QStringLiteral("Action")}),
-          &advertisement);
+    build({ QStringLiteral("Home"), QStringLiteral("Action") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }), &advertisement);
     EXPECT_EQ(manager->page_names(),
-              (QStringList{QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Advertisement")}));
+        (QStringList { QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Advertisement") }));
     EXPECT_TRUE(build_records.contains(info(QStringLiteral("Page Advertisement ajoutée au dictionnaire self.pages"))));
     manager.reset();
 
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}), nullptr);
-    EXPECT_EQ(manager->page_names(), QStringList{QStringLiteral("Home")});
-    EXPECT_TRUE(build_records.contains(warning(
-        QStringLiteral("ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)"))));
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }), nullptr);
+    EXPECT_EQ(manager->page_names(), QStringList { QStringLiteral("Home") });
+    EXPECT_TRUE(build_records.contains(warning(QStringLiteral(
+        "ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)"))));
     manager.reset();
 
     qputenv("ADVERTISEMENT_URL", "");
-    build({QStringLiteral("Home")}, registry_of({QStringLiteral("Home")}), &advertisement);
-    EXPECT_EQ(manager->page_names(), QStringList{QStringLiteral("Home")});
-    EXPECT_TRUE(of(build_records, {PM + QStringLiteral("WARNING")}).isEmpty());
+    build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }), &advertisement);
+    EXPECT_EQ(manager->page_names(), QStringList { QStringLiteral("Home") });
+    EXPECT_TRUE(of(build_records, { PM + QStringLiteral("WARNING") }).isEmpty());
 }
 
 } // namespace

@@ -21,19 +21,16 @@ class PageRegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* name : {"Home", "Screen_lock", "Miles", "End"}) {
+        for (const char* name : { "Home", "Screen_lock", "Miles", "End" }) {
             _register(registry, QStringLiteral("default"), recording_class(QString::fromUtf8(name)));
         }
         _register(registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Home")));
-        for (const char* name : {"Vehicle_mechanical", "Action", "Dropoff_info", "Home"}) {
+        for (const char* name : { "Vehicle_mechanical", "Action", "Dropoff_info", "Home" }) {
             _register(registry, QStringLiteral("vorrel"), recording_class(QString::fromUtf8(name)));
         }
     }
 
-    const PageClass* entry(const QString& journey, const QString& name) const
-    {
-        return &registry.at(journey).at(name);
-    }
+    const PageClass* entry(const QString& journey, const QString& name) const { return &registry.at(journey).at(name); }
 
     PageRegistry registry;
 };
@@ -48,14 +45,14 @@ TEST_F(PageRegistryTest, ResolvesInTheJourneyThenInDefault)
         const PageClass* expected;
     };
     const std::vector<Case> cases = {
-        {"edition class of the journey", QStringLiteral("Home"), QStringLiteral("mirvelle"),
-            entry(QStringLiteral("mirvelle"), QStringLiteral("Home"))},
-        {"template through default", QStringLiteral("Screen_lock"), QStringLiteral("vorrel"),
-            entry(QStringLiteral("default"), QStringLiteral("Screen_lock"))},
-        {"journey without a table", QStringLiteral("Home"), QStringLiteral("nowhere"),
-            entry(QStringLiteral("default"), QStringLiteral("Home"))},
-        {"the default journey itself", QStringLiteral("Home"), QStringLiteral("default"),
-            entry(QStringLiteral("default"), QStringLiteral("Home"))},
+        { "edition class of the journey", QStringLiteral("Home"), QStringLiteral("mirvelle"),
+            entry(QStringLiteral("mirvelle"), QStringLiteral("Home")) },
+        { "template through default", QStringLiteral("Screen_lock"), QStringLiteral("vorrel"),
+            entry(QStringLiteral("default"), QStringLiteral("Screen_lock")) },
+        { "journey without a table", QStringLiteral("Home"), QStringLiteral("nowhere"),
+            entry(QStringLiteral("default"), QStringLiteral("Home")) },
+        { "the default journey itself", QStringLiteral("Home"), QStringLiteral("default"),
+            entry(QStringLiteral("default"), QStringLiteral("Home")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -73,16 +70,16 @@ TEST_F(PageRegistryTest, MissingNameListsOnlyTheJourneysOwnNamesSorted)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"own table", QStringLiteral("Personal_code_validation"), QStringLiteral("vorrel"),
+        { "own table", QStringLiteral("Personal_code_validation"), QStringLiteral("vorrel"),
             QStringLiteral("\"Page inconnue 'Personal_code_validation' pour journey 'vorrel'. Disponibles: "
-                           "['Action', 'Dropoff_info', 'Home', 'Vehicle_mechanical']\"")},
-        {"no table", QStringLiteral("Reservation"), QStringLiteral("nowhere"),
-            QStringLiteral("\"Page inconnue 'Reservation' pour journey 'nowhere'. Disponibles: []\"")},
-        {"leading blank", QStringLiteral(" Home"), QStringLiteral("default"),
+                           "['Action', 'Dropoff_info', 'Home', 'Vehicle_mechanical']\"") },
+        { "no table", QStringLiteral("Reservation"), QStringLiteral("nowhere"),
+            QStringLiteral("\"Page inconnue 'Reservation' pour journey 'nowhere'. Disponibles: []\"") },
+        { "leading blank", QStringLiteral(" Home"), QStringLiteral("default"),
             QStringLiteral("\"Page inconnue ' Home' pour journey 'default'. Disponibles: "
-                           "['End', 'Home', 'Miles', 'Screen_lock']\"")},
-        {"other letter case", QStringLiteral("home"), QStringLiteral("mirvelle"),
-            QStringLiteral("\"Page inconnue 'home' pour journey 'mirvelle'. Disponibles: ['Home']\"")},
+                           "['End', 'Home', 'Miles', 'Screen_lock']\"") },
+        { "other letter case", QStringLiteral("home"), QStringLiteral("mirvelle"),
+            QStringLiteral("\"Page inconnue 'home' pour journey 'mirvelle'. Disponibles: ['Home']\"") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -104,10 +101,10 @@ TEST_F(PageRegistryTest, BlankEntriesAreInvalid)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"empty name", QString(), QStringLiteral("Page invalide: ''")},
-        {"blanks", QStringLiteral("   "), QStringLiteral("Page invalide: '   '")},
-        {"tab and line break", QStringLiteral("\t\n"), QStringLiteral("Page invalide: '\\t\\n'")},
-        {"no class", static_cast<const PageClass*>(nullptr), QStringLiteral("Page invalide: None")},
+        { "empty name", QString(), QStringLiteral("Page invalide: ''") },
+        { "blanks", QStringLiteral("   "), QStringLiteral("Page invalide: '   '") },
+        { "tab and line break", QStringLiteral("\t\n"), QStringLiteral("Page invalide: '\\t\\n'") },
+        { "no class", static_cast<const PageClass*>(nullptr), QStringLiteral("Page invalide: None") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -130,17 +127,17 @@ TEST_F(PageRegistryTest, ResolvesAListInOrderOrNotAtAll)
 {
     EXPECT_TRUE(resolve_pages(QStringList(), QStringLiteral("vorrel"), registry).empty());
 
-    const auto twice = resolve_pages(
-        QStringList{QStringLiteral("Home"), QStringLiteral("Screen_lock"), QStringLiteral("Home")},
-        QStringLiteral("vorrel"), registry);
-    const std::vector<const PageClass*> expected = {entry(QStringLiteral("vorrel"), QStringLiteral("Home")),
+    const auto twice
+        = resolve_pages(QStringList { QStringLiteral("Home"), QStringLiteral("Screen_lock"), QStringLiteral("Home") },
+            QStringLiteral("vorrel"), registry);
+    const std::vector<const PageClass*> expected = { entry(QStringLiteral("vorrel"), QStringLiteral("Home")),
         entry(QStringLiteral("default"), QStringLiteral("Screen_lock")),
-        entry(QStringLiteral("vorrel"), QStringLiteral("Home"))};
+        entry(QStringLiteral("vorrel"), QStringLiteral("Home")) };
     EXPECT_EQ(twice, expected);
 
     try {
-        resolve_pages(QStringList{QStringLiteral("Home"), QString(), QStringLiteral("End")}, QStringLiteral("default"),
-                      registry);
+        resolve_pages(QStringList { QStringLiteral("Home"), QString(), QStringLiteral("End") },
+            QStringLiteral("default"), registry);
         ADD_FAILURE() << "no error";
     } catch (const ValueError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Page invalide: ''"));
@@ -149,10 +146,11 @@ TEST_F(PageRegistryTest, ResolvesAListInOrderOrNotAtAll)
 
 TEST_F(PageRegistryTest, RegisteringAPairAgainReplacesTheClass)
 {
-    _register(registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Home"), {}, {QStringLiteral("X")}));
+    _register(
+        registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Home"), {}, { QStringLiteral("X") }));
     EXPECT_EQ(registry.at(QStringLiteral("mirvelle")).size(), 1U);
     EXPECT_EQ(resolve_page(QStringLiteral("Home"), QStringLiteral("mirvelle"), registry)->services,
-              QStringList{QStringLiteral("X")});
+        QStringList { QStringLiteral("X") });
 }
 
 // A page class as later pages declare theirs: name and services are static members.
@@ -160,7 +158,7 @@ class ReaderPage : public Page
 {
 public:
     static constexpr auto page_name = "Lockers";
-    static inline const QStringList services = {QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager")};
+    static inline const QStringList services = { QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager") };
 
     ReaderPage(PageArgs args, PageServices given)
         : Page(std::move(args), std::move(given))
@@ -187,7 +185,7 @@ TEST(PageClassTest, TakesNameAndServicesFromTheClass)
 {
     const PageClass reader = page_class<ReaderPage>();
     EXPECT_EQ(reader.page_name, QStringLiteral("Lockers"));
-    EXPECT_EQ(reader.services, (QStringList{QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager")}));
+    EXPECT_EQ(reader.services, (QStringList { QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager") }));
     const PageClass plain = page_class<PlainPage>();
     EXPECT_EQ(plain.page_name, QStringLiteral("Plain"));
     EXPECT_TRUE(plain.services.isEmpty());
@@ -200,9 +198,10 @@ TEST(PageClassTest, ConstructsThenBuildsWithTheArgumentsGiven)
     PageArgs args;
     args.theme_name = QStringLiteral("default");
     args.assets_name = QStringLiteral("default");
-    const std::unique_ptr<Page> page = page_class<ReaderPage>().construct(args, {&code_manager});
-    EXPECT_EQ(page_calls(), (QStringList{QStringLiteral("ReaderPage.constructor:0"), QStringLiteral("ReaderPage.build")}));
-    EXPECT_EQ(page->services(), PageServices{&code_manager});
+    const std::unique_ptr<Page> page = page_class<ReaderPage>().construct(args, { &code_manager });
+    EXPECT_EQ(
+        page_calls(), (QStringList { QStringLiteral("ReaderPage.constructor:0"), QStringLiteral("ReaderPage.build") }));
+    EXPECT_EQ(page->services(), PageServices { &code_manager });
     EXPECT_EQ(page->args().theme_name, QStringLiteral("default"));
 }
 

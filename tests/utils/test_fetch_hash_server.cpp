@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 // The application state's digest as the fetch leaves it.
 struct Holder
@@ -31,10 +33,10 @@ TEST(FetchServerHash, StoresAndReturnsTheDigest)
         const char* name;
         std::optional<QString> digest;
     };
-    const std::vector<Case> cases{
-        {"worker digest", QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08")},
-        {"no worker address in production", QStringLiteral("NONE")},
-        {"answer without digest", std::nullopt},
+    const std::vector<Case> cases {
+        { "worker digest", QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08") },
+        { "no worker address in production", QStringLiteral("NONE") },
+        { "answer without digest", std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,12 +55,12 @@ TEST(FetchServerHash, FailureClearsTheDigestAndIsLoggedWithItsReason)
         std::function<std::optional<QString>()> fetch;
         QString reason;
     };
-    const std::vector<Case> cases{
-        {"unreachable worker", []() -> std::optional<QString> { throw EnvironmentError("Connection refused"); },
-         QStringLiteral("Connection refused")},
-        {"standard error", []() -> std::optional<QString> { throw std::runtime_error("HTTP 500"); },
-         QStringLiteral("HTTP 500")},
-        {"anything else", []() -> std::optional<QString> { throw 42; }, QStringLiteral("unknown error")},
+    const std::vector<Case> cases {
+        { "unreachable worker", []() -> std::optional<QString> { throw EnvironmentError("Connection refused"); },
+            QStringLiteral("Connection refused") },
+        { "standard error", []() -> std::optional<QString> { throw std::runtime_error("HTTP 500"); },
+            QStringLiteral("HTTP 500") },
+        { "anything else", []() -> std::optional<QString> { throw 42; }, QStringLiteral("unknown error") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 TEST(GetDimension, ChoosesByTheFlag)
 {
@@ -15,7 +17,7 @@ TEST(GetDimension, ChoosesByTheFlag)
 
 TEST(GetDimension, HandsValuesBackUnchanged)
 {
-    const ThemeValue header = ThemeValue::Map{{"height", 125}, {"height-screen-1920", 150}};
+    const ThemeValue header = ThemeValue::Map { { "height", 125 }, { "height-screen-1920", 150 } };
     EXPECT_EQ(get_dimension(header["height"], header["height-screen-1920"], true).integer(), 150);
     EXPECT_EQ(get_dimension(QStringLiteral("18px"), QStringLiteral("24px"), false), QStringLiteral("18px"));
 }

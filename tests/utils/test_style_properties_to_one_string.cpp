@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 TEST(Convert, ExactTexts)
 {
@@ -15,30 +17,32 @@ TEST(Convert, ExactTexts)
         ThemeValue::Map properties;
         QString text;
     };
-    const std::vector<Case> cases{
-        {"empty map", {}, QString()},
-        {"one entry", {{"color", "red"}}, QStringLiteral("color: red; ")},
+    const std::vector<Case> cases {
+        { "empty map", {}, QString() },
+        { "one entry", { { "color", "red" } }, QStringLiteral("color: red; ") },
         // Two blanks between items, one at the end: 42 characters.
-        {"two entries", {{"background", "#D3D3D3"}, {"border-radius", "5px"}},
-         QStringLiteral("background: #D3D3D3;  border-radius: 5px; ")},
-        {"integer bare", {{"border-radius", 12}}, QStringLiteral("border-radius: 12; ")},
-        {"booleans", {{"active", true}, {"hidden", false}}, QStringLiteral("active: True;  hidden: False; ")},
-        {"empty text", {{"background", ""}}, QStringLiteral("background: ; ")},
-        {"nested map", {{"padding", "2px"}, {"disabled", ThemeValue::Map{{"color", "#FFFFFF"}, {"width", 10}, {"on", true}}}},
-         QStringLiteral("padding: 2px;  disabled: {'color': '#FFFFFF', 'width': 10, 'on': True}; ")},
+        { "two entries", { { "background", "#D3D3D3" }, { "border-radius", "5px" } },
+            QStringLiteral("background: #D3D3D3;  border-radius: 5px; ") },
+        { "integer bare", { { "border-radius", 12 } }, QStringLiteral("border-radius: 12; ") },
+        { "booleans", { { "active", true }, { "hidden", false } }, QStringLiteral("active: True;  hidden: False; ") },
+        { "empty text", { { "background", "" } }, QStringLiteral("background: ; ") },
+        { "nested map",
+            { { "padding", "2px" },
+                { "disabled", ThemeValue::Map { { "color", "#FFFFFF" }, { "width", 10 }, { "on", true } } } },
+            QStringLiteral("padding: 2px;  disabled: {'color': '#FFFFFF', 'width': 10, 'on': True}; ") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(convert(c.properties), c.text);
         EXPECT_EQ(convert(ThemeValue(c.properties)), c.text);
     }
-    EXPECT_EQ(convert(ThemeValue::Map{{"background", "#D3D3D3"}, {"border-radius", "5px"}}).size(), 42);
+    EXPECT_EQ(convert(ThemeValue::Map { { "background", "#D3D3D3" }, { "border-radius", "5px" } }).size(), 42);
 }
 
 TEST(Convert, KeepsTheMapsOrder)
 {
-    const ThemeValue::Map first{{"background", "#09002E"}, {"color", "#FFFFFF"}};
-    const ThemeValue::Map second{{"color", "#FFFFFF"}, {"background", "#09002E"}};
+    const ThemeValue::Map first { { "background", "#09002E" }, { "color", "#FFFFFF" } };
+    const ThemeValue::Map second { { "color", "#FFFFFF" }, { "background", "#09002E" } };
     EXPECT_EQ(convert(first), QStringLiteral("background: #09002E;  color: #FFFFFF; "));
     EXPECT_EQ(convert(second), QStringLiteral("color: #FFFFFF;  background: #09002E; "));
 }

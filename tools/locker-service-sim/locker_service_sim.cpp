@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace kelta::sim {
+namespace kelta::sim
+{
 
-namespace {
+namespace
+{
 
 using Json = nlohmann::ordered_json;
 
@@ -25,7 +27,7 @@ void answer(httplib::Response& res, int status, const Json& body)
 
 Json detail(const std::string& message)
 {
-    return Json{{"detail", Json{{"message", message}}}};
+    return Json { { "detail", Json { { "message", message } } } };
 }
 
 std::optional<Json> parse_object(const std::string& body)
@@ -124,7 +126,8 @@ std::map<int, std::string> LockerServiceSim::states() const
     const auto now = std::chrono::steady_clock::now();
     std::map<int, std::string> states;
     for (const auto& [cell, opened_at] : m_opened) {
-        const bool closed_by_itself = opened_at && m_config.auto_close.count() > 0 && now - *opened_at >= m_config.auto_close;
+        const bool closed_by_itself
+            = opened_at && m_config.auto_close.count() > 0 && now - *opened_at >= m_config.auto_close;
         states[cell] = opened_at && !closed_by_itself ? "OPENED" : "CLOSED";
     }
     return states;
@@ -184,8 +187,8 @@ void LockerServiceSim::open_by_request(const httplib::Request& req, httplib::Res
         return;
     }
     const std::optional<Json> body = parse_object(req.body);
-    if (!body || !body->contains("cellnumber") || !(*body)["cellnumber"].is_number_integer() || !body->contains("action")
-        || ((*body)["action"] != "checkout" && (*body)["action"] != "dropoff")) {
+    if (!body || !body->contains("cellnumber") || !(*body)["cellnumber"].is_number_integer()
+        || !body->contains("action") || ((*body)["action"] != "checkout" && (*body)["action"] != "dropoff")) {
         answer(res, 422, detail("Expected a JSON object with an integer cellnumber and an action"));
         return;
     }
@@ -197,10 +200,11 @@ void LockerServiceSim::open_by_request(const httplib::Request& req, httplib::Res
     }
     set_open(cell, true);
     note = "cell " + std::to_string(cell) + " opened, " + (*body)["action"].get<std::string>();
-    answer(res, 200, Json{{"message", "Lockercell opened"}, {"cellnumber", cell}});
+    answer(res, 200, Json { { "message", "Lockercell opened" }, { "cellnumber", cell } });
 }
 
-void LockerServiceSim::log_line(const httplib::Request& req, const httplib::Response& res, const std::string& note) const
+void LockerServiceSim::log_line(
+    const httplib::Request& req, const httplib::Response& res, const std::string& note) const
 {
     if (!m_config.log_requests) {
         return;
@@ -227,18 +231,18 @@ void LockerServiceSim::install_routes()
     s.Post(m_config.legacy_path, [this](const httplib::Request& req, httplib::Response& res) {
         const std::optional<Json> body = parse_object(req.body);
         if (!body || !body->contains("locker-number") || !(*body)["locker-number"].is_number_integer()) {
-            answer(res, 400, Json{{"status", "ERROR"}, {"message", "Expected {\"locker-number\": <integer>}"}});
+            answer(res, 400, Json { { "status", "ERROR" }, { "message", "Expected {\"locker-number\": <integer>}" } });
             return;
         }
         const int cell = (*body)["locker-number"].get<int>();
         if (!m_opened.contains(cell)) {
-            answer(res, 200, Json{{"status", "ERROR"}, {"message", "Unknown locker " + std::to_string(cell)}});
+            answer(res, 200, Json { { "status", "ERROR" }, { "message", "Unknown locker " + std::to_string(cell) } });
             t_note = "cell " + std::to_string(cell) + " unknown";
             return;
         }
         set_open(cell, true);
         t_note = "cell " + std::to_string(cell) + " opened";
-        answer(res, 200, Json{{"status", "SUCCESS"}});
+        answer(res, 200, Json { { "status", "SUCCESS" } });
     });
 
     // REST form.
@@ -250,16 +254,18 @@ void LockerServiceSim::install_routes()
         for (const auto& [cell, state] : this->states()) {
             states[std::to_string(cell)] = state;
         }
-        answer(res, 200, Json{{"message", "Lockercells states"}, {"states", states}});
+        answer(res, 200, Json { { "message", "Lockercells states" }, { "states", states } });
     });
-    for (const char* path : {"/activity-open/booking", "/activity-open/booking-qelm", "/activity-open/code-admin",
-                             "/activity-open/identifier"}) {
-        s.Post(path, [this](const httplib::Request& req, httplib::Response& res) { open_by_request(req, res, t_note); });
+    for (const char* path : { "/activity-open/booking", "/activity-open/booking-qelm", "/activity-open/code-admin",
+             "/activity-open/identifier" }) {
+        s.Post(
+            path, [this](const httplib::Request& req, httplib::Response& res) { open_by_request(req, res, t_note); });
     }
 
     // Worker service: the bookings digest.
     s.Post(R"(/api/v1/lockersystems/(\d+)/data-hash)", [this](const httplib::Request&, httplib::Response& res) {
-        answer(res, 200, m_config.bookings_hash ? Json{{"bookings_hash", *m_config.bookings_hash}} : Json::object());
+        answer(
+            res, 200, m_config.bookings_hash ? Json { { "bookings_hash", *m_config.bookings_hash } } : Json::object());
     });
 
     // Control of the simulator itself.

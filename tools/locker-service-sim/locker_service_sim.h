@@ -9,13 +9,15 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
+namespace httplib
+{
 class Server;
 struct Request;
 struct Response;
 } // namespace httplib
 
-namespace kelta::sim {
+namespace kelta::sim
+{
 
 // Stand-in for the locker-opening service (legacy and REST forms) and the worker service's digest request,
 // for running the kiosk without hardware and for end-to-end tests. Listens on 127.0.0.1 only.
@@ -26,7 +28,7 @@ struct SimConfig
     std::optional<std::string> api_key; // when set, every REST request must carry it in X-API-KEY
     std::string legacy_path = "/open";
     std::optional<std::string> bookings_hash; // answered by the digest request; none: "{}"
-    std::chrono::milliseconds auto_close{0}; // an opened door closes by itself after this; 0: stays open
+    std::chrono::milliseconds auto_close { 0 }; // an opened door closes by itself after this; 0: stays open
     bool log_requests = true; // one line per request on standard output
 };
 
@@ -36,7 +38,7 @@ struct Fault
     std::string path = "*";
     int status = 0; // 0: answer normally after the delay
     std::string body;
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay { 0 };
     int times = -1; // requests it applies to; -1: until cleared
 };
 

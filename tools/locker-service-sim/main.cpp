@@ -8,7 +8,8 @@
 #include <exception>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char* const kUsage = R"(Usage: locker-service-sim [options]
   --port N           port on 127.0.0.1 (default 8089)
@@ -76,8 +77,8 @@ int main(int argc, char** argv)
         }
         kelta::sim::LockerServiceSim sim(config);
         sim.bind();
-        std::printf("locker-service-sim listening on %s (%d cells, API key %s)\n", sim.base_url().c_str(),
-                    config.cells, config.api_key ? "required" : "not checked");
+        std::printf("locker-service-sim listening on %s (%d cells, API key %s)\n", sim.base_url().c_str(), config.cells,
+            config.api_key ? "required" : "not checked");
         std::fflush(stdout);
         sim.run();
     } catch (const std::exception& e) {

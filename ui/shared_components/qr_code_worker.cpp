@@ -40,8 +40,8 @@ std::unique_ptr<Worker>& single_instance()
 
 } // namespace
 
-std::chrono::milliseconds back_off_pause(int failures, std::chrono::milliseconds first,
-    std::chrono::milliseconds longest)
+std::chrono::milliseconds back_off_pause(
+    int failures, std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
     std::chrono::milliseconds pause = first;
     for (int i = 1; i < failures && pause < longest; ++i) {
@@ -121,7 +121,7 @@ void Worker::Reading::run(RunThread::Control& control)
 }
 
 Worker::Worker(QObject* parent)
-    : Worker(Options{}, parent)
+    : Worker(Options {}, parent)
 {
 }
 
@@ -144,8 +144,8 @@ Worker::Worker(Options options, QObject* parent)
             r.qrcode = nullptr;
         }
     }
-    m_thread = std::make_unique<RunThread>(
-        [reading = m_reading](RunThread::Control& control) { reading->run(control); });
+    m_thread
+        = std::make_unique<RunThread>([reading = m_reading](RunThread::Control& control) { reading->run(control); });
 }
 
 Worker::~Worker()

@@ -15,8 +15,8 @@ namespace kelta
 
 // The pause after `failures` failed reads in a row: `first`, doubled at each further failure, never longer than
 // `longest`. A scanner that is switched off or unplugged fails at once; without it the loop would spin.
-std::chrono::milliseconds back_off_pause(int failures, std::chrono::milliseconds first,
-    std::chrono::milliseconds longest);
+std::chrono::milliseconds back_off_pause(
+    int failures, std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
 // The thread that waits on the code scanner and hands each code it reads to the GUI thread as qr_code_signal.
 // Each run delivers at most one code and then ends; start_worker starts a new run, also when it comes while a
@@ -36,8 +36,8 @@ public:
     {
         // The code scanner service of SCANNER_MODEL when empty.
         ServiceFactory make_service;
-        std::chrono::milliseconds first_pause{250};
-        std::chrono::milliseconds longest_pause{8000};
+        std::chrono::milliseconds first_pause { 250 };
+        std::chrono::milliseconds longest_pause { 8000 };
     };
 
     // Reads QRCODE and IDLE_TIME (whole seconds, required: EnvironmentError otherwise) and builds the scanner

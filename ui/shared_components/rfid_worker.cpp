@@ -118,8 +118,8 @@ RFIDWorker::RFIDWorker(QObject* parent, ReadFunction read_uid)
         auto service = std::make_shared<RFIDService>();
         r.rfid = [service] { return service->read_card_uid(READ_SLICE_SECONDS); };
     }
-    m_thread = std::make_unique<RunThread>(
-        [reading = m_reading](RunThread::Control& control) { reading->run(control); });
+    m_thread
+        = std::make_unique<RunThread>([reading = m_reading](RunThread::Control& control) { reading->run(control); });
 }
 
 RFIDWorker::~RFIDWorker()

@@ -27,7 +27,7 @@ struct RunThread::Control::State
     std::function<void(Control&)> body;
 
     // Written by the owner's thread, read by the worker thread at every pass.
-    std::atomic<bool> is_running{true};
+    std::atomic<bool> is_running { true };
 
     mutable std::mutex mutex;
     std::condition_variable wake;

@@ -12,9 +12,11 @@
 #include <map>
 #include <set>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 using Json = nlohmann::ordered_json;
 
@@ -59,7 +61,7 @@ const Json& member(const ThemeFile& file, const char* key, Json::value_t type)
 
 QStringList split_path(const QString& path)
 {
-    return path.isEmpty() ? QStringList{} : path.split(QLatin1Char('.'));
+    return path.isEmpty() ? QStringList {} : path.split(QLatin1Char('.'));
 }
 
 // The map at a dotted path of `tree`; throws when a step is missing or not a map.
@@ -82,7 +84,7 @@ void merge(Json& target, const Json& changes)
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         auto existing = target.find(it.key());
         const bool both_maps = existing != target.end() && existing->is_object() && it->is_object()
-                               && !it->contains(PALETTE_KEY) && !existing->contains(PALETTE_KEY);
+            && !it->contains(PALETTE_KEY) && !existing->contains(PALETTE_KEY);
         if (both_maps) {
             merge(*existing, *it);
         } else {
@@ -151,14 +153,14 @@ public:
         const Json& palette = member(file, "palette", Json::value_t::object);
         auto base = file.content.find("base");
         if (base == file.content.end()) {
-            check_keys(file, {"palette", "theme"});
+            check_keys(file, { "palette", "theme" });
             theme.tree = member(file, "theme", Json::value_t::object);
             if (theme.tree.is_null()) {
                 fail(file.path, QStringLiteral("it has neither 'theme' nor 'base'"));
             }
             theme.palette = palette.is_null() ? Json::object() : palette;
         } else {
-            check_keys(file, {"base", "palette", "changes", "remove", "order"});
+            check_keys(file, { "base", "palette", "changes", "remove", "order" });
             if (!base->is_string() || !m_files.contains(text_of(base->get<std::string>()))) {
                 fail(file.path, QStringLiteral("unknown base %1").arg(text_of(base->dump())));
             }
@@ -274,7 +276,7 @@ ThemePackage load_theme_package(const QString& dir)
         throw EnvironmentError(QStringLiteral("Theme directory not found: %1").arg(dir));
     }
     std::map<QString, ThemeFile> files;
-    const QStringList names = theme_dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    const QStringList names = theme_dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name);
     for (const QString& file_name : names) {
         const QString name = file_name.chopped(5);
         const QString path = theme_dir.filePath(file_name);
@@ -285,7 +287,7 @@ ThemePackage load_theme_package(const QString& dir)
         if (!content.is_object()) {
             fail(path, QStringLiteral("it does not hold a JSON object"));
         }
-        files.emplace(name, ThemeFile{path, std::move(content)});
+        files.emplace(name, ThemeFile { path, std::move(content) });
     }
 
     Builder builder(files);

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace kelta {
+namespace kelta
+{
 
 // Every theme of the package under its theme name. Each theme is its own tree: no map is shared
 // between two themes, and every holder of the pointer sees a change made through another.

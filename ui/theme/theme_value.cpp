@@ -5,9 +5,11 @@
 
 #include <QStringList>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const char* kind_name(ThemeValue::Kind kind)
 {
@@ -33,7 +35,7 @@ const char* kind_name(ThemeValue::Kind kind)
 } // namespace
 
 ThemeValue::ThemeValue()
-    : m_value(Map{})
+    : m_value(Map {})
 {
 }
 

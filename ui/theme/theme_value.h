@@ -7,7 +7,8 @@
 #include <concepts>
 #include <variant>
 
-namespace kelta {
+namespace kelta
+{
 
 // One node of a theme: a leaf (text, integer, boolean) or a map of nodes that keeps its key order.
 // Look-ups are strict: a missing key throws KeyError naming the key, a node of the wrong kind TypeError.
@@ -32,8 +33,7 @@ public:
     ThemeValue(bool boolean);
     ThemeValue(Map map);
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    ThemeValue(T integer)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) ThemeValue(T integer)
         : m_value(static_cast<qint64>(integer))
     {
     }

@@ -18,14 +18,14 @@ struct Kind
     const char* pattern;
 };
 
-constexpr std::array<Kind, 6> KINDS{{
-    {"REPLICATION_CODE", R"(^\d{2}[a-zA-Z]{3}\d{1}$)"},
-    {"REPLICATION_CODES_EMBEDDED_ACTION", R"(^\d{2}[a-zA-Z]{3}\d{1}[cCdD]$)"},
-    {"LOCKERCELL_ADMIN_CODE", R"(^[a-zA-Z]{2}\d{3}[a-zA-Z]\d?$)"},
-    {"ZERO_DEFAULT_CODE", R"(^[a-hA-Hj-nJ-Np-zP-Z2-9]{10}$)"},
-    {"ZERO_DEFAULT_CODE_V2", R"(^[a-hA-Hj-nJ-Np-zP-Z2-9]{12}$)"},
-    {"UNKNOWN_CODE", R"(^.*$)"},
-}};
+constexpr std::array<Kind, 6> KINDS { {
+    { "REPLICATION_CODE", R"(^\d{2}[a-zA-Z]{3}\d{1}$)" },
+    { "REPLICATION_CODES_EMBEDDED_ACTION", R"(^\d{2}[a-zA-Z]{3}\d{1}[cCdD]$)" },
+    { "LOCKERCELL_ADMIN_CODE", R"(^[a-zA-Z]{2}\d{3}[a-zA-Z]\d?$)" },
+    { "ZERO_DEFAULT_CODE", R"(^[a-hA-Hj-nJ-Np-zP-Z2-9]{10}$)" },
+    { "ZERO_DEFAULT_CODE_V2", R"(^[a-hA-Hj-nJ-Np-zP-Z2-9]{12}$)" },
+    { "UNKNOWN_CODE", R"(^.*$)" },
+} };
 
 constexpr std::size_t KNOWN_KINDS = 5;
 
@@ -65,8 +65,8 @@ QString OpeningCodeType::get_regex() const
 
 std::vector<OpeningCodeType> OpeningCodeType::get_valid_code_types()
 {
-    return {REPLICATION_CODE, REPLICATION_CODE_EMBEDDED_ACTION, LOCKERCELL_ADMIN_CODE, ZERO_DEFAULT_CODE,
-            ZERO_DEFAULT_CODE_V2};
+    return { REPLICATION_CODE, REPLICATION_CODE_EMBEDDED_ACTION, LOCKERCELL_ADMIN_CODE, ZERO_DEFAULT_CODE,
+        ZERO_DEFAULT_CODE_V2 };
 }
 
 OpeningCodeType OpeningCodeIdentifier::identify(const QString& opening_code, bool throws_exception)

@@ -39,12 +39,12 @@ private:
     int m_index;
 };
 
-inline constexpr OpeningCodeType OpeningCodeType::REPLICATION_CODE{0};
-inline constexpr OpeningCodeType OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION{1};
-inline constexpr OpeningCodeType OpeningCodeType::LOCKERCELL_ADMIN_CODE{2};
-inline constexpr OpeningCodeType OpeningCodeType::ZERO_DEFAULT_CODE{3};
-inline constexpr OpeningCodeType OpeningCodeType::ZERO_DEFAULT_CODE_V2{4};
-inline constexpr OpeningCodeType OpeningCodeType::UNKNOWN_CODE{5};
+inline constexpr OpeningCodeType OpeningCodeType::REPLICATION_CODE { 0 };
+inline constexpr OpeningCodeType OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION { 1 };
+inline constexpr OpeningCodeType OpeningCodeType::LOCKERCELL_ADMIN_CODE { 2 };
+inline constexpr OpeningCodeType OpeningCodeType::ZERO_DEFAULT_CODE { 3 };
+inline constexpr OpeningCodeType OpeningCodeType::ZERO_DEFAULT_CODE_V2 { 4 };
+inline constexpr OpeningCodeType OpeningCodeType::UNKNOWN_CODE { 5 };
 
 inline QString to_text(OpeningCodeType type)
 {

@@ -43,8 +43,8 @@ QString lookup_status(StatusCodes status_code)
         return *word;
     }
     throw ValueError(QStringLiteral("Invalid status code : received ") + to_text(status_code)
-        + QStringLiteral(" expected ") + kStatusCodesEnumText + QStringLiteral(" in ")
-        + to_text(StatusCodeTypes::ERROR) + QStringLiteral(" or ") + to_text(StatusCodeTypes::SUCCESS));
+        + QStringLiteral(" expected ") + kStatusCodesEnumText + QStringLiteral(" in ") + to_text(StatusCodeTypes::ERROR)
+        + QStringLiteral(" or ") + to_text(StatusCodeTypes::SUCCESS));
 }
 
 QString personal_code_status(StatusCodes status_code)
@@ -135,9 +135,8 @@ void RfidCodeResponse::add_fields(UidDatas& dict) const
     }
 }
 
-SubmitPersonalCodeResponse::SubmitPersonalCodeResponse(StatusCodes status_code,
-    const std::optional<QString>& message_, std::vector<LockercellExtra> lockercells_,
-    std::vector<Booking> bookings_, std::vector<Booking> expiredBookings_)
+SubmitPersonalCodeResponse::SubmitPersonalCodeResponse(StatusCodes status_code, const std::optional<QString>& message_,
+    std::vector<LockercellExtra> lockercells_, std::vector<Booking> bookings_, std::vector<Booking> expiredBookings_)
     : status(personal_code_status(status_code))
     , translator(current_translator())
     , lockercells(std::move(lockercells_))

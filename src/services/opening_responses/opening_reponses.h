@@ -49,7 +49,8 @@ class ResponseWithStatusAndMessage
 public:
     // A handed-over message (even empty) is kept as is and no text is looked up. Throws ValueError
     // "Invalid status code : received ..." for a code of neither group, after the translator is made.
-    explicit ResponseWithStatusAndMessage(StatusCodes status_code, const std::optional<QString>& message = std::nullopt);
+    explicit ResponseWithStatusAndMessage(
+        StatusCodes status_code, const std::optional<QString>& message = std::nullopt);
     virtual ~ResponseWithStatusAndMessage() = default;
 
     // "translator", "status_code" (the code's text), "status", "message", then the subclass's fields.

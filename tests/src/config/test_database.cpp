@@ -23,7 +23,8 @@ using kelta::DateTime;
 using kelta::DbValue;
 using kelta::Row;
 
-namespace {
+namespace
+{
 
 const char* const CANNOT_CONNECT = "Cannot connect to database with given configuration.";
 const QString LINE_PREFIX = QStringLiteral("2024-03-09 07:05:03,042 - Config Database - ERROR - ");
@@ -33,7 +34,7 @@ QString dead_loopback_address()
 {
     for (int last = 2; last < 42; ++last) {
         const QString address = QStringLiteral("127.0.0.%1").arg(last);
-        sockaddr_in sa{};
+        sockaddr_in sa {};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(3306);
         inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr);
@@ -120,20 +121,20 @@ TEST_F(DatabaseConnectionTest, WritesLastOnlyWhenCommitted)
     const QString insert = QStringLiteral("INSERT INTO tarnelbkg_lockersystem (reference) VALUES (?)");
     {
         DatabaseConnection connection = kelta::connect_database();
-        connection.execute(insert, {QStringLiteral("closed-without-commit")});
+        connection.execute(insert, { QStringLiteral("closed-without-commit") });
         EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockersystem")), 1);
         connection.close();
     }
     {
         DatabaseConnection connection = kelta::connect_database();
-        connection.execute(insert, {QStringLiteral("destroyed-without-commit")});
+        connection.execute(insert, { QStringLiteral("destroyed-without-commit") });
     }
     {
         DatabaseConnection connection = kelta::connect_database();
-        connection.execute(insert, {QStringLiteral("rolled-back")});
+        connection.execute(insert, { QStringLiteral("rolled-back") });
         connection.rollback();
         EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockersystem")), 0);
-        connection.execute(insert, {QStringLiteral("committed")});
+        connection.execute(insert, { QStringLiteral("committed") });
         connection.commit();
     }
     const std::vector<Row> rows = db().query(QStringLiteral("SELECT reference FROM tarnelbkg_lockersystem"));
@@ -145,7 +146,8 @@ TEST_F(DatabaseConnectionTest, AnotherConnectionDoesNotSeeUncommittedWrites)
 {
     DatabaseConnection writer = kelta::connect_database();
     DatabaseConnection reader = kelta::connect_database();
-    writer.execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (reference) VALUES (?)"), {QStringLiteral("x")});
+    writer.execute(
+        QStringLiteral("INSERT INTO tarnelbkg_lockersystem (reference) VALUES (?)"), { QStringLiteral("x") });
     EXPECT_EQ(count_rows(reader, QStringLiteral("tarnelbkg_lockersystem")), 0);
     writer.commit();
     reader.commit(); // ends the reader's snapshot
@@ -162,15 +164,15 @@ TEST_F(DatabaseConnectionTest, StatementLeavingAWarningFailsAndWritesNothing)
         unsigned int errnum;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"value truncated on insert",
+    const std::vector<Case> cases {
+        { "value truncated on insert",
             QStringLiteral("INSERT IGNORE INTO tarnelbkg_lockercell (cellnumber, state) VALUES (?, ?)"),
-            {qint64(1), QString(40, QLatin1Char('A'))}, 1265,
-            QStringLiteral("1265: Data truncated for column 'state' at row 1")},
-        {"conversion in a select", QStringLiteral("SELECT CAST(? AS SIGNED) AS n"), {QStringLiteral("12abc")}, 1292,
-            QStringLiteral("1292: Truncated incorrect INTEGER value: '12abc'")},
-        {"note of a statement", QStringLiteral("DROP TABLE IF EXISTS no_such_table"), {}, 1051,
-            QStringLiteral("1051: Unknown table '%1.no_such_table'").arg(db().name())},
+            { qint64(1), QString(40, QLatin1Char('A')) }, 1265,
+            QStringLiteral("1265: Data truncated for column 'state' at row 1") },
+        { "conversion in a select", QStringLiteral("SELECT CAST(? AS SIGNED) AS n"), { QStringLiteral("12abc") }, 1292,
+            QStringLiteral("1292: Truncated incorrect INTEGER value: '12abc'") },
+        { "note of a statement", QStringLiteral("DROP TABLE IF EXISTS no_such_table"), {}, 1051,
+            QStringLiteral("1051: Unknown table '%1.no_such_table'").arg(db().name()) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +208,7 @@ TEST_F(DatabaseConnectionTest, ParameterCountMustMatchThePlaceholders)
 {
     DatabaseConnection connection = kelta::connect_database();
     try {
-        connection.execute(QStringLiteral("SELECT ? AS a, ? AS b"), {qint64(1)});
+        connection.execute(QStringLiteral("SELECT ? AS a, ? AS b"), { qint64(1) });
         FAIL() << "no error";
     } catch (const kelta::ValueError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("The statement takes 2 parameters, 1 given."));
@@ -222,39 +224,40 @@ TEST_F(DatabaseConnectionTest, ValuesRoundTrip)
         DbValue value;
     };
     const QString long_text(70000, QLatin1Char('j'));
-    const std::vector<Case> cases{
-        {"date-time with microseconds", "startdate", DateTime::from_parts(2024, 3, 1, 8, 0, 0, 250000)},
-        {"date-time, last microsecond", "enddate", DateTime::from_parts(2099, 12, 31, 23, 59, 59, 999999)},
-        {"date-time without fraction", "creation", DateTime::from_parts(1999, 1, 2, 3, 4, 5)},
-        {"NULL date-time", "lastactiondate", std::monostate{}},
-        {"utf8mb4 text", "name", QString::fromUtf8("Cl\xc3\xa9 \xf0\x9f\x94\x91 \xe2\x9c\x93")},
-        {"text that looks like SQL", "tag", QStringLiteral("O'Brien\"; DROP TABLE tarnelbkg_booking; --")},
-        {"empty text", "code", QString()},
-        {"negative integer", "user", qint64(-5)},
-        {"NULL integer", "object", std::monostate{}},
-        {"boolean", "expirationnotified", qint64(1)},
+    const std::vector<Case> cases {
+        { "date-time with microseconds", "startdate", DateTime::from_parts(2024, 3, 1, 8, 0, 0, 250000) },
+        { "date-time, last microsecond", "enddate", DateTime::from_parts(2099, 12, 31, 23, 59, 59, 999999) },
+        { "date-time without fraction", "creation", DateTime::from_parts(1999, 1, 2, 3, 4, 5) },
+        { "NULL date-time", "lastactiondate", std::monostate {} },
+        { "utf8mb4 text", "name", QString::fromUtf8("Cl\xc3\xa9 \xf0\x9f\x94\x91 \xe2\x9c\x93") },
+        { "text that looks like SQL", "tag", QStringLiteral("O'Brien\"; DROP TABLE tarnelbkg_booking; --") },
+        { "empty text", "code", QString() },
+        { "negative integer", "user", qint64(-5) },
+        { "NULL integer", "object", std::monostate {} },
+        { "boolean", "expirationnotified", qint64(1) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DatabaseConnection connection = kelta::connect_database();
-        connection.execute(QStringLiteral("INSERT INTO tarnelbkg_booking (`%1`) VALUES (?)").arg(c.column), {c.value});
+        connection.execute(
+            QStringLiteral("INSERT INTO tarnelbkg_booking (`%1`) VALUES (?)").arg(c.column), { c.value });
         const quint64 key = connection.last_insert_id();
         connection.commit();
         const std::vector<Row> rows = connection.query(
-            QStringLiteral("SELECT `%1` FROM tarnelbkg_booking WHERE tablekey = ?").arg(c.column), {quint64(key)});
+            QStringLiteral("SELECT `%1` FROM tarnelbkg_booking WHERE tablekey = ?").arg(c.column), { quint64(key) });
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at(QString::fromLatin1(c.column)), c.value);
     }
 
     const quint64 largest = std::numeric_limits<quint64>::max();
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (cypher_key, screen_width) VALUES (?, ?)"),
-        {largest, qint64(1024)});
+        { largest, qint64(1024) });
     const Row system = db().query(QStringLiteral("SELECT cypher_key, screen_width FROM tarnelbkg_lockersystem")).at(0);
     EXPECT_EQ(system.at(QStringLiteral("cypher_key")), DbValue(largest));
     EXPECT_EQ(system.at(QStringLiteral("screen_width")), DbValue(qint64(1024)));
 
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES (?, ?)"),
-        {QStringLiteral("ref"), long_text});
+        { QStringLiteral("ref"), long_text });
     const Row extra = db().query(QStringLiteral("SELECT metadata FROM tarnelbkg_booking_activity_extra")).at(0);
     EXPECT_EQ(extra.at(QStringLiteral("metadata")), DbValue(long_text));
 }
@@ -264,10 +267,10 @@ TEST_F(DatabaseConnectionTest, DateColumnsAndZeroDatesRead)
     DatabaseConnection connection = kelta::connect_database();
     const Row row = connection
                         .query(QStringLiteral("SELECT DATE(?) AS d, CAST(? AS DATETIME(6)) AS t"),
-                            {DateTime::from_parts(2024, 2, 29, 13, 14, 15, 16), QStringLiteral("0000-00-00")})
+                            { DateTime::from_parts(2024, 2, 29, 13, 14, 15, 16), QStringLiteral("0000-00-00") })
                         .at(0);
     EXPECT_EQ(row.at(QStringLiteral("d")), DbValue(DateTime::from_parts(2024, 2, 29)));
-    EXPECT_EQ(row.at(QStringLiteral("t")), DbValue(std::monostate{}));
+    EXPECT_EQ(row.at(QStringLiteral("t")), DbValue(std::monostate {}));
 }
 
 TEST_F(DatabaseConnectionTest, OtherTypesRead)
@@ -277,49 +280,51 @@ TEST_F(DatabaseConnectionTest, OtherTypesRead)
     const Row row = connection
                         .query(QStringLiteral("SELECT ? AS b, ? AS r, CAST(? AS DECIMAL(6, 2)) AS d, "
                                               "CAST(? AS TIME(6)) AS t"),
-                            {bytes, 2.5, QStringLiteral("1234.5"), QStringLiteral("12:34:56.5")})
+                            { bytes, 2.5, QStringLiteral("1234.5"), QStringLiteral("12:34:56.5") })
                         .at(0);
-    const Row expected{{QStringLiteral("b"), bytes}, {QStringLiteral("r"), 2.5},
-        {QStringLiteral("d"), QStringLiteral("1234.50")}, {QStringLiteral("t"), QStringLiteral("12:34:56.500000")}};
+    const Row expected { { QStringLiteral("b"), bytes }, { QStringLiteral("r"), 2.5 },
+        { QStringLiteral("d"), QStringLiteral("1234.50") },
+        { QStringLiteral("t"), QStringLiteral("12:34:56.500000") } };
     EXPECT_TRUE(row == expected);
 }
 
 TEST_F(DatabaseConnectionTest, RowsFollowTheSelectListAndColumnsComeWithoutRows)
 {
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockercell (tablekey, cellnumber, state) VALUES (7, 3, ?)"),
-        {QStringLiteral("AVAILABLE")});
+        { QStringLiteral("AVAILABLE") });
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking (tablekey, lockercell, code) VALUES (9, 7, ?)"),
-        {QStringLiteral("ABC")});
+        { QStringLiteral("ABC") });
     DatabaseConnection connection = kelta::connect_database();
 
     const kelta::DatabaseResult joined = connection.execute(
         QStringLiteral("SELECT c.state, b.tablekey, b.code, c.tablekey, c.cellnumber FROM tarnelbkg_booking b "
                        "JOIN tarnelbkg_lockercell c ON b.lockercell = c.tablekey"));
     EXPECT_EQ(joined.columns,
-        (QStringList{QStringLiteral("state"), QStringLiteral("tablekey"), QStringLiteral("code"),
-            QStringLiteral("tablekey"), QStringLiteral("cellnumber")}));
+        (QStringList { QStringLiteral("state"), QStringLiteral("tablekey"), QStringLiteral("code"),
+            QStringLiteral("tablekey"), QStringLiteral("cellnumber") }));
     ASSERT_EQ(joined.rows.size(), 1u);
     // Two columns named alike: the later value, at the place of the first.
-    const Row expected{{QStringLiteral("state"), QStringLiteral("AVAILABLE")}, {QStringLiteral("tablekey"), qint64(7)},
-        {QStringLiteral("code"), QStringLiteral("ABC")}, {QStringLiteral("cellnumber"), qint64(3)}};
+    const Row expected { { QStringLiteral("state"), QStringLiteral("AVAILABLE") },
+        { QStringLiteral("tablekey"), qint64(7) }, { QStringLiteral("code"), QStringLiteral("ABC") },
+        { QStringLiteral("cellnumber"), qint64(3) } };
     EXPECT_TRUE(joined.rows[0] == expected);
 
     const kelta::DatabaseResult empty = connection.execute(QStringLiteral("SELECT * FROM tarnelbkg_badge"));
     EXPECT_TRUE(empty.rows.empty());
     EXPECT_EQ(empty.columns,
-        (QStringList{QStringLiteral("tablekey"), QStringLiteral("rfid"), QStringLiteral("lockersystem"),
-            QStringLiteral("user"), QStringLiteral("expiration")}));
+        (QStringList { QStringLiteral("tablekey"), QStringLiteral("rfid"), QStringLiteral("lockersystem"),
+            QStringLiteral("user"), QStringLiteral("expiration") }));
 }
 
 TEST_F(DatabaseConnectionTest, WritesReportChangedRowsAndNewKey)
 {
     DatabaseConnection connection = kelta::connect_database();
     connection.execute(
-        QStringLiteral("INSERT INTO tarnelbkg_lockercell (cellnumber) VALUES (?), (?)"), {qint64(1), qint64(2)});
+        QStringLiteral("INSERT INTO tarnelbkg_lockercell (cellnumber) VALUES (?), (?)"), { qint64(1), qint64(2) });
     EXPECT_EQ(connection.affected_rows(), 2u);
     EXPECT_EQ(connection.last_insert_id(), 1u);
     connection.execute(QStringLiteral("UPDATE tarnelbkg_lockercell SET state = ? WHERE cellnumber > ?"),
-        {QStringLiteral("BOOKED"), qint64(5)});
+        { QStringLiteral("BOOKED"), qint64(5) });
     EXPECT_EQ(connection.affected_rows(), 0u);
 }
 
@@ -353,12 +358,12 @@ TEST_F(DatabaseConnectionTest, RefusedConnectionsLogTheirCauseAndThrowEnvironmen
         QByteArray value;
         QString line; // empty: checked by the pattern below
     };
-    const std::vector<Case> cases{
-        {"wrong password", "PASSWORDDB", wrong_password, LINE_PREFIX + QStringLiteral("Invalid database config.")},
-        {"unknown user", "USERDB", "nobody", LINE_PREFIX + QStringLiteral("Invalid database config.")},
-        {"unknown database", "DATABASE", "kelta_no_such_database",
-            LINE_PREFIX + QStringLiteral("Database does not exist.")},
-        {"server down", "HOSTDB", dead.toLatin1(), QString()},
+    const std::vector<Case> cases {
+        { "wrong password", "PASSWORDDB", wrong_password, LINE_PREFIX + QStringLiteral("Invalid database config.") },
+        { "unknown user", "USERDB", "nobody", LINE_PREFIX + QStringLiteral("Invalid database config.") },
+        { "unknown database", "DATABASE", "kelta_no_such_database",
+            LINE_PREFIX + QStringLiteral("Database does not exist.") },
+        { "server down", "HOSTDB", dead.toLatin1(), QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +398,7 @@ TEST_F(DatabaseConnectionTest, SettingsAreFixedUntilReloaded)
     connection.close();
 
     kelta::load_database_settings();
-    EXPECT_EQ(failed_connection_lines(), QStringList{LINE_PREFIX + QStringLiteral("Invalid database config.")});
+    EXPECT_EQ(failed_connection_lines(), QStringList { LINE_PREFIX + QStringLiteral("Invalid database config.") });
     db().use();
 }
 
@@ -403,7 +408,7 @@ TEST_F(DatabaseConnectionTest, UnsetDatabaseConnectsWithoutDefaultDatabase)
     kelta::load_database_settings();
     DatabaseConnection connection = kelta::connect_database();
     EXPECT_EQ(connection.query(QStringLiteral("SELECT DATABASE() AS name")).at(0).at(QStringLiteral("name")),
-        DbValue(std::monostate{}));
+        DbValue(std::monostate {}));
     db().use();
 }
 
@@ -454,8 +459,8 @@ TEST(SplitSqlScript, SplitsAtSemicolonsOutsideQuotesAndComments)
                                           "CREATE TABLE `a;b` (x TEXT DEFAULT 'it''s; here');\n"
                                           "/* block; comment */ INSERT INTO t VALUES (\"q;\\\"\"); # tail;\n"
                                           "SELECT 1");
-    const std::vector<QString> expected{QStringLiteral("CREATE TABLE `a;b` (x TEXT DEFAULT 'it''s; here')"),
-        QStringLiteral("INSERT INTO t VALUES (\"q;\\\"\")"), QStringLiteral("SELECT 1")};
+    const std::vector<QString> expected { QStringLiteral("CREATE TABLE `a;b` (x TEXT DEFAULT 'it''s; here')"),
+        QStringLiteral("INSERT INTO t VALUES (\"q;\\\"\")"), QStringLiteral("SELECT 1") };
     EXPECT_EQ(kelta::test::split_sql_script(script), expected);
 }
 

@@ -17,7 +17,8 @@ using kelta::test::open_to_all;
 using kelta::test::ProbeRun;
 using kelta::test::run_probe;
 
-namespace {
+namespace
+{
 
 using Pairs = std::vector<std::pair<QString, QString>>;
 
@@ -78,43 +79,44 @@ TEST(DotenvFormat, ReadsTheCommonDotenvForms)
         Pairs expected;
     };
     const Row rows[] = {
-        {"plain", "A=1", {}, {{"A", "1"}}},
-        {"export prefix", "export A=1\nexport\tB=2", {}, {{"A", "1"}, {"B", "2"}}},
-        {"a name that is export", "export=1", {}, {{"export", "1"}}},
-        {"blank lines and comments", "\n# comment\n   \nA=1\n   # indented comment\n\n", {}, {{"A", "1"}}},
-        {"blanks around the equals sign and the name", "  A = 1", {}, {{"A", "1"}}},
-        {"trailing comment after a blank", "A=value # comment", {}, {{"A", "value"}}},
-        {"hash without a blank before it", "A=val#ue", {}, {{"A", "val#ue"}}},
-        {"trailing blanks trimmed, inner ones kept", "A=a b  c \t ", {}, {{"A", "a b  c"}}},
-        {"empty value", "A=\nB=2", {}, {{"A", ""}, {"B", "2"}}},
-        {"only a comment after the equals sign", "A= # nothing", {}, {{"A", ""}}},
-        {"single quotes literal", "A='x \\n ${B} # y'", {{"B", "b"}}, {{"A", "x \\n ${B} # y"}}},
-        {"single quotes then a comment", "A='x' # c", {}, {{"A", "x"}}},
-        {"double quote escapes", "A=\"l1\\nl2\\t\\\"q\\\" \\\\ \\'s\\'\"", {}, {{"A", "l1\nl2\t\"q\" \\ 's'"}}},
-        {"every escape", "A=\"\\a\\b\\f\\r\\v\"", {}, {{"A", "\a\b\f\r\v"}}},
-        {"unknown escape kept", "A=\"a\\qb\"", {}, {{"A", "a\\qb"}}},
-        {"double quotes span lines", "A=\"line1\nline2\"\nB=2", {}, {{"A", "line1\nline2"}, {"B", "2"}}},
-        {"hash inside double quotes", "A=\"a # b\" # c", {}, {{"A", "a # b"}}},
-        {"reference to the process", "A=${X}", {{"X", "px"}}, {{"A", "px"}}},
-        {"reference to an earlier line", "X=fx\nA=${X}", {}, {{"X", "fx"}, {"A", "fx"}}},
-        {"the process beats an earlier line", "X=fx\nA=${X}", {{"X", "px"}}, {{"X", "fx"}, {"A", "px"}}},
-        {"a later line is not seen", "A=${X}\nX=fx", {}, {{"A", ""}, {"X", "fx"}}},
-        {"fallback", "A=${X:-fb}", {}, {{"A", "fb"}}},
-        {"nothing without a fallback", "A=pre${X}post", {}, {{"A", "prepost"}}},
-        {"set but empty beats the fallback", "A=${X:-fb}", {{"X", ""}}, {{"A", ""}}},
-        {"reference inside double quotes", "A=\"v=${X}\"", {{"X", "1"}}, {{"A", "v=1"}}},
-        {"dollar signs without braces stay", "A=$X and ${ and ${Y:Z}", {{"X", "1"}, {"Y", "2"}},
-            {{"A", "$X and ${ and ${Y:Z}"}}},
-        {"unterminated double quote skipped", "A=\"abc\nB=2", {}, {{"B", "2"}}},
-        {"unterminated single quote skipped", "A='abc\nB=2", {}, {{"B", "2"}}},
-        {"text after a quoted value skipped", "A=\"x\" y\nB=2", {}, {{"B", "2"}}},
-        {"a name without equals sign sets nothing", "JUSTNAME\nB=2", {}, {{"B", "2"}}},
-        {"no name skipped", "=x\nB=2", {}, {{"B", "2"}}},
-        {"a name with a blank skipped", "A B=1\nC=2", {}, {{"C", "2"}}},
-        {"quoted name", "'A'=1", {}, {{"A", "1"}}},
-        {"CRLF line ends", "A=1\r\nB=\"2\"\r\n", {}, {{"A", "1"}, {"B", "2"}}},
-        {"non-ASCII text", "A=café ☕", {}, {{"A", "café ☕"}}},
-        {"a name given twice keeps its place and its last value", "A=1\nB=2\nA=3", {}, {{"A", "3"}, {"B", "2"}}},
+        { "plain", "A=1", {}, { { "A", "1" } } },
+        { "export prefix", "export A=1\nexport\tB=2", {}, { { "A", "1" }, { "B", "2" } } },
+        { "a name that is export", "export=1", {}, { { "export", "1" } } },
+        { "blank lines and comments", "\n# comment\n   \nA=1\n   # indented comment\n\n", {}, { { "A", "1" } } },
+        { "blanks around the equals sign and the name", "  A = 1", {}, { { "A", "1" } } },
+        { "trailing comment after a blank", "A=value # comment", {}, { { "A", "value" } } },
+        { "hash without a blank before it", "A=val#ue", {}, { { "A", "val#ue" } } },
+        { "trailing blanks trimmed, inner ones kept", "A=a b  c \t ", {}, { { "A", "a b  c" } } },
+        { "empty value", "A=\nB=2", {}, { { "A", "" }, { "B", "2" } } },
+        { "only a comment after the equals sign", "A= # nothing", {}, { { "A", "" } } },
+        { "single quotes literal", "A='x \\n ${B} # y'", { { "B", "b" } }, { { "A", "x \\n ${B} # y" } } },
+        { "single quotes then a comment", "A='x' # c", {}, { { "A", "x" } } },
+        { "double quote escapes", "A=\"l1\\nl2\\t\\\"q\\\" \\\\ \\'s\\'\"", {}, { { "A", "l1\nl2\t\"q\" \\ 's'" } } },
+        { "every escape", "A=\"\\a\\b\\f\\r\\v\"", {}, { { "A", "\a\b\f\r\v" } } },
+        { "unknown escape kept", "A=\"a\\qb\"", {}, { { "A", "a\\qb" } } },
+        { "double quotes span lines", "A=\"line1\nline2\"\nB=2", {}, { { "A", "line1\nline2" }, { "B", "2" } } },
+        { "hash inside double quotes", "A=\"a # b\" # c", {}, { { "A", "a # b" } } },
+        { "reference to the process", "A=${X}", { { "X", "px" } }, { { "A", "px" } } },
+        { "reference to an earlier line", "X=fx\nA=${X}", {}, { { "X", "fx" }, { "A", "fx" } } },
+        { "the process beats an earlier line", "X=fx\nA=${X}", { { "X", "px" } }, { { "X", "fx" }, { "A", "px" } } },
+        { "a later line is not seen", "A=${X}\nX=fx", {}, { { "A", "" }, { "X", "fx" } } },
+        { "fallback", "A=${X:-fb}", {}, { { "A", "fb" } } },
+        { "nothing without a fallback", "A=pre${X}post", {}, { { "A", "prepost" } } },
+        { "set but empty beats the fallback", "A=${X:-fb}", { { "X", "" } }, { { "A", "" } } },
+        { "reference inside double quotes", "A=\"v=${X}\"", { { "X", "1" } }, { { "A", "v=1" } } },
+        { "dollar signs without braces stay", "A=$X and ${ and ${Y:Z}", { { "X", "1" }, { "Y", "2" } },
+            { { "A", "$X and ${ and ${Y:Z}" } } },
+        { "unterminated double quote skipped", "A=\"abc\nB=2", {}, { { "B", "2" } } },
+        { "unterminated single quote skipped", "A='abc\nB=2", {}, { { "B", "2" } } },
+        { "text after a quoted value skipped", "A=\"x\" y\nB=2", {}, { { "B", "2" } } },
+        { "a name without equals sign sets nothing", "JUSTNAME\nB=2", {}, { { "B", "2" } } },
+        { "no name skipped", "=x\nB=2", {}, { { "B", "2" } } },
+        { "a name with a blank skipped", "A B=1\nC=2", {}, { { "C", "2" } } },
+        { "quoted name", "'A'=1", {}, { { "A", "1" } } },
+        { "CRLF line ends", "A=1\r\nB=\"2\"\r\n", {}, { { "A", "1" }, { "B", "2" } } },
+        { "non-ASCII text", "A=café ☕", {}, { { "A", "café ☕" } } },
+        { "a name given twice keeps its place and its last value", "A=1\nB=2\nA=3", {},
+            { { "A", "3" }, { "B", "2" } } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -124,7 +126,7 @@ TEST(DotenvFormat, ReadsTheCommonDotenvForms)
 
 TEST_F(DotenvTest, LoadingNeverReplacesAVariableAlreadySet)
 {
-    uses({"KELTA_T_SET", "KELTA_T_EMPTY", "KELTA_T_NEW"});
+    uses({ "KELTA_T_SET", "KELTA_T_EMPTY", "KELTA_T_NEW" });
     qputenv("KELTA_T_SET", "process");
     qputenv("KELTA_T_EMPTY", "");
     write_file(path(".env"), "KELTA_T_SET=file\nKELTA_T_EMPTY=file\nKELTA_T_NEW=file\n");
@@ -138,7 +140,7 @@ TEST_F(DotenvTest, LoadingNeverReplacesAVariableAlreadySet)
 
 TEST_F(DotenvTest, LoadingAgainAddsNothing)
 {
-    uses({"KELTA_T_AGAIN"});
+    uses({ "KELTA_T_AGAIN" });
     write_file(path(".env"), "KELTA_T_AGAIN=first\n");
     EXPECT_TRUE(kelta::dotenv::load_dotenv(path(".env")));
     write_file(path(".env"), "KELTA_T_AGAIN=second\n");
@@ -148,7 +150,7 @@ TEST_F(DotenvTest, LoadingAgainAddsNothing)
 
 TEST_F(DotenvTest, FilesAreReadAsUtf8)
 {
-    uses({"KELTA_T_UTF8"});
+    uses({ "KELTA_T_UTF8" });
     write_file(path(".env"), "KELTA_T_UTF8=\"Démarrage ☕\"\n");
     EXPECT_TRUE(kelta::dotenv::load_dotenv(path(".env")));
     EXPECT_EQ(qEnvironmentVariable("KELTA_T_UTF8"), QStringLiteral("Démarrage ☕"));
@@ -179,7 +181,7 @@ TEST_F(DotenvTest, DefaultSearchTakesTheNearestEnvUpwards)
 
 TEST_F(DotenvTest, ProcessBeatsEveryFileAndTheSystemFileBeatsTheProgramDirectory)
 {
-    uses({"KELTA_T_P", "KELTA_T_S", "KELTA_T_G", "KELTA_T_UP"});
+    uses({ "KELTA_T_P", "KELTA_T_S", "KELTA_T_G", "KELTA_T_UP" });
     qputenv("KELTA_T_P", "process");
     write_file(path("system.env"), "KELTA_T_P=system\nKELTA_T_S=system\n");
     write_file(path("prog/.env"), "KELTA_T_P=program\nKELTA_T_S=program\nKELTA_T_G=program\n");
@@ -197,7 +199,7 @@ TEST_F(DotenvTest, ProcessBeatsEveryFileAndTheSystemFileBeatsTheProgramDirectory
 
 TEST_F(DotenvTest, DefaultSearchAddsAParentFileWhenTheProgramDirectoryHasNone)
 {
-    uses({"KELTA_T_PARENT"});
+    uses({ "KELTA_T_PARENT" });
     QDir().mkpath(path("prog"));
     write_file(path(".env"), "KELTA_T_PARENT=parent\n");
     EXPECT_FALSE(kelta::dotenv::load_program_dir_dotenv(path("prog")));
@@ -216,16 +218,16 @@ TEST_F(DotenvTest, TheThreeLoadsOfAStartedProgram)
     QDir().mkpath(path("elsewhere"));
 
     const ProbeRun result = run_probe(probe,
-        {"system-env=" + path("system.env"), "setup", "program-env", "default-env", "print=P", "print=S", "print=G",
-            "print=U", "print=LOG_PATH"},
-        path("elsewhere"), {{"P", "process"}});
+        { "system-env=" + path("system.env"), "setup", "program-env", "default-env", "print=P", "print=S", "print=G",
+            "print=U", "print=LOG_PATH" },
+        path("elsewhere"), { { "P", "process" } });
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, QStringLiteral("P=process\nS=system\nG=program\nU unset\nLOG_PATH=%1\n").arg(path("logs")));
     EXPECT_TRUE(QFile::exists(path("logs/main.log")));
 
     // Without a .env beside the program, the default search takes the parent's.
     QFile::remove(path("kiosk/bin/.env"));
-    const ProbeRun parent = run_probe(probe, {"program-env", "default-env", "print=G", "print=U"}, path("elsewhere"));
+    const ProbeRun parent = run_probe(probe, { "program-env", "default-env", "print=G", "print=U" }, path("elsewhere"));
     ASSERT_EQ(parent.exit_code, 0) << parent.err.toStdString();
     EXPECT_EQ(parent.out, QStringLiteral("G=parent\nU=parent\n"));
 }
@@ -237,7 +239,7 @@ TEST_F(DotenvTest, AnUnreadableFileIsAnError)
     write_file(path("secret.env"), "A=1\n");
     open_to_all(path("secret.env"), 0000);
 
-    const ProbeRun result = run_probe(probe, {"--as-nobody", "load=" + path("secret.env"), "print=A"}, path("app"));
+    const ProbeRun result = run_probe(probe, { "--as-nobody", "load=" + path("secret.env"), "print=A" }, path("app"));
     if (result.exit_code == kelta::test::PROBE_CANNOT_DROP) {
         GTEST_SKIP() << "cannot drop to the user nobody";
     }

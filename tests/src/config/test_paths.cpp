@@ -27,16 +27,15 @@ TEST(Paths, DoNotDependOnTheWorkingDirectory)
     const QString kiosk = tmp.filePath(QStringLiteral("opt/kiosk"));
     kelta::test::copy_probe(kiosk);
     QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere")));
-    const QString expected
-        = QStringList{kiosk, kiosk + QStringLiteral("/ui"), kiosk + QStringLiteral("/ui/translations"),
-              kiosk + QStringLiteral("/src/translations")}
-              .join(QLatin1Char('\n'))
+    const QString expected = QStringList { kiosk, kiosk + QStringLiteral("/ui"),
+        kiosk + QStringLiteral("/ui/translations"), kiosk + QStringLiteral("/src/translations") }
+                                 .join(QLatin1Char('\n'))
         + QLatin1Char('\n');
     for (const QString& program :
-        {kiosk + QStringLiteral("/startup_probe"), QStringLiteral("../opt/kiosk/startup_probe")}) {
+        { kiosk + QStringLiteral("/startup_probe"), QStringLiteral("../opt/kiosk/startup_probe") }) {
         SCOPED_TRACE(program.toStdString());
         const auto result
-            = kelta::test::run_probe(program, {QStringLiteral("paths")}, tmp.filePath(QStringLiteral("elsewhere")));
+            = kelta::test::run_probe(program, { QStringLiteral("paths") }, tmp.filePath(QStringLiteral("elsewhere")));
         ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
         EXPECT_EQ(result.out, expected);
     }

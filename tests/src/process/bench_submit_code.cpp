@@ -40,8 +40,8 @@ struct ServerCounters
 ServerCounters counters(const kelta::test::TestDatabase& db)
 {
     ServerCounters c;
-    for (const kelta::Row& row : db.query(QStringLiteral(
-             "SHOW GLOBAL STATUS WHERE Variable_name IN ('Connections', 'Questions')"))) {
+    for (const kelta::Row& row :
+        db.query(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('Connections', 'Questions')"))) {
         const QString name = std::get<QString>(row.at(QStringLiteral("Variable_name")));
         const qint64 value = std::get<QString>(row.at(QStringLiteral("Value"))).toLongLong();
         (name == QLatin1String("Connections") ? c.connections : c.questions) = value;
@@ -60,8 +60,9 @@ int main(int argc, char** argv)
         kelta::clock::set_source([now] { return now; });
         db.execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0, NULL)"));
         db.execute(QStringLiteral("INSERT INTO tarnelbkg_lockercell VALUES (21, 1, 3, 'BOOKED', 1, NULL, NULL, 0)"));
-        db.execute(QStringLiteral("INSERT INTO tarnelbkg_booking (tablekey, lockersystem, lockercell, state, startdate, "
-                                  "enddate, `user`, code, creation) VALUES (1, 1, 21, 'BOOKED', ?, ?, 7, '12ABC3', ?)"),
+        db.execute(
+            QStringLiteral("INSERT INTO tarnelbkg_booking (tablekey, lockersystem, lockercell, state, startdate, "
+                           "enddate, `user`, code, creation) VALUES (1, 1, 21, 'BOOKED', ?, ?, 7, '12ABC3', ?)"),
             { now.add_seconds(-3600), now.add_seconds(3600), now.add_seconds(-7200) });
 
         kelta::test::HttpPeer peer;

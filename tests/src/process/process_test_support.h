@@ -59,8 +59,9 @@ public:
     // The legacy service opens, or refuses.
     void open_answers(bool opens)
     {
-        peer.respond("POST", "/open", opens ? ScriptedResponse { 200, R"({"status": "SUCCESS"})" }
-                                            : ScriptedResponse { 200, R"({"status": "FAILURE"})" });
+        peer.respond("POST", "/open",
+            opens ? ScriptedResponse { 200, R"({"status": "SUCCESS"})" }
+                  : ScriptedResponse { 200, R"({"status": "FAILURE"})" });
     }
 
     // The bodies of the legacy opening requests, in order.
@@ -74,11 +75,14 @@ public:
     }
 
     // Booking 1, code "12ABC3", in cell 3 (key 21), running around the kiosk's present unless moved.
-    void insert_running_booking(const QString& code = QStringLiteral("12ABC3"), qint64 start_offset = -3600,
-        qint64 end_offset = 3600)
+    void insert_running_booking(
+        const QString& code = QStringLiteral("12ABC3"), qint64 start_offset = -3600, qint64 end_offset = 3600)
     {
-        insert_booking({ .tablekey = 1, .lockercell = 21, .code = code,
-            .startdate = kiosk_now().add_seconds(start_offset), .enddate = kiosk_now().add_seconds(end_offset),
+        insert_booking({ .tablekey = 1,
+            .lockercell = 21,
+            .code = code,
+            .startdate = kiosk_now().add_seconds(start_offset),
+            .enddate = kiosk_now().add_seconds(end_offset),
             .object = qint64(5) });
     }
 
@@ -97,9 +101,9 @@ public:
 
     qint64 count(const char* table)
     {
-        return std::get<qint64>(
-            db().query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table))).at(0).at(
-                QStringLiteral("n")));
+        return std::get<qint64>(db().query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table)))
+                                    .at(0)
+                                    .at(QStringLiteral("n")));
     }
 
     // Lines of one logger, "LEVEL - message".

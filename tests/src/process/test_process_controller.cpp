@@ -54,7 +54,9 @@ struct SubmitCase
     std::function<Strings(const std::string& code)> activities;
 };
 
-void nothing(ProcessTest&) { }
+void nothing(ProcessTest&)
+{
+}
 std::optional<QString> no_hash(ProcessTest&)
 {
     return std::nullopt;
@@ -129,12 +131,14 @@ std::vector<SubmitCase> submit_cases()
         { "OfflineCodeThatEndedAnHourAgo", nothing, offline(NOW - 3, 2, 3), no_hash, "A501", "failure", none(),
             activity("A501", 80) },
         { "OfflineCodeThatFailsItsChecksum", nothing,
-            [](ProcessTest& t) { return t.offline_code_with_bad_checksum(NOW - 1, 2, 3); }, no_hash, "A404",
-            "failure", none(), activity("A404", 80) },
-        { "OfflineCodeOfACellTheKioskDoesNotHave", nothing, offline(NOW - 1, 2, 77), no_hash, "A404", "failure",
+            [](ProcessTest& t) { return t.offline_code_with_bad_checksum(NOW - 1, 2, 3); }, no_hash, "A404", "failure",
             none(), activity("A404", 80) },
+        { "OfflineCodeOfACellTheKioskDoesNotHave", nothing, offline(NOW - 1, 2, 77), no_hash, "A404", "failure", none(),
+            activity("A404", 80) },
         { "OfflineCodeOnAKioskWithoutKey",
-            [](ProcessTest& t) { t.database().execute(QStringLiteral("UPDATE tarnelbkg_lockersystem SET cypher_key = NULL")); },
+            [](ProcessTest& t) {
+                t.database().execute(QStringLiteral("UPDATE tarnelbkg_lockersystem SET cypher_key = NULL"));
+            },
             offline(NOW - 1, 2, 3), no_hash, "A603", "failure", none(), activity("A603", 80) },
         { "OfflineCodeRefusedByTheService", [](ProcessTest& t) { t.open_answers(false); }, offline(NOW - 1, 2, 3),
             no_hash, "A600", "failure", one_opening(3), activity("A600", 100) },
@@ -163,7 +167,8 @@ TEST_P(SubmitCodeCases, StatusCodeRequestsAndRecords)
     c.setup(*this);
     const QString code = c.code(*this);
     ProcessController controller;
-    const OpeningResponse response = controller.submit_code(code, QStringLiteral("checkout"), std::nullopt, c.hash(*this));
+    const OpeningResponse response
+        = controller.submit_code(code, QStringLiteral("checkout"), std::nullopt, c.hash(*this));
     EXPECT_EQ(response.code, c.status_code);
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(openings(), c.openings(code.toStdString()));
@@ -205,9 +210,8 @@ TEST_F(ProcessTest, BookingCodeGoesFromIdentificationToTheOpenedCell)
     EXPECT_EQ(stored[0].at(QStringLiteral("metadata")),
         DbValue(QStringLiteral(R"([{"extra_field": "mileage", "value": 1200}, )"
                                R"({"extra_field": "repair_order", "value": "validé"}])")));
-    EXPECT_EQ(std::get<QString>(db().query(QStringLiteral("SELECT state FROM tarnelbkg_booking"))
-                                    .at(0)
-                                    .at(QStringLiteral("state"))),
+    EXPECT_EQ(std::get<QString>(
+                  db().query(QStringLiteral("SELECT state FROM tarnelbkg_booking")).at(0).at(QStringLiteral("state"))),
         QStringLiteral("USED"));
 }
 
@@ -253,11 +257,11 @@ TEST_F(ProcessTest, ActionsAreCheckedBeforeAnythingIsRecorded)
         QStringLiteral("'CHECKOUT' is not a valid Actions"));
     for (const char* code : { "12ABC3", "AB123C" }) {
         SCOPED_TRACE(code);
-        expect_error<ValueError>([&] { controller.submit_code(QString::fromLatin1(code)); },
-            QStringLiteral("Invalid action: None"));
+        expect_error<ValueError>(
+            [&] { controller.submit_code(QString::fromLatin1(code)); }, QStringLiteral("Invalid action: None"));
     }
-    expect_error<ValueError>([&] { controller.submit_code(offline_code(NOW - 1, 2, 3)); },
-        QStringLiteral("Invalid action: None"));
+    expect_error<ValueError>(
+        [&] { controller.submit_code(offline_code(NOW - 1, 2, 3)); }, QStringLiteral("Invalid action: None"));
     EXPECT_TRUE(code_activities().empty());
     EXPECT_TRUE(openings().empty());
     EXPECT_EQ(count("tarnelbkg_booking_omt_token"), 0);
@@ -380,7 +384,9 @@ TEST_F(ProcessTest, RestServiceReceivesTheUsersActionUnderSingleUse)
     peer.respond("POST", "/activity-open/booking", { 200, "{}" });
     insert_running_booking();
     // The service writes the opening's activity; here it is already in the table.
-    insert_activity({ .cellnumber = 3, .booking = qint64(1), .eventname = QStringLiteral("dropoff"),
+    insert_activity({ .cellnumber = 3,
+        .booking = qint64(1),
+        .eventname = QStringLiteral("dropoff"),
         .eventdate = test::kiosk_now() });
     ProcessController controller;
     EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
@@ -406,7 +412,8 @@ TEST_F(ProcessTest, OfflineCodeThroughTheRestServiceReachesTheCaller)
 TEST_F(ProcessTest, ControllerNeedsTheKiosksRow)
 {
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
-    expect_error<LockersystemNotFound>([] { ProcessController controller; }, QStringLiteral("No lockersystem was found"));
+    expect_error<LockersystemNotFound>(
+        [] { ProcessController controller; }, QStringLiteral("No lockersystem was found"));
 }
 
 // User 42 holds the badge "04A1B2C3" and the personal code "PC4242" on the kiosk and may open cells 3 and 5;
@@ -417,14 +424,17 @@ public:
     void SetUp() override
     {
         ProcessTest::SetUp();
-        insert_booking({ .tablekey = 2, .lockercell = 22, .code = QStringLiteral("22BBB2"),
-            .enddate = DateTime::from_parts(2099, 1, 1), .user = 42 });
+        insert_booking({ .tablekey = 2,
+            .lockercell = 22,
+            .code = QStringLiteral("22BBB2"),
+            .enddate = DateTime::from_parts(2099, 1, 1),
+            .user = 42 });
         for (const auto& [table, column, value, expiration] :
             { std::tuple { "tarnelbkg_badge", "rfid", "04A1B2C3", DbValue() },
                 std::tuple { "tarnelbkg_badge", "rfid", "04DEAD00", DbValue(QStringLiteral("2000-01-01 00:00:00")) },
                 std::tuple { "tarnelbkg_personal_code", "code", "PC4242", DbValue() },
-                std::tuple { "tarnelbkg_personal_code", "code", "OLD042",
-                    DbValue(QStringLiteral("2000-01-01 00:00:00")) } }) {
+                std::tuple {
+                    "tarnelbkg_personal_code", "code", "OLD042", DbValue(QStringLiteral("2000-01-01 00:00:00")) } }) {
             db().execute(QStringLiteral("INSERT INTO %1 (%2, lockersystem, `user`, expiration) VALUES (?, 1, 42, ?)")
                              .arg(QLatin1String(table), QLatin1String(column)),
                 { QString::fromLatin1(value), expiration });
@@ -435,8 +445,8 @@ public:
 
     static LockercellExtra chosen(qint64 tablekey)
     {
-        return LockercellExtra { tablekey, 1, 0, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt,
-            std::nullopt, std::nullopt };
+        return LockercellExtra { tablekey, 1, 0, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt };
     }
 
     static QString text_of(const UidDatas& dict, const char* key)
@@ -444,10 +454,7 @@ public:
         return std::get<QString>(dict.at(QString::fromLatin1(key)));
     }
 
-    std::string refusal() const
-    {
-        return "Cannot open lockercell 3 through " + peer.base_url() + "/open";
-    }
+    std::string refusal() const { return "Cannot open lockercell 3 through " + peer.base_url() + "/open"; }
 };
 
 TEST_F(HolderTest, BadgeLookUps)
@@ -517,7 +524,8 @@ TEST_F(HolderTest, UnreachableDatabaseAnswersUnexpectedError)
     EXPECT_EQ(personal.message, QStringLiteral("An unexpected error occurred."));
     const QStringList lines = lines_of(QStringLiteral("Process"));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ERROR - An unexpected error occurred: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ERROR - An unexpected error occurred: ")))
+        << lines[0].toStdString();
     db().use();
 }
 
@@ -649,8 +657,8 @@ TEST_F(HolderTest, NoBookingActivityAtAllAfterTheOpening)
     const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(
         QStringLiteral("PC4242"), chosen(21), Actions::CHECKOUT, ActivityExtras { extra_entry("a", 1) });
     ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
-    EXPECT_EQ(std::get<OpeningResponse>(answer).message,
-        QStringLiteral("Failed to open locker: No booking activity found."));
+    EXPECT_EQ(
+        std::get<OpeningResponse>(answer).message, QStringLiteral("Failed to open locker: No booking activity found."));
     EXPECT_EQ(peer.requests().size(), 1u);
 }
 

@@ -89,8 +89,7 @@ int main(int argc, char** argv)
         const double text_ms = median_ms(text_and_digest);
 
         const QString text = kelta::BookingRepository::get_active_bookings();
-        const double digest_ms
-            = median_ms([&] { digest = kelta::sha256_hex(text.toUtf8()); });
+        const double digest_ms = median_ms([&] { digest = kelta::sha256_hex(text.toUtf8()); });
 
         const double text_only_ms = median_ms([] { kelta::BookingRepository::get_active_bookings(); });
         const double connect_ms = median_ms([] { kelta::connect_database().close(); });

@@ -15,10 +15,10 @@ TEST(DateTime, IsoformatShowsMicrosecondsOnlyWhenNotZero)
         const char* iso;
     };
     const Row rows[] = {
-        {"whole second", DateTime::from_parts(2024, 3, 9, 7, 5, 3), "2024-03-09T07:05:03"},
-        {"microseconds", DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42), "2024-03-09T07:05:03.000042"},
-        {"before epoch", DateTime::from_parts(1969, 12, 31, 23, 59, 59, 999999), "1969-12-31T23:59:59.999999"},
-        {"leap day", DateTime::from_parts(2024, 2, 29), "2024-02-29T00:00:00"},
+        { "whole second", DateTime::from_parts(2024, 3, 9, 7, 5, 3), "2024-03-09T07:05:03" },
+        { "microseconds", DateTime::from_parts(2024, 3, 9, 7, 5, 3, 42), "2024-03-09T07:05:03.000042" },
+        { "before epoch", DateTime::from_parts(1969, 12, 31, 23, 59, 59, 999999), "1969-12-31T23:59:59.999999" },
+        { "leap day", DateTime::from_parts(2024, 2, 29), "2024-02-29T00:00:00" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

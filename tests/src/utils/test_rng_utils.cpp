@@ -315,10 +315,10 @@ TEST(RNGUtils, SecureRandbelowStaysBelowItsBound)
         quint32 upper;
     };
     const Case cases[] = {
-        {"one value", 1},
-        {"letters", 26},
-        {"not a power of two", 0x80000001u},
-        {"widest", 0xFFFFFFFFu},
+        { "one value", 1 },
+        { "letters", 26 },
+        { "not a power of two", 0x80000001u },
+        { "widest", 0xFFFFFFFFu },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

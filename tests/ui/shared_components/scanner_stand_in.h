@@ -95,13 +95,12 @@ private:
 };
 
 // The worker's options over a stand-in that the test keeps.
-inline Worker::Options reading_from(const std::shared_ptr<ScannerStandIn>& scanner,
-    std::chrono::milliseconds first_pause = std::chrono::hours(1))
+inline Worker::Options reading_from(
+    const std::shared_ptr<ScannerStandIn>& scanner, std::chrono::milliseconds first_pause = std::chrono::hours(1))
 {
     Worker::Options options;
-    options.make_service = [scanner] {
-        return Worker::ReadFunction([scanner](int timeout) { return scanner->read(timeout); });
-    };
+    options.make_service
+        = [scanner] { return Worker::ReadFunction([scanner](int timeout) { return scanner->read(timeout); }); };
     options.first_pause = first_pause;
     options.longest_pause = std::chrono::hours(1);
     return options;

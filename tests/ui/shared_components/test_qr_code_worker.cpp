@@ -61,8 +61,8 @@ TEST(BackOffPause, DoublesFromTheFirstUpToTheLongest)
         int failures;
         std::chrono::milliseconds expected;
     };
-    for (const Case& c : {Case{"first failure", 1, 250ms}, Case{"second", 2, 500ms}, Case{"third", 3, 1000ms},
-             Case{"sixth", 6, 8000ms}, Case{"capped", 7, 8000ms}, Case{"many", 1000, 8000ms}}) {
+    for (const Case& c : { Case { "first failure", 1, 250ms }, Case { "second", 2, 500ms }, Case { "third", 3, 1000ms },
+             Case { "sixth", 6, 8000ms }, Case { "capped", 7, 8000ms }, Case { "many", 1000, 8000ms } }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(back_off_pause(c.failures, 250ms, 8000ms), c.expected);
     }
@@ -78,15 +78,16 @@ TEST_F(QrCodeWorkerTest, OneCodePerRunOnTheReadTimeOutOfIdleTimeTimes1500)
     worker.start_worker();
     ASSERT_TRUE(receiver.wait_for_codes(1));
     ASSERT_TRUE(test::wait_until_idle(worker));
-    EXPECT_EQ(receiver.codes, QStringList{QStringLiteral("12ABC3")});
-    EXPECT_EQ(scanner->timeouts(), std::vector<int>{90000});
+    EXPECT_EQ(receiver.codes, QStringList { QStringLiteral("12ABC3") });
+    EXPECT_EQ(scanner->timeouts(), std::vector<int> { 90000 });
     // The start line is written on the GUI thread while the run writes its own: their order is open.
     QStringList lines = worker_lines();
     EXPECT_EQ(lines.takeFirst(), QStringLiteral("INFO - QR code service initialisé avec succès"));
     EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - QRCODE worker started...")), 1);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("INFO - QR code service déjà initialisé"),
-                         QStringLiteral("INFO - Starting qrcode thread..."),
-                         QStringLiteral("INFO - Code QR lu avec succès: ****C3 (6)")}));
+    EXPECT_EQ(lines,
+        (QStringList { QStringLiteral("INFO - QR code service déjà initialisé"),
+            QStringLiteral("INFO - Starting qrcode thread..."),
+            QStringLiteral("INFO - Code QR lu avec succès: ****C3 (6)") }));
 }
 
 TEST_F(QrCodeWorkerTest, EmptyReadsGoOnUntilACode)
@@ -115,8 +116,8 @@ TEST_F(QrCodeWorkerTest, FailingScannerWaitsBetweenReadsAndStopEndsTheWait)
     ASSERT_TRUE(test::wait_until_idle(worker));
     EXPECT_EQ(scanner->reads(), 1);
     EXPECT_EQ(worker_lines().filter(QStringLiteral("ERROR")),
-              QStringList{QStringLiteral(
-                  "ERROR - Erreur lors de la lecture QR (tentative du No connected scanner was found.)")});
+        QStringList {
+            QStringLiteral("ERROR - Erreur lors de la lecture QR (tentative du No connected scanner was found.)") });
 }
 
 TEST_F(QrCodeWorkerTest, FailuresAfterShortPausesAreEachLogged)
@@ -128,7 +129,7 @@ TEST_F(QrCodeWorkerTest, FailuresAfterShortPausesAreEachLogged)
     CodeReceiver receiver(worker);
     worker.start_worker();
     ASSERT_TRUE(receiver.wait_for_codes(1));
-    EXPECT_EQ(receiver.codes, QStringList{QStringLiteral("AFTER2")});
+    EXPECT_EQ(receiver.codes, QStringList { QStringLiteral("AFTER2") });
     EXPECT_EQ(scanner->reads(), 3);
     EXPECT_EQ(worker_lines().filter(QStringLiteral("ERROR")).size(), 2);
 }
@@ -140,8 +141,9 @@ TEST_F(QrCodeWorkerTest, SwitchedOffServiceFailsEachReadWithItsMessage)
     options.first_pause = 1h;
     Worker worker(options);
     worker.start_worker();
-    const QString line = QStringLiteral("ERROR - Erreur lors de la lecture QR (tentative du Cannot call read function on "
-                                        "Code Scanner Service: service is disabled.)");
+    const QString line
+        = QStringLiteral("ERROR - Erreur lors de la lecture QR (tentative du Cannot call read function on "
+                         "Code Scanner Service: service is disabled.)");
     QStringList lines;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         lines << worker_lines();
@@ -150,7 +152,7 @@ TEST_F(QrCodeWorkerTest, SwitchedOffServiceFailsEachReadWithItsMessage)
     worker.stop();
     ASSERT_TRUE(test::wait_until_idle(worker));
     lines << worker_lines();
-    EXPECT_EQ(lines.filter(QStringLiteral("ERROR")), QStringList{line});
+    EXPECT_EQ(lines.filter(QStringLiteral("ERROR")), QStringList { line });
 }
 
 TEST_F(QrCodeWorkerTest, QrcodeZeroBuildsNoServiceAndEveryRunEndsAtOnce)
@@ -173,17 +175,20 @@ TEST_F(QrCodeWorkerTest, RestartAskedWhileTheRunEndsGivesANewRun)
     CodeReceiver receiver(worker);
     int restarts = 0;
     // Called on the worker thread during the emission: the run has made its last pass and has not ended yet.
-    QObject::connect(&worker, &Worker::qr_code_signal, &worker, [&] {
-        if (restarts++ == 0) {
-            worker.stop();
-            worker.start_worker();
-        }
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &Worker::qr_code_signal, &worker,
+        [&] {
+            if (restarts++ == 0) {
+                worker.stop();
+                worker.start_worker();
+            }
+        },
+        Qt::DirectConnection);
 
     worker.start_worker();
     ASSERT_TRUE(receiver.wait_for_codes(2));
     ASSERT_TRUE(test::wait_until_idle(worker));
-    EXPECT_EQ(receiver.codes, (QStringList{QStringLiteral("FIRST1"), QStringLiteral("SECOND")}));
+    EXPECT_EQ(receiver.codes, (QStringList { QStringLiteral("FIRST1"), QStringLiteral("SECOND") }));
     EXPECT_EQ(scanner->reads(), 2);
 }
 
@@ -191,10 +196,13 @@ TEST_F(QrCodeWorkerTest, StopAfterALateRestartWithdrawsIt)
 {
     scanner->script(QStringLiteral("FIRST1"));
     Worker worker(test::reading_from(scanner));
-    QObject::connect(&worker, &Worker::qr_code_signal, &worker, [&] {
-        worker.start_worker();
-        worker.stop();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &Worker::qr_code_signal, &worker,
+        [&] {
+            worker.start_worker();
+            worker.stop();
+        },
+        Qt::DirectConnection);
 
     worker.start_worker();
     ASSERT_TRUE(scanner->wait_for_reads(1));
@@ -213,7 +221,7 @@ TEST_F(QrCodeWorkerTest, CodeReadAfterStopIsStillEmittedThenTheRunEnds)
     scanner->script(QStringLiteral("LATE01"));
     ASSERT_TRUE(receiver.wait_for_codes(1));
     ASSERT_TRUE(test::wait_until_idle(worker));
-    EXPECT_EQ(receiver.codes, QStringList{QStringLiteral("LATE01")});
+    EXPECT_EQ(receiver.codes, QStringList { QStringLiteral("LATE01") });
     EXPECT_EQ(scanner->reads(), 1);
 }
 
@@ -290,15 +298,16 @@ TEST_F(QrCodeWorkerTest, ServiceThatCannotBeBuiltIsTriedAgainByTheNextRun)
 
 TEST_F(QrCodeWorkerTest, IdleTimeMustBeAWholeNumber)
 {
-    for (const char* value : {"", "abc", "1.5"}) {
+    for (const char* value : { "", "abc", "1.5" }) {
         SCOPED_TRACE(value);
         qputenv("IDLE_TIME", value);
         try {
             Worker worker(test::reading_from(scanner));
             ADD_FAILURE() << "built";
         } catch (const EnvironmentError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'")
-                                       .arg(QString::fromLatin1(value)));
+            EXPECT_EQ(e.message(),
+                QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'")
+                    .arg(QString::fromLatin1(value)));
         }
     }
 }

@@ -78,7 +78,7 @@ public:
     void TearDown() override
     {
         badge->release(QString());
-        for (const char* name : {"IDLE_TIME", "RFID", "ENV"}) {
+        for (const char* name : { "IDLE_TIME", "RFID", "ENV" }) {
             qunsetenv(name);
         }
         ProcessTest::TearDown();
@@ -92,8 +92,8 @@ public:
     // Records the maps emitted, as a receiver on the GUI thread gets them.
     void receive(RFIDWorker& worker)
     {
-        QObject::connect(&worker, &RFIDWorker::rfid_signal, &worker,
-            [this](const UidDatas& data) { received.push_back(data); });
+        QObject::connect(
+            &worker, &RFIDWorker::rfid_signal, &worker, [this](const UidDatas& data) { received.push_back(data); });
     }
     bool wait_for_maps(std::size_t count)
     {
@@ -123,7 +123,7 @@ TEST_F(RFIDWorkerTest, BadgeNotOnRecordGivesOneLookUpAnswerThenTheRunEnds)
     // The start line is written on the caller's thread while the run writes its own: their order is open.
     QStringList lines = lines_of(QStringLiteral("RFID_WORKER"));
     EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - RFID worker started...")), 1);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("INFO - Starting RFID thread...")});
+    EXPECT_EQ(lines, QStringList { QStringLiteral("INFO - Starting RFID thread...") });
 }
 
 TEST_F(RFIDWorkerTest, RfidZeroEndsEveryRunAtOnceWithoutEmitting)
@@ -135,7 +135,7 @@ TEST_F(RFIDWorkerTest, RfidZeroEndsEveryRunAtOnceWithoutEmitting)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.isRunning(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.empty());
-    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")), QStringList{QStringLiteral("INFO - RFID worker started...")});
+    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")), QStringList { QStringLiteral("INFO - RFID worker started...") });
 }
 
 TEST_F(RFIDWorkerTest, ReaderFailuresBecomeOneErrorMap)
@@ -146,13 +146,13 @@ TEST_F(RFIDWorkerTest, ReaderFailuresBecomeOneErrorMap)
         std::function<QString()> read;
         QString error;
     };
-    const std::vector<Case> cases{
-        {"no reader", [] () -> QString { throw ReaderNotFound(QStringLiteral("No RFID reader found.")); },
-            QStringLiteral("No RFID reader found.")},
-        {"reading error", [] () -> QString { throw ReadingError(QStringLiteral("Reading stopped")); },
-            QStringLiteral("Reading stopped")},
-        {"any other error", [] () -> QString { throw Error(QStringLiteral("pcscd went away")); },
-            QStringLiteral("Unexpected error: pcscd went away")},
+    const std::vector<Case> cases {
+        { "no reader", []() -> QString { throw ReaderNotFound(QStringLiteral("No RFID reader found.")); },
+            QStringLiteral("No RFID reader found.") },
+        { "reading error", []() -> QString { throw ReadingError(QStringLiteral("Reading stopped")); },
+            QStringLiteral("Reading stopped") },
+        { "any other error", []() -> QString { throw Error(QStringLiteral("pcscd went away")); },
+            QStringLiteral("Unexpected error: pcscd went away") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +185,9 @@ TEST_F(RFIDWorkerTest, TwoStartsWhileWaitingMakeOneRunAndStopEndsIt)
     EXPECT_TRUE(received.empty());
     QStringList lines = lines_of(QStringLiteral("RFID_WORKER"));
     EXPECT_EQ(lines.removeAll(QStringLiteral("INFO - RFID worker started...")), 2);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("INFO - Starting RFID thread..."),
-                         QStringLiteral("INFO - RFID thread stopped..."), QStringLiteral("INFO - RFID stopped")}));
+    EXPECT_EQ(lines,
+        (QStringList { QStringLiteral("INFO - Starting RFID thread..."),
+            QStringLiteral("INFO - RFID thread stopped..."), QStringLiteral("INFO - RFID stopped") }));
 }
 
 TEST_F(RFIDWorkerTest, StopOnAWorkerNeverStartedReturnsAtOnce)
@@ -195,7 +196,7 @@ TEST_F(RFIDWorkerTest, StopOnAWorkerNeverStartedReturnsAtOnce)
     worker.stop();
     worker.stop();
     EXPECT_FALSE(worker.is_running());
-    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")), QStringList{QStringLiteral("INFO - RFID stopped")});
+    EXPECT_EQ(lines_of(QStringLiteral("RFID_WORKER")), QStringList { QStringLiteral("INFO - RFID stopped") });
 }
 
 TEST_F(RFIDWorkerTest, DestroyedWhileWaitingForABadgeEndsAndEmitsNothing)
@@ -214,8 +215,8 @@ TEST_F(RFIDWorkerTest, DestroyedWhileWaitingForABadgeEndsAndEmitsNothing)
 TEST_F(RFIDWorkerTest, ConstructionNeedsTheKiosksRow)
 {
     database().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
-    test::expect_error<LockersystemNotFound>([this] { RFIDWorker worker(nullptr, from_stand_in()); },
-        QStringLiteral("No lockersystem was found"));
+    test::expect_error<LockersystemNotFound>(
+        [this] { RFIDWorker worker(nullptr, from_stand_in()); }, QStringLiteral("No lockersystem was found"));
 }
 
 } // namespace

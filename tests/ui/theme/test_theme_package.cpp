@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 class ThemePackageTest : public ::testing::Test
 {
@@ -52,14 +54,14 @@ TEST_F(ThemePackageTest, ResolvesPaletteColoursAndJoinedTexts)
     write_base();
     write(QStringLiteral("plain.json"), R"({"base": "_base"})");
     const ThemePackage package = load_theme_package(dir());
-    ASSERT_EQ(package.keys(), std::vector<QString>{QStringLiteral("plain")});
+    ASSERT_EQ(package.keys(), std::vector<QString> { QStringLiteral("plain") });
     const ThemeValue& theme = *package.at(QStringLiteral("plain"));
     const ThemeValue& button = theme["homepage"]["start_button"];
     EXPECT_EQ(button["background"].text(), QStringLiteral("#FFFFFF"));
     EXPECT_EQ(button["color"].text(), QStringLiteral("#09002E"));
     EXPECT_EQ(button["top-border"]["background"].text(), QStringLiteral("stop:0 , stop:1 #09002E"));
     EXPECT_EQ(theme["settings"]["fonts"]["default-size"].integer(), 16);
-    EXPECT_EQ(button.map().keys(), (std::vector<QString>{"background", "color", "top-border", "border-radius"}));
+    EXPECT_EQ(button.map().keys(), (std::vector<QString> { "background", "color", "top-border", "border-radius" }));
 }
 
 TEST_F(ThemePackageTest, ThemeWrittenAsChangesIsResolvedAtLoad)
@@ -81,15 +83,15 @@ TEST_F(ThemePackageTest, ThemeWrittenAsChangesIsResolvedAtLoad)
     })json");
     write(QStringLiteral("plain.json"), R"({"base": "_base"})");
     const ThemePackage package = load_theme_package(dir());
-    ASSERT_EQ(package.keys(), (std::vector<QString>{"edition", "plain"}));
+    ASSERT_EQ(package.keys(), (std::vector<QString> { "edition", "plain" }));
 
     const ThemeValue& theme = *package.at(QStringLiteral("edition"));
-    EXPECT_EQ(theme.map().keys(), (std::vector<QString>{"homepage", "settings"}));
+    EXPECT_EQ(theme.map().keys(), (std::vector<QString> { "homepage", "settings" }));
     const ThemeValue& homepage = theme["homepage"];
-    EXPECT_EQ(homepage.map().keys(), (std::vector<QString>{"background", "start_button", "logo"}));
+    EXPECT_EQ(homepage.map().keys(), (std::vector<QString> { "background", "start_button", "logo" }));
     EXPECT_EQ(homepage["background"].text(), QStringLiteral("url('edition.png')"));
     const ThemeValue& button = homepage["start_button"];
-    EXPECT_EQ(button.map().keys(), (std::vector<QString>{"width", "color", "background", "top-border"}));
+    EXPECT_EQ(button.map().keys(), (std::vector<QString> { "width", "color", "background", "top-border" }));
     // The theme's own palette reaches the colours that the base names.
     EXPECT_EQ(button["color"].text(), QStringLiteral("#1E1E1E"));
     EXPECT_EQ(button["top-border"]["background"].text(), QStringLiteral("stop:0 , stop:1 #1E1E1E"));
@@ -112,7 +114,8 @@ TEST_F(ThemePackageTest, ThemesShareNoMap)
     write(QStringLiteral("two.json"), R"({"base": "_base"})");
     const ThemePackage package = load_theme_package(dir());
     (*package.at(QStringLiteral("one")))["homepage"]["start_button"]["color"] = "#123456";
-    EXPECT_EQ((*package.at(QStringLiteral("two")))["homepage"]["start_button"]["color"].text(), QStringLiteral("#09002E"));
+    EXPECT_EQ(
+        (*package.at(QStringLiteral("two")))["homepage"]["start_button"]["color"].text(), QStringLiteral("#09002E"));
 }
 
 TEST_F(ThemePackageTest, TemplateLeavesColoursToItsThemes)
@@ -123,7 +126,7 @@ TEST_F(ThemePackageTest, TemplateLeavesColoursToItsThemes)
     })");
     write(QStringLiteral("blue.json"), R"({"base": "_template", "palette": {"primary": "#0000FF"}})");
     const ThemePackage package = load_theme_package(dir());
-    ASSERT_EQ(package.keys(), std::vector<QString>{QStringLiteral("blue")});
+    ASSERT_EQ(package.keys(), std::vector<QString> { QStringLiteral("blue") });
     const ThemeValue& input = (*package.at(QStringLiteral("blue")))["code_input"];
     EXPECT_EQ(input["border"].text(), QStringLiteral("3px solid #0000FF"));
     EXPECT_EQ(input["background"].text(), QStringLiteral("#FFFFFF"));
@@ -133,7 +136,8 @@ TEST_F(ThemePackageTest, TemplateLeavesColoursToItsThemes)
         load_theme_package(dir());
         FAIL() << "no ValueError";
     } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Theme file %1: unknown palette colour 'primary'").arg(path("grey.json")));
+        EXPECT_EQ(
+            e.message(), QStringLiteral("Theme file %1: unknown palette colour 'primary'").arg(path("grey.json")));
     }
 }
 
@@ -145,23 +149,24 @@ TEST_F(ThemePackageTest, FaultyFilesAreRefusedNamingTheFile)
         QByteArray content;
         QString fault;
     };
-    const std::vector<Case> cases{
-        {"unknown base", R"({"base": "nowhere"})", QStringLiteral("unknown base \"nowhere\"")},
-        {"base loop", R"({"base": "loop"})", QStringLiteral("its bases form a loop")},
-        {"unknown palette colour", R"({"theme": {"a": {"b": {"$palette": "tertiary"}}}})",
-         QStringLiteral("unknown palette colour 'tertiary'")},
-        {"float", R"({"theme": {"a": {"b": 1.5}}})",
-         QStringLiteral("value 1.5 is not a text, an integer, a boolean or a map")},
-        {"null", R"({"theme": {"a": null}})", QStringLiteral("value null is not a text, an integer, a boolean or a map")},
-        {"removal of a missing key", R"({"base": "_base", "remove": ["homepage.logo"]})",
-         QStringLiteral("nothing to remove at 'homepage.logo'")},
-        {"order missing a key", R"({"base": "_base", "order": {"": ["homepage", "settings"]}})",
-         QStringLiteral("the order of '' must list each key once")},
-        {"order repeating a key", R"({"base": "_base", "order": {"": ["homepage", "homepage", "settings"]}})",
-         QStringLiteral("the order of '' must list each key once")},
-        {"unknown member", R"({"theme": {}, "colours": {}})", QStringLiteral("unknown member 'colours'")},
-        {"no theme", R"({"palette": {}})", QStringLiteral("it has neither 'theme' nor 'base'")},
-        {"not an object", R"(["theme"])", QStringLiteral("it does not hold a JSON object")},
+    const std::vector<Case> cases {
+        { "unknown base", R"({"base": "nowhere"})", QStringLiteral("unknown base \"nowhere\"") },
+        { "base loop", R"({"base": "loop"})", QStringLiteral("its bases form a loop") },
+        { "unknown palette colour", R"({"theme": {"a": {"b": {"$palette": "tertiary"}}}})",
+            QStringLiteral("unknown palette colour 'tertiary'") },
+        { "float", R"({"theme": {"a": {"b": 1.5}}})",
+            QStringLiteral("value 1.5 is not a text, an integer, a boolean or a map") },
+        { "null", R"({"theme": {"a": null}})",
+            QStringLiteral("value null is not a text, an integer, a boolean or a map") },
+        { "removal of a missing key", R"({"base": "_base", "remove": ["homepage.logo"]})",
+            QStringLiteral("nothing to remove at 'homepage.logo'") },
+        { "order missing a key", R"({"base": "_base", "order": {"": ["homepage", "settings"]}})",
+            QStringLiteral("the order of '' must list each key once") },
+        { "order repeating a key", R"({"base": "_base", "order": {"": ["homepage", "homepage", "settings"]}})",
+            QStringLiteral("the order of '' must list each key once") },
+        { "unknown member", R"({"theme": {}, "colours": {}})", QStringLiteral("unknown member 'colours'") },
+        { "no theme", R"({"palette": {}})", QStringLiteral("it has neither 'theme' nor 'base'") },
+        { "not an object", R"(["theme"])", QStringLiteral("it does not hold a JSON object") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +204,9 @@ TEST_F(ThemePackageTest, InvalidJsonAndBadNamesAreRefused)
         load_theme_package(dir());
         FAIL() << "no ValueError";
     } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Theme file %1: a theme name holds only letters, digits and '_'")
-                                   .arg(path(QStringLiteral("bad name.json"))));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Theme file %1: a theme name holds only letters, digits and '_'")
+                .arg(path(QStringLiteral("bad name.json"))));
     }
 }
 

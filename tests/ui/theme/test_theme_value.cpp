@@ -4,19 +4,21 @@
 
 #include <gtest/gtest.h>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 ThemeValue sample()
 {
-    return ThemeValue::Map{
-        {"header",
-         ThemeValue::Map{
-             {"height", 125},
-             {"height-screen-1920", 150},
-             {"color", "#FFFFFF"},
-             {"bottom-border", ThemeValue::Map{{"active", false}, {"background", "none"}}},
-         }},
+    return ThemeValue::Map {
+        { "header",
+            ThemeValue::Map {
+                { "height", 125 },
+                { "height-screen-1920", 150 },
+                { "color", "#FFFFFF" },
+                { "bottom-border", ThemeValue::Map { { "active", false }, { "background", "none" } } },
+            } },
     };
 }
 
@@ -52,15 +54,15 @@ TEST(ThemeValue, WrongKindThrowsTypeError)
         std::function<void()> read;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"text of an integer", [&] { (void)theme["header"]["height"].text(); },
-         QStringLiteral("theme value is an integer, not a text")},
-        {"integer of a text", [&] { (void)theme["header"]["color"].integer(); },
-         QStringLiteral("theme value is a text, not an integer")},
-        {"boolean of a map", [&] { (void)theme["header"].boolean(); },
-         QStringLiteral("theme value is a map, not a boolean")},
-        {"key of a leaf", [&] { (void)theme["header"]["color"]["x"]; },
-         QStringLiteral("theme value is a text, not a map")},
+    const std::vector<Case> cases {
+        { "text of an integer", [&] { (void)theme["header"]["height"].text(); },
+            QStringLiteral("theme value is an integer, not a text") },
+        { "integer of a text", [&] { (void)theme["header"]["color"].integer(); },
+            QStringLiteral("theme value is a text, not an integer") },
+        { "boolean of a map", [&] { (void)theme["header"].boolean(); },
+            QStringLiteral("theme value is a map, not a boolean") },
+        { "key of a leaf", [&] { (void)theme["header"]["color"]["x"]; },
+            QStringLiteral("theme value is a text, not a map") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +81,8 @@ TEST(ThemeValue, KeepsKeyOrderAndSetReplacesInPlace)
     ThemeValue& header = theme["header"];
     header.set(QStringLiteral("height"), 130);
     header.set(QStringLiteral("padding-left"), "24px");
-    EXPECT_EQ(header.map().keys(), (std::vector<QString>{"height", "height-screen-1920", "color", "bottom-border",
-                                                         "padding-left"}));
+    EXPECT_EQ(header.map().keys(),
+        (std::vector<QString> { "height", "height-screen-1920", "color", "bottom-border", "padding-left" }));
     EXPECT_EQ(header["height"].integer(), 130);
 }
 
@@ -110,15 +112,17 @@ TEST(ThemeValue, TextForms)
         ThemeValue value;
         QString text;
     };
-    const std::vector<Case> cases{
-        {"text", "3px solid #09002E", QStringLiteral("3px solid #09002E")},
-        {"empty text", "", QString()},
-        {"integer", 600, QStringLiteral("600")},
-        {"true", true, QStringLiteral("True")},
-        {"false", false, QStringLiteral("False")},
-        {"empty map", ThemeValue::Map{}, QStringLiteral("{}")},
-        {"nested map", ThemeValue::Map{{"active", true}, {"width", 377}, {"image", "it's"}, {"sub", ThemeValue::Map{{"a", "b"}}}},
-         QStringLiteral("{'active': True, 'width': 377, 'image': \"it's\", 'sub': {'a': 'b'}}")},
+    const std::vector<Case> cases {
+        { "text", "3px solid #09002E", QStringLiteral("3px solid #09002E") },
+        { "empty text", "", QString() },
+        { "integer", 600, QStringLiteral("600") },
+        { "true", true, QStringLiteral("True") },
+        { "false", false, QStringLiteral("False") },
+        { "empty map", ThemeValue::Map {}, QStringLiteral("{}") },
+        { "nested map",
+            ThemeValue::Map { { "active", true }, { "width", 377 }, { "image", "it's" },
+                { "sub", ThemeValue::Map { { "a", "b" } } } },
+            QStringLiteral("{'active': True, 'width': 377, 'image': \"it's\", 'sub': {'a': 'b'}}") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,9 +5,11 @@
 #include <memory>
 #include <mutex>
 
-namespace kelta::http {
+namespace kelta::http
+{
 
-namespace {
+namespace
+{
 
 struct Exchange
 {
@@ -67,7 +69,7 @@ void append_header(HeaderList& list, const QByteArray& line)
 } // namespace
 
 Response post(const QString& url, const std::vector<Header>& headers, const std::optional<QByteArray>& json_body,
-              const Timeouts& timeouts)
+    const Timeouts& timeouts)
 {
     if (!has_http_scheme(url)) {
         throw RequestError(QStringLiteral("Invalid URL '%1': no http:// or https:// scheme").arg(url));
@@ -115,7 +117,8 @@ Response post(const QString& url, const std::vector<Header>& headers, const std:
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
-        const QString detail = error_buffer[0] ? QString::fromUtf8(error_buffer) : QString::fromUtf8(curl_easy_strerror(code));
+        const QString detail
+            = error_buffer[0] ? QString::fromUtf8(error_buffer) : QString::fromUtf8(curl_easy_strerror(code));
         throw RequestError(detail);
     }
     Response response;

@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelta::http {
+namespace kelta::http
+{
 
 // Every request is bounded: connecting and the whole exchange.
 struct Timeouts
 {
-    std::chrono::milliseconds connect{5000};
-    std::chrono::milliseconds total{15000};
+    std::chrono::milliseconds connect { 5000 };
+    std::chrono::milliseconds total { 15000 };
 };
 
 struct Header
@@ -54,7 +55,7 @@ public:
 // with one, "Content-Type: application/json". Only http and https URLs are accepted.
 // Throws RequestError; any answer status is returned.
 Response post(const QString& url, const std::vector<Header>& headers, const std::optional<QByteArray>& json_body,
-              const Timeouts& timeouts);
+    const Timeouts& timeouts);
 
 // Status from 400 to 599.
 bool is_error_status(long status);

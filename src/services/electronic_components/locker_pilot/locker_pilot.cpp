@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 const QString kLegacyShortcut = QStringLiteral("localhost");
 const QString kUnavailablePrefix = QStringLiteral("Locker service unavailable: ");
@@ -29,13 +31,11 @@ const log::Logger& pilot_logger()
 }
 
 // A record field as a body member; a field that holds no value is written as null.
-template <typename T>
-JsonValue json_member(const T& v)
+template <typename T> JsonValue json_member(const T& v)
 {
     return JsonValue(v);
 }
-template <typename T>
-JsonValue json_member(const std::optional<T>& v)
+template <typename T> JsonValue json_member(const std::optional<T>& v)
 {
     return v ? JsonValue(*v) : JsonValue(nullptr);
 }
@@ -97,7 +97,7 @@ std::vector<http::Header> api_key_headers(const LockerPilotSettings& settings)
     if (!settings.stovane_lockerpilot_apiKey) {
         return {};
     }
-    return {http::Header{QByteArrayLiteral("X-API-KEY"), settings.stovane_lockerpilot_apiKey->toUtf8()}};
+    return { http::Header { QByteArrayLiteral("X-API-KEY"), settings.stovane_lockerpilot_apiKey->toUtf8() } };
 }
 
 QString stovane_url(const LockerPilotSettings& settings, const QString& path)
@@ -109,7 +109,7 @@ QString stovane_url(const LockerPilotSettings& settings, const QString& path)
 QString read_mode()
 {
     return qEnvironmentVariableIsSet("STOVANE_LOCKER_PILOT") ? qEnvironmentVariable("STOVANE_LOCKER_PILOT")
-                                                              : QStringLiteral("0");
+                                                             : QStringLiteral("0");
 }
 
 enum class Mode
@@ -133,12 +133,12 @@ Mode checked_mode(const QString& mode)
 QByteArray booking_body(const Lockercell& lockercell, const Booking& booking, Actions action)
 {
     return json_body({
-        {QStringLiteral("booking"), json_member(booking.tablekey)},
-        {QStringLiteral("object"), json_member(booking.object)},
-        {QStringLiteral("user"), json_member(booking.user)},
-        {QStringLiteral("code"), json_member(booking.code)},
-        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
-        {QStringLiteral("action"), JsonValue(action.value())},
+        { QStringLiteral("booking"), json_member(booking.tablekey) },
+        { QStringLiteral("object"), json_member(booking.object) },
+        { QStringLiteral("user"), json_member(booking.user) },
+        { QStringLiteral("code"), json_member(booking.code) },
+        { QStringLiteral("cellnumber"), json_member(lockercell.cellnumber) },
+        { QStringLiteral("action"), JsonValue(action.value()) },
     });
 }
 
@@ -193,8 +193,8 @@ LockerPilot::LockerPilot(const QString& open_lockers_url, std::unique_ptr<Locker
 
 LockerPilot::~LockerPilot() = default;
 
-void LockerPilot::open_lockercell_booking(const Lockercell& lockercell, Actions action,
-                                          const std::optional<Booking>& booking)
+void LockerPilot::open_lockercell_booking(
+    const Lockercell& lockercell, Actions action, const std::optional<Booking>& booking)
 {
     if (checked_mode(stovane_locker_pilot) == Mode::Legacy) {
         open_lockercell_old(lockercell);
@@ -220,16 +220,16 @@ void LockerPilot::open_lockercell_code_admin(const Lockercell& lockercell, const
     _stovane_open_lockercell_as_code_admin(lockercell, code, action);
 }
 
-void LockerPilot::open_lockercell_as_rfid(const Lockercell& lockercell, const QString& type, const QString& rfid,
-                                          Actions action)
+void LockerPilot::open_lockercell_as_rfid(
+    const Lockercell& lockercell, const QString& type, const QString& rfid, Actions action)
 {
     open_as_identified(
         lockercell, type, action, [&] { return m_back_end->find_badge_user(rfid); },
         [&] { m_back_end->log_booking_activity_rfid(QStringLiteral("RFID_ADMIN"), action, rfid, lockercell); });
 }
 
-void LockerPilot::open_lockercell_as_personal_code(const Lockercell& lockercell, const QString& type,
-                                                   const QString& personal_code, Actions action)
+void LockerPilot::open_lockercell_as_personal_code(
+    const Lockercell& lockercell, const QString& type, const QString& personal_code, Actions action)
 {
     open_as_identified(
         lockercell, type, action, [&] { return m_back_end->find_personal_code_user(personal_code); },
@@ -240,8 +240,7 @@ void LockerPilot::open_lockercell_as_personal_code(const Lockercell& lockercell,
 
 // Badge and agent openings: legacy opens, then records the activity; REST sends the holder and the object.
 void LockerPilot::open_as_identified(const Lockercell& lockercell, const QString& type, Actions action,
-                                     const std::function<qint64()>& find_user,
-                                     const std::function<void()>& log_activity)
+    const std::function<qint64()>& find_user, const std::function<void()>& log_activity)
 {
     if (checked_mode(stovane_locker_pilot) == Mode::Legacy) {
         open_lockercell_old(lockercell);
@@ -260,7 +259,7 @@ Lockercell LockerPilot::open_lockercell_old(const Lockercell& lockercell)
     }
     bool opened = false;
     try {
-        const QByteArray body = json_body({{QStringLiteral("locker-number"), json_member(lockercell.cellnumber)}});
+        const QByteArray body = json_body({ { QStringLiteral("locker-number"), json_member(lockercell.cellnumber) } });
         const http::Response response = http::post(open_locker_url, {}, body, m_settings.timeouts);
         if (response.status == 200) {
             const Json answer = http::parse_json(response.body);
@@ -271,7 +270,7 @@ Lockercell LockerPilot::open_lockercell_old(const Lockercell& lockercell)
     }
     if (!opened) {
         throw CannotOpenLockercellError(QStringLiteral("Cannot open lockercell ") + to_text(lockercell.cellnumber)
-                                        + QStringLiteral(" through ") + open_locker_url);
+            + QStringLiteral(" through ") + open_locker_url);
     }
     return lockercell;
 }
@@ -287,7 +286,7 @@ GetAllLockerCellsResponse LockerPilot::get_all_lockercells_state()
         if (http::is_error_status(response.status)) {
             throw LockerPilotError(kHttpErrorPrefix + http::error_text(response) + QLatin1Char(' '));
         }
-        return GetAllLockerCellsResponse{http::parse_json(response.body)};
+        return GetAllLockerCellsResponse { http::parse_json(response.body) };
     } catch (const http::RequestError& e) {
         throw LockerPilotError(kRequestErrorPrefix + e.message() + QLatin1Char(' '));
     } catch (const http::ParseError& e) {
@@ -295,40 +294,38 @@ GetAllLockerCellsResponse LockerPilot::get_all_lockercells_state()
     }
 }
 
-Json LockerPilot::_stovane_open_lockercell_as_booking(const Lockercell& lockercell, const Booking& booking,
-                                                            Actions action)
+Json LockerPilot::_stovane_open_lockercell_as_booking(
+    const Lockercell& lockercell, const Booking& booking, Actions action)
 {
     return stovane_post(QStringLiteral("/activity-open/booking"), booking_body(lockercell, booking, action), true);
 }
 
-Json LockerPilot::_stovane_open_lockercell_as_booking_qelm(const Lockercell& lockercell,
-                                                                 const Booking& booking, Actions action)
+Json LockerPilot::_stovane_open_lockercell_as_booking_qelm(
+    const Lockercell& lockercell, const Booking& booking, Actions action)
 {
-    return stovane_post(QStringLiteral("/activity-open/booking-qelm"), booking_body(lockercell, booking, action),
-                        true);
+    return stovane_post(QStringLiteral("/activity-open/booking-qelm"), booking_body(lockercell, booking, action), true);
 }
 
-Json LockerPilot::_stovane_open_lockercell_as_code_admin(const Lockercell& lockercell, const QString& code,
-                                                               Actions action)
+Json LockerPilot::_stovane_open_lockercell_as_code_admin(
+    const Lockercell& lockercell, const QString& code, Actions action)
 {
     const QByteArray body = json_body({
-        {QStringLiteral("code"), JsonValue(code)},
-        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
-        {QStringLiteral("action"), JsonValue(action.value())},
+        { QStringLiteral("code"), JsonValue(code) },
+        { QStringLiteral("cellnumber"), json_member(lockercell.cellnumber) },
+        { QStringLiteral("action"), JsonValue(action.value()) },
     });
     return stovane_post(QStringLiteral("/activity-open/code-admin"), body, false);
 }
 
 Json LockerPilot::_stovane_open_lockercell_as_identifier(const Lockercell& lockercell, const QString& type,
-                                                               const QString& user, Actions action,
-                                                               std::optional<qint64> object)
+    const QString& user, Actions action, std::optional<qint64> object)
 {
     const QByteArray body = json_body({
-        {QStringLiteral("type"), JsonValue(type)},
-        {QStringLiteral("user"), JsonValue(user)},
-        {QStringLiteral("object"), json_member(object)},
-        {QStringLiteral("cellnumber"), json_member(lockercell.cellnumber)},
-        {QStringLiteral("action"), JsonValue(action.value())},
+        { QStringLiteral("type"), JsonValue(type) },
+        { QStringLiteral("user"), JsonValue(user) },
+        { QStringLiteral("object"), json_member(object) },
+        { QStringLiteral("cellnumber"), json_member(lockercell.cellnumber) },
+        { QStringLiteral("action"), JsonValue(action.value()) },
     });
     return stovane_post(QStringLiteral("/activity-open/identifier"), body, false);
 }
@@ -342,7 +339,8 @@ Json LockerPilot::stovane_post(const QString& path, const QByteArray& body, bool
     try {
         const http::Response response = http::post(url, api_key_headers(m_settings), body, m_settings.timeouts);
         if (response.status == 503) {
-            const QString message = detail_message(http::parse_json(response.body), QStringLiteral("Service unavailable"));
+            const QString message
+                = detail_message(http::parse_json(response.body), QStringLiteral("Service unavailable"));
             KLOG_ERROR(pilot_logger(), "%s", message);
             throw LockercellServiceUnreachable(kUnavailablePrefix + message);
         }

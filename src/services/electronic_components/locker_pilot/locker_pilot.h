@@ -18,7 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelta {
+namespace kelta
+{
 
 // The answer of the all-states request: the decoded JSON body, as the service sent it (unchecked).
 struct GetAllLockerCellsResponse
@@ -46,13 +47,13 @@ public:
     LockerPilot& operator=(const LockerPilot&) = delete;
 
     // Returning normally means the cell was opened. A mode other than "0" and "1" throws EnvironmentError.
-    void open_lockercell_booking(const Lockercell& lockercell, Actions action,
-                                 const std::optional<Booking>& booking = std::nullopt);
+    void open_lockercell_booking(
+        const Lockercell& lockercell, Actions action, const std::optional<Booking>& booking = std::nullopt);
     void open_lockercell_code_admin(const Lockercell& lockercell, const QString& code, Actions action);
-    void open_lockercell_as_rfid(const Lockercell& lockercell, const QString& type, const QString& rfid,
-                                 Actions action);
-    void open_lockercell_as_personal_code(const Lockercell& lockercell, const QString& type,
-                                          const QString& personal_code, Actions action);
+    void open_lockercell_as_rfid(
+        const Lockercell& lockercell, const QString& type, const QString& rfid, Actions action);
+    void open_lockercell_as_personal_code(
+        const Lockercell& lockercell, const QString& type, const QString& personal_code, Actions action);
 
     // Always asks the REST service, whatever the mode.
     GetAllLockerCellsResponse get_all_lockercells_state();
@@ -64,18 +65,17 @@ public:
     const QString stovane_locker_pilot;
 
 private:
-    nlohmann::ordered_json _stovane_open_lockercell_as_booking(const Lockercell& lockercell, const Booking& booking,
-                                                   Actions action);
-    nlohmann::ordered_json _stovane_open_lockercell_as_booking_qelm(const Lockercell& lockercell, const Booking& booking,
-                                                        Actions action);
-    nlohmann::ordered_json _stovane_open_lockercell_as_code_admin(const Lockercell& lockercell, const QString& code,
-                                                      Actions action);
+    nlohmann::ordered_json _stovane_open_lockercell_as_booking(
+        const Lockercell& lockercell, const Booking& booking, Actions action);
+    nlohmann::ordered_json _stovane_open_lockercell_as_booking_qelm(
+        const Lockercell& lockercell, const Booking& booking, Actions action);
+    nlohmann::ordered_json _stovane_open_lockercell_as_code_admin(
+        const Lockercell& lockercell, const QString& code, Actions action);
     nlohmann::ordered_json _stovane_open_lockercell_as_identifier(const Lockercell& lockercell, const QString& type,
-                                                      const QString& user, Actions action,
-                                                      std::optional<qint64> object = std::nullopt);
+        const QString& user, Actions action, std::optional<qint64> object = std::nullopt);
 
     void open_as_identified(const Lockercell& lockercell, const QString& type, Actions action,
-                            const std::function<qint64()>& find_user, const std::function<void()>& log_activity);
+        const std::function<qint64()>& find_user, const std::function<void()>& log_activity);
     nlohmann::ordered_json stovane_post(const QString& path, const QByteArray& body, bool echo_failures) const;
 
     LockerPilotSettings m_settings;

@@ -6,9 +6,11 @@
 #include "src/repositories/personal_code_repository.h"
 #include "src/services/loggers/activity_logger.h"
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 class DatabaseBackEnd : public LockerPilotBackEnd
 {
@@ -29,14 +31,14 @@ public:
         return cell->object;
     }
 
-    void log_booking_activity_rfid(const QString& opening_code, Actions action, const QString& rfid,
-                                   const Lockercell& lockercell) override
+    void log_booking_activity_rfid(
+        const QString& opening_code, Actions action, const QString& rfid, const Lockercell& lockercell) override
     {
         ActivityLogger::_log_booking_activity_rfid(opening_code, action.value(), rfid, lockercell);
     }
 
-    void log_booking_activity_personal_code(const QString& opening_code, Actions action,
-                                            const QString& personal_code, const Lockercell& lockercell) override
+    void log_booking_activity_personal_code(const QString& opening_code, Actions action, const QString& personal_code,
+        const Lockercell& lockercell) override
     {
         ActivityLogger::_log_booking_activity_personal_code(opening_code, action.value(), personal_code, lockercell);
     }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // What badge and agent openings need of the database: the badge, personal-code and cell look-ups and the
 // activity logger. Errors of the look-ups (BadgeNotFound, PersonalCodeExpired...) pass through unchanged.
@@ -24,12 +25,12 @@ public:
     // LockercellRepository::get_lockercell_object(cellnumber).object
     virtual std::optional<qint64> get_lockercell_object(qint64 cellnumber) = 0;
     // ActivityLogger::_log_booking_activity_rfid(opening_code, action, rfid, lockercell), without booking.
-    virtual void log_booking_activity_rfid(const QString& opening_code, Actions action, const QString& rfid,
-                                           const Lockercell& lockercell)
+    virtual void log_booking_activity_rfid(
+        const QString& opening_code, Actions action, const QString& rfid, const Lockercell& lockercell)
         = 0;
     // ActivityLogger::_log_booking_activity_personal_code(opening_code, action, personal_code, lockercell).
-    virtual void log_booking_activity_personal_code(const QString& opening_code, Actions action,
-                                                    const QString& personal_code, const Lockercell& lockercell)
+    virtual void log_booking_activity_personal_code(
+        const QString& opening_code, Actions action, const QString& personal_code, const Lockercell& lockercell)
         = 0;
 };
 

@@ -2,7 +2,8 @@
 
 #include "src/errors/base_errors.h"
 
-namespace kelta {
+namespace kelta
+{
 
 // Failures of the locker pilot client. Each carries exactly the text its raiser gives.
 KELTA_ERROR_KIND(LockerPilotError, Error);

@@ -6,9 +6,11 @@
 
 #include <mutex>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 std::optional<QString> read_setting(const char* name)
 {
@@ -27,8 +29,9 @@ void warn_about_legacy_address(const LockerPilotSettings& settings)
     if (settings.lockers_url.isEmpty()) {
         KLOG_WARNING(logger, "LOCKERS_URL est vide ou non défini : les ouvertures en mode legacy échoueront");
     } else if (settings.lockers_url == QLatin1String("localhost")) {
-        KLOG_WARNING(logger, "LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy ne sont envoyées à "
-                             "aucun service et réussissent toujours");
+        KLOG_WARNING(logger,
+            "LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy ne sont envoyées à "
+            "aucun service et réussissent toujours");
     }
 }
 

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // The locker pilot's settings that are read once, at load, and kept for the whole run.
 struct LockerPilotSettings

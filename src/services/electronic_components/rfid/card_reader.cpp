@@ -9,12 +9,14 @@
 
 #include <chrono>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 // Get Data, PC/SC part 3: CLA FF, INS CA, P1 00 (UID), P2 00, Le 00 (every byte).
-constexpr BYTE GET_UID[] = {0xFF, 0xCA, 0x00, 0x00, 0x00};
+constexpr BYTE GET_UID[] = { 0xFF, 0xCA, 0x00, 0x00, 0x00 };
 constexpr auto ATTEMPT_PAUSE = std::chrono::milliseconds(100);
 
 log::Logger& logger()
@@ -56,7 +58,7 @@ public:
     Connection(const Context& context, const std::string& reader)
     {
         const LONG rv = SCardConnect(context.handle(), reader.c_str(), SCARD_SHARE_SHARED,
-                                     SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &m_handle, &m_protocol);
+            SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &m_handle, &m_protocol);
         if (rv != SCARD_S_SUCCESS) {
             throw PCSCError(pcsc_failure("SCardConnect", rv));
         }

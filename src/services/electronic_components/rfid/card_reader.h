@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace kelta {
+namespace kelta
+{
 
 // A failure of the PC/SC service itself, such as a reader listing refused by a stopped pcscd.
 // It is not a badge-read failure.
@@ -44,7 +45,7 @@ private:
     static QString _read_uid(const std::string& reader);
     void pause();
 
-    std::atomic<bool> _running{true};
+    std::atomic<bool> _running { true };
     // Lets stop() cut the pause between two attempts short.
     std::mutex m_pause_mutex;
     std::condition_variable m_pause_wake;

@@ -2,7 +2,8 @@
 
 #include "src/errors/base_errors.h"
 
-namespace kelta {
+namespace kelta
+{
 
 // Failures of a badge read. Each carries only the message its raiser gives.
 class RFIDError : public Error

@@ -6,13 +6,14 @@
 #include "src/services/electronic_components/rfid/rfid_service.h"
 #include "src/utils/secret_mask.h"
 
-
 #include <exception>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 log::Logger& logger()
 {
@@ -152,13 +153,13 @@ RFIDQtService::Outcome RFIDQtService::poll_card()
             return {};
         }
         KLOG_INFO(logger(), "Lecture réussie: %s", mask_secret(uid));
-        return {uid, std::nullopt};
+        return { uid, std::nullopt };
     } catch (const RFIDError& e) {
-        return {std::nullopt, e.message()};
+        return { std::nullopt, e.message() };
     } catch (const Error& e) {
-        return {std::nullopt, QStringLiteral("Unexpected error: ") + e.message()};
+        return { std::nullopt, QStringLiteral("Unexpected error: ") + e.message() };
     } catch (const std::exception& e) {
-        return {std::nullopt, QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what())};
+        return { std::nullopt, QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()) };
     }
 }
 
@@ -168,7 +169,7 @@ void RFIDQtService::report(const Outcome& outcome)
     t_emitting = this;
     try {
         if (outcome.uid) {
-            emit rfid_signal(QVariantMap{{QStringLiteral("uid"), *outcome.uid}});
+            emit rfid_signal(QVariantMap { { QStringLiteral("uid"), *outcome.uid } });
         } else if (outcome.error) {
             emit error_signal(*outcome.error);
         }

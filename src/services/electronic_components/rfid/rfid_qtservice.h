@@ -10,7 +10,8 @@
 #include <mutex>
 #include <thread>
 
-namespace kelta {
+namespace kelta
+{
 
 // Reads badges on a worker thread of its own and reports through queued signals, so that the
 // screen never waits. Each start_reading yields at most one report. A report is emitted while the

@@ -4,7 +4,8 @@
 
 #include <exception>
 
-namespace kelta {
+namespace kelta
+{
 
 std::optional<QString> development_badge_uid()
 {

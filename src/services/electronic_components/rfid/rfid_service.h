@@ -7,7 +7,8 @@
 
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // The badge UID that development mode (ENV "dev") returns without any reader: the setting
 // RFID_DEV_UID, "rfid-001" when unset. None in every other mode. Read at each call.

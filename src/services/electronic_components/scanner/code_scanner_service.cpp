@@ -6,9 +6,11 @@
 #include "src/services/electronic_components/scanner/scanner_mk1.h"
 #include "src/services/electronic_components/scanner/scanner_mk2.h"
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 std::unique_ptr<ScannerInterface> create_scanner_mk2()
 {
@@ -32,8 +34,8 @@ std::unique_ptr<ScannerInterface> discover_scanner()
 } // namespace
 
 CodeScannerService::CodeScannerService()
-    : _model(qEnvironmentVariableIsSet("SCANNER_MODEL") ? qEnvironmentVariable("SCANNER_MODEL")
-                                                         : QStringLiteral("disabled"))
+    : _model(
+        qEnvironmentVariableIsSet("SCANNER_MODEL") ? qEnvironmentVariable("SCANNER_MODEL") : QStringLiteral("disabled"))
     , _scanner(_inject_scanner())
 {
 }
@@ -69,10 +71,10 @@ std::unique_ptr<ScannerInterface> CodeScannerService::_inject_scanner()
     if (_model == QLatin1String("dummy")) {
         // A development shortcut: a kiosk in service must not accept a code that no one scanned.
         if (qEnvironmentVariable("ENV") != QLatin1String("dev")) {
-            throw EnvironmentError(_model + QStringLiteral(" is not a valid setting for SCANNER_MODEL unless ENV is dev"));
+            throw EnvironmentError(
+                _model + QStringLiteral(" is not a valid setting for SCANNER_MODEL unless ENV is dev"));
         }
-        return std::make_unique<DummyScanner>(
-            qEnvironmentVariable("DUMMY_SCANNER_CODE", QStringLiteral("00KLT0KLT0")));
+        return std::make_unique<DummyScanner>(qEnvironmentVariable("DUMMY_SCANNER_CODE", QStringLiteral("00KLT0KLT0")));
     }
     if (_model == QLatin1String("disabled")) {
         return nullptr;

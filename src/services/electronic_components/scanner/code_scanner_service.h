@@ -5,7 +5,8 @@
 #include <memory>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 class ScannerInterface;
 

@@ -2,7 +2,8 @@
 
 #include "src/errors/base_errors.h"
 
-namespace kelta {
+namespace kelta
+{
 
 DummyScanner::DummyScanner(QString expected_return)
     : _expected_return(std::move(expected_return))

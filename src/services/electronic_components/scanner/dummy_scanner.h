@@ -2,7 +2,8 @@
 
 #include "src/services/electronic_components/scanner/scanner_interface.h"
 
-namespace kelta {
+namespace kelta
+{
 
 // Runs the scanning workflow without a scanner: every read returns the same text at once.
 class DummyScanner : public ScannerInterface

@@ -2,7 +2,8 @@
 
 #include "src/errors/base_errors.h"
 
-namespace kelta {
+namespace kelta
+{
 
 // Catches every scanner failure that can reach a reader: an unreachable device or a time-out.
 class ScannerError : public Error

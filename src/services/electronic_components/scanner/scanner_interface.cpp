@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 // Python's notion of white space: Unicode spaces plus the information separators 0x1C-0x1F.
 bool is_white_space(QChar c)

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // What every scanner model offers the code scanner service.
 class ScannerInterface

@@ -13,9 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 constexpr int BYTE_TIMEOUT_MS = 200;
 
@@ -32,7 +34,7 @@ int open_port(const QString& path)
     if (fd < 0) {
         throw SerialPortError(QStringLiteral("could not open port %1: %2").arg(path, errno_text(errno)));
     }
-    termios settings{};
+    termios settings {};
     if (tcgetattr(fd, &settings) != 0) {
         const int error_number = errno;
         ::close(fd);
@@ -58,7 +60,8 @@ int open_port(const QString& path)
     if (ioctl(fd, TIOCMBIS, &lines) != 0 && errno != EINVAL && errno != ENOTTY) {
         const int error_number = errno;
         ::close(fd);
-        throw SerialPortError(QStringLiteral("could not set DTR and RTS on port %1: %2").arg(path, errno_text(error_number)));
+        throw SerialPortError(
+            QStringLiteral("could not set DTR and RTS on port %1: %2").arg(path, errno_text(error_number)));
     }
     tcflush(fd, TCIFLUSH);
     return fd;
@@ -94,8 +97,8 @@ void ScannerMK1::_connect_scanner()
     try {
         fd = open_port(device->bus);
     } catch (const SerialPortError& e) {
-        throw ScannerUnreachableError(QStringLiteral("The MK1 Scanner device is unreachable: ") + e.message()
-                                      + QLatin1Char('.'));
+        throw ScannerUnreachableError(
+            QStringLiteral("The MK1 Scanner device is unreachable: ") + e.message() + QLatin1Char('.'));
     }
     close_port();
     _scanner = fd;
@@ -128,7 +131,7 @@ QByteArray ScannerMK1::read_line()
 {
     QByteArray line;
     while (true) {
-        pollfd waiting{_scanner, POLLIN, 0};
+        pollfd waiting { _scanner, POLLIN, 0 };
         const int ready = ::poll(&waiting, 1, BYTE_TIMEOUT_MS);
         if (ready < 0) {
             if (errno == EINTR) {
@@ -151,8 +154,8 @@ QByteArray ScannerMK1::read_line()
             throw SerialPortError(QStringLiteral("read failed: ") + errno_text(errno));
         }
         if (count == 0) {
-            throw SerialPortError(QStringLiteral(
-                "device reports readiness to read but returned no data (device disconnected or multiple access on port?)"));
+            throw SerialPortError(QStringLiteral("device reports readiness to read but returned no data (device "
+                                                 "disconnected or multiple access on port?)"));
         }
         line.append(byte);
         if (byte == '\n') {

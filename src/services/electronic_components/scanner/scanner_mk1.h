@@ -5,7 +5,8 @@
 
 #include <QByteArray>
 
-namespace kelta {
+namespace kelta
+{
 
 // A failure of the serial port while a read runs, such as an adapter pulled out. Not a scanner
 // error: the reader catches and logs it like any other failure.

@@ -10,9 +10,11 @@
 
 #include <dlfcn.h>
 
-namespace kelta {
+namespace kelta
+{
 
-namespace {
+namespace
+{
 
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(200);
 // The scanner's single-scan time: the largest value of its 8-bit argument, changed permanently.
@@ -20,7 +22,7 @@ constexpr std::uint8_t ONE_SCAN_TIME = 255;
 constexpr std::uint8_t PERMANENT_CHANGE = 0;
 
 // The library's callback carries no context: it reaches the one scanner object of the process here.
-std::atomic<ScannerMK2*> s_current{nullptr};
+std::atomic<ScannerMK2*> s_current { nullptr };
 
 log::Logger& logger()
 {
@@ -74,8 +76,8 @@ void* ScannerMK2::resolve(const char* symbol) const
 void ScannerMK2::_connect_scanner()
 {
     _DEVICE_NAME = qEnvironmentVariable("SCANNER_DEVICE_NAME", QString::fromLatin1(DEFAULT_DEVICE_NAME));
-    _SCANNER_LIBRARY_PATH =
-        qEnvironmentVariable("SCANNER_LIBRARY_PATH", QString::fromLatin1(DEFAULT_SCANNER_LIBRARY_PATH));
+    _SCANNER_LIBRARY_PATH
+        = qEnvironmentVariable("SCANNER_LIBRARY_PATH", QString::fromLatin1(DEFAULT_SCANNER_LIBRARY_PATH));
     _is_plugged();
 
     const QByteArray path = _SCANNER_LIBRARY_PATH.toLocal8Bit();
@@ -98,7 +100,7 @@ void ScannerMK2::_connect_scanner()
         library.ts_scan_deinit = reinterpret_cast<IntFn>(resolve("ts_scan_deinit"));
     } catch (const EnvironmentError&) {
         dlclose(library.handle);
-        _dll = Library{};
+        _dll = Library {};
         throw;
     }
     _dll = library;

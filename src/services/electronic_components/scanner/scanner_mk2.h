@@ -10,7 +10,8 @@
 #include <mutex>
 #include <optional>
 
-namespace kelta {
+namespace kelta
+{
 
 // The USB-HID 2D code scanner, driven through the scanner driver library (libtarvex) loaded at run
 // time from SCANNER_LIBRARY_PATH. A read runs bursts of 10 seconds: the library is started with the
@@ -72,7 +73,7 @@ private:
     DataCallback _callback = nullptr;
     // The callback stores _data under the lock, then sets the flag with release ordering.
     std::mutex m_data_lock;
-    std::atomic<bool> _scan_complete{false};
+    std::atomic<bool> _scan_complete { false };
     std::optional<QString> _data;
 };
 

@@ -10,7 +10,7 @@ Actions EmbeddedActionParser::get_action(const QString& opening_code)
 {
     if (OpeningCodeIdentifier::identify(opening_code) != OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION) {
         throw ValueError(QStringLiteral("Invalid opening code: ") + opening_code
-                         + QStringLiteral(" is not an embedded action opening code."));
+            + QStringLiteral(" is not an embedded action opening code."));
     }
     return opening_code.back().toUpper() == QLatin1Char('D') ? Actions::DROPOFF : Actions::CHECKOUT;
 }

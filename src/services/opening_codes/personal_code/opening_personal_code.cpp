@@ -30,8 +30,7 @@ log::Logger& logger()
 
 // The holder look-up, the query and the failure clauses shared by the three operations. Only the booking
 // operations turn a missing booking into an empty list; the repository errors stay in the log line.
-template <typename Record, typename Query>
-std::vector<Record> look_up(const QString& code, Query&& query)
+template <typename Record, typename Query> std::vector<Record> look_up(const QString& code, Query&& query)
 {
     try {
         return query(PersonalCodeRepository::find_personal_code_by_code(code));
@@ -60,23 +59,21 @@ std::vector<Record> look_up(const QString& code, Query&& query)
 std::vector<LockercellExtra> OpeningPersonalCode::get_user_cellnumber_by_personal_code(const QString& code)
 {
     return look_up<LockercellExtra>(code, [](const PersonalCode& holder) {
-        return LockercellRepository::find_user_lockercells(QString::number(holder.user),
-                                                           QString::number(holder.lockersystem));
+        return LockercellRepository::find_user_lockercells(
+            QString::number(holder.user), QString::number(holder.lockersystem));
     });
 }
 
 std::vector<Booking> OpeningPersonalCode::get_user_booking_actif_by_personal_code(const QString& code)
 {
-    return look_up<Booking>(code, [](const PersonalCode& holder) {
-        return BookingRepository::find_actif_bookings_by_user(holder.user);
-    });
+    return look_up<Booking>(
+        code, [](const PersonalCode& holder) { return BookingRepository::find_actif_bookings_by_user(holder.user); });
 }
 
 std::vector<Booking> OpeningPersonalCode::get_user_booking_expired_by_personal_code(const QString& code)
 {
-    return look_up<Booking>(code, [](const PersonalCode& holder) {
-        return BookingRepository::find_expired_bookings_by_user(holder.user);
-    });
+    return look_up<Booking>(
+        code, [](const PersonalCode& holder) { return BookingRepository::find_expired_bookings_by_user(holder.user); });
 }
 
 } // namespace kelta

@@ -30,9 +30,9 @@ struct Lines
     const char* unexpected;
 };
 
-constexpr Lines CELL_LINES{"BadgeNotFound : %s", "", "Unexpected error : %s"};
-constexpr Lines ACTIVE_LINES{"BadgeNotFound : %s", "No bookings found: %s", "Unexpected error: %s"};
-constexpr Lines EXPIRED_LINES{"BadgeNotFound: %s", "No expired bookings found: %s", "Unexpected error: %s"};
+constexpr Lines CELL_LINES { "BadgeNotFound : %s", "", "Unexpected error : %s" };
+constexpr Lines ACTIVE_LINES { "BadgeNotFound : %s", "No bookings found: %s", "Unexpected error: %s" };
+constexpr Lines EXPIRED_LINES { "BadgeNotFound: %s", "No expired bookings found: %s", "Unexpected error: %s" };
 
 // The holder look-up, the query and the failure clauses shared by the three operations: every failure but a
 // missing booking list goes on to the caller as it came.
@@ -69,23 +69,21 @@ std::vector<Record> look_up(const QString& rfid, const Lines& lines, Query&& que
 std::vector<LockercellExtra> OpeningRFID::get_user_cellnumber_by_rfid(const QString& rfid)
 {
     return look_up<LockercellExtra>(rfid, CELL_LINES, [](const Badge& holder) {
-        return LockercellRepository::find_user_lockercells(QString::number(holder.user),
-                                                           QString::number(holder.lockersystem));
+        return LockercellRepository::find_user_lockercells(
+            QString::number(holder.user), QString::number(holder.lockersystem));
     });
 }
 
 std::vector<Booking> OpeningRFID::get_user_booking_actif_by_rfid(const QString& rfid)
 {
-    return look_up<Booking>(rfid, ACTIVE_LINES, [](const Badge& holder) {
-        return BookingRepository::find_actif_bookings_by_user(holder.user);
-    });
+    return look_up<Booking>(rfid, ACTIVE_LINES,
+        [](const Badge& holder) { return BookingRepository::find_actif_bookings_by_user(holder.user); });
 }
 
 std::vector<Booking> OpeningRFID::get_user_booking_expired_by_rfid(const QString& rfid)
 {
-    return look_up<Booking>(rfid, EXPIRED_LINES, [](const Badge& holder) {
-        return BookingRepository::find_expired_bookings_by_user(holder.user);
-    });
+    return look_up<Booking>(rfid, EXPIRED_LINES,
+        [](const Badge& holder) { return BookingRepository::find_expired_bookings_by_user(holder.user); });
 }
 
 } // namespace kelta

@@ -31,8 +31,7 @@ quint64 convert(const QString& opening_code, OpeningCodeType kind, const QString
 {
     if (OpeningCodeIdentifier::identify(opening_code) != kind) {
         throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + opening_code
-                                             + QStringLiteral("': Not a valid Zero Default") + version_label
-                                             + QStringLiteral(" code."));
+            + QStringLiteral("': Not a valid Zero Default") + version_label + QStringLiteral(" code."));
     }
     const std::map<QChar, int>& char_map = ZeroDefaultMapping::tables()->char_map;
     quint64 value = 0;
@@ -54,8 +53,8 @@ quint64 restore_order(quint64 shuffled_binary, const std::map<int, int>& restore
 quint64 remove_checksum(quint64 signed_binary, int data_length, int checksum_length, const XorshiftValues& shifts)
 {
     try {
-        return quint64(RNGUtils::retrieve_checksign_data(signed_binary, data_length, checksum_length,
-                                                         RNGUtils::CHECKSUM_RIGHT, shifts.x, shifts.y, shifts.z));
+        return quint64(RNGUtils::retrieve_checksign_data(
+            signed_binary, data_length, checksum_length, RNGUtils::CHECKSUM_RIGHT, shifts.x, shifts.y, shifts.z));
     } catch (const FailedChecksignValidationException&) {
         throw ZeroDefaultValidationException(QStringLiteral("Failed to validate checksum"));
     }
@@ -70,7 +69,7 @@ void check_raw_length(quint64 binary, int data_length)
 
 int reference_year(qint64 reference_year_mod4, int current_year)
 {
-    for (const int candidate : {current_year, current_year - 1, current_year + 1}) {
+    for (const int candidate : { current_year, current_year - 1, current_year + 1 }) {
         if ((candidate % 4 + 4) % 4 == reference_year_mod4) {
             return candidate;
         }
@@ -93,8 +92,7 @@ int paris_year(const DateTime& local_now)
     return QDateTime(local_now.date(), time, Qt::LocalTime).toTimeZone(paris).date().year();
 }
 
-template <typename Record>
-Record build_booking(const DateTime& startdate, const DateTime& enddate, qint64 cell_number)
+template <typename Record> Record build_booking(const DateTime& startdate, const DateTime& enddate, qint64 cell_number)
 {
     try {
         return Record(startdate, enddate, LockercellRepository::find_lockercell_by_cellnumber(cell_number));

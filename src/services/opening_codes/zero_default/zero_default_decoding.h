@@ -41,8 +41,7 @@ DateTime reference_instant(int year);
 int paris_year(const DateTime& local_now);
 // The cell by number and the record built on it. A missing cell or a refused record throws
 // InvalidBookingInformationException ("Lockercell could not be found", or the record's text).
-template <typename Record>
-Record build_booking(const DateTime& startdate, const DateTime& enddate, qint64 cell_number);
+template <typename Record> Record build_booking(const DateTime& startdate, const DateTime& enddate, qint64 cell_number);
 
 // ZeroDefaultCompatibilityException("This lockersystem is not compatible with Zero Default protocol.") when the
 // record has no key.
@@ -55,8 +54,7 @@ void validate_acceptability(const QString& code);
 
 // Runs the steps of a reader's read; the offline-code refusals leave as ZeroDefaultInvalidOpeningCodeException
 // with the same message, every other error unchanged.
-template <typename Steps>
-auto guarded_read(Steps&& steps)
+template <typename Steps> auto guarded_read(Steps&& steps)
 {
     try {
         return steps();

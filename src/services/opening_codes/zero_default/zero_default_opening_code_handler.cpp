@@ -36,7 +36,7 @@ ZeroDefaultAnyBooking ZeroDefaultOpeningCodeHandler::read(const QString& zero_de
         return m_v2_reader.read(zero_default_code);
     }
     throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + zero_default_code
-                                         + QStringLiteral("': Not a valid Zero Default code."));
+        + QStringLiteral("': Not a valid Zero Default code."));
 }
 
 } // namespace kelta

@@ -19,7 +19,7 @@ XorshiftValues ZeroDefaultOpeningCodeReader::checksum_shifts()
 ZeroDefaultBinaryBookingInformation ZeroDefaultOpeningCodeReader::_read_raw_binary(quint64 binary)
 {
     zero_default::check_raw_length(binary, ZERO_DEFAULT_RAW_DATA_LENGTH);
-    return ZeroDefaultBinaryBookingInformation{
+    return ZeroDefaultBinaryBookingInformation {
         .reference_year_mod4 = qint64((binary >> 36) & 3U),
         .hours_since_reference_year = qint64((binary >> 22) & 16383U),
         .duration_in_hours = qint64((binary >> 8) & 16383U),

@@ -10,8 +10,7 @@ namespace kelta
 // Reader of version 1 offline codes: ten symbols carrying a booking in whole hours, checked by a 9-bit checksum
 // with the default shift amounts and enciphered with the kiosk's key (0 to 2^50 - 1). The tables come from
 // ZeroDefaultMapping.
-class ZeroDefaultOpeningCodeReader
-    : public zero_default::ReaderBase<ZeroDefaultOpeningCodeReader, ZeroDefaultBooking>
+class ZeroDefaultOpeningCodeReader : public zero_default::ReaderBase<ZeroDefaultOpeningCodeReader, ZeroDefaultBooking>
 {
 public:
     static constexpr int ZERO_DEFAULT_FULL_LENGTH = 50;

@@ -26,7 +26,7 @@ std::map<int, int> ZeroDefaultOpeningCodeReaderV2::restore_map()
 ZeroDefaultBinaryBookingInformation ZeroDefaultOpeningCodeReaderV2::_read_raw_binary(quint64 binary)
 {
     zero_default::check_raw_length(binary, ZERO_DEFAULT_RAW_DATA_LENGTH);
-    return ZeroDefaultBinaryBookingInformation{
+    return ZeroDefaultBinaryBookingInformation {
         .reference_year_mod4 = qint64((binary >> 44) & 3U),
         .hours_since_reference_year = qint64((binary >> 30) & 16383U),
         .duration_in_hours = qint64((binary >> 12) & 16383U),
@@ -44,8 +44,7 @@ ZeroDefaultBookingV2 ZeroDefaultOpeningCodeReaderV2::_build_booking_form_binary_
         zero_default::reference_year(booking_information.reference_year_mod4, current_year));
     // The end counts from the start's whole hour: the start's minutes do not move it.
     const DateTime start = reference.add_seconds(booking_information.hours_since_reference_year * 3600
-                                                 + booking_information.five_minutes_in_start_date
-                                                       * SECONDS_BY_FIVE_MINUTES);
+        + booking_information.five_minutes_in_start_date * SECONDS_BY_FIVE_MINUTES);
     const DateTime end = reference.add_seconds(
         (booking_information.hours_since_reference_year + booking_information.duration_in_hours) * 3600
         + booking_information.five_minutes_in_end_date * SECONDS_BY_FIVE_MINUTES);

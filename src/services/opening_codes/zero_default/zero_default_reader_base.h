@@ -11,8 +11,7 @@ namespace kelta::zero_default
 
 // The steps that the readers of both versions run alike. Reader brings its widths, code kind, restore map and
 // checksum shift amounts, and its own data fields and dates (_read_raw_binary, _build_booking_form_binary_information).
-template <typename Reader, typename Booking>
-class ReaderBase
+template <typename Reader, typename Booking> class ReaderBase
 {
 public:
     // Throws ZeroDefaultCompatibilityException: "Invalid cypher key" for a key that does not fit the code's bits,
@@ -57,7 +56,7 @@ public:
     static quint64 _remove_checksum(quint64 signed_binary)
     {
         return remove_checksum(signed_binary, Reader::ZERO_DEFAULT_RAW_DATA_LENGTH + Reader::ZERO_DEFAULT_SALT_LENGTH,
-                               Reader::ZERO_DEFAULT_CHECKSUM_LENGTH, Reader::checksum_shifts());
+            Reader::ZERO_DEFAULT_CHECKSUM_LENGTH, Reader::checksum_shifts());
     }
     static quint64 _unsalt(quint64 binary) { return binary >> Reader::ZERO_DEFAULT_SALT_LENGTH; }
 

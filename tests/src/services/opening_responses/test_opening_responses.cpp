@@ -100,13 +100,13 @@ TEST_F(OpeningResponsesTest, StatusWordOfEveryCode)
         SCOPED_TRACE(code.value().toStdString());
         const OpeningResponse response(code, QStringLiteral("en"));
         const QString expected = StatusCodes::is_success_code(code.value()) ? QStringLiteral("success")
-            : code == StatusCodes::BLOCKED                                   ? QStringLiteral("security")
-                                                                             : QStringLiteral("failure");
+            : code == StatusCodes::BLOCKED                                  ? QStringLiteral("security")
+                                                                            : QStringLiteral("failure");
         EXPECT_EQ(response.status, expected);
     }
     EXPECT_EQ(OpeningResponse(StatusCodes::BLOCKED, QStringLiteral("en")).status, QStringLiteral("security"));
-    EXPECT_EQ(OpeningResponse(StatusCodes::CANNOT_OPEN_LOCKERCELL, QStringLiteral("en")).status,
-        QStringLiteral("failure"));
+    EXPECT_EQ(
+        OpeningResponse(StatusCodes::CANNOT_OPEN_LOCKERCELL, QStringLiteral("en")).status, QStringLiteral("failure"));
 }
 
 TEST_F(OpeningResponsesTest, TextIsInTheApplicationStatesLanguageNotTheOneGiven)
@@ -171,8 +171,8 @@ TEST_F(OpeningResponsesTest, MalformedStatusFileReachesTheCaller)
 
 TEST_F(OpeningResponsesTest, BadgeAnswerMessages)
 {
-    EXPECT_EQ(RfidCodeResponse(StatusCodes::BADGE_FOUND, QStringLiteral("04A1"), std::nullopt, std::nullopt,
-                  std::nullopt, QString())
+    EXPECT_EQ(RfidCodeResponse(
+                  StatusCodes::BADGE_FOUND, QStringLiteral("04A1"), std::nullopt, std::nullopt, std::nullopt, QString())
                   .message,
         QString());
     const RfidCodeResponse found(StatusCodes::BADGE_FOUND, QStringLiteral("04A1"), std::nullopt, std::nullopt,
@@ -213,8 +213,8 @@ TEST_F(OpeningResponsesTest, BadgeDictionaryHoldsOnlyTheListsHandedOver)
     const UidDatas dict = lists.to_dict();
     EXPECT_EQ(keys_of(dict),
         (std::vector<QString> { QStringLiteral("translator"), QStringLiteral("status_code"), QStringLiteral("status"),
-            QStringLiteral("message"), QStringLiteral("rfid"), QStringLiteral("lockercells"), QStringLiteral("bookings"),
-            QStringLiteral("expiredBookings") }));
+            QStringLiteral("message"), QStringLiteral("rfid"), QStringLiteral("lockercells"),
+            QStringLiteral("bookings"), QStringLiteral("expiredBookings") }));
     EXPECT_EQ(std::get<std::vector<LockercellExtra>>(dict.at(QStringLiteral("lockercells"))),
         std::vector<LockercellExtra> { extra_cell_3() });
     EXPECT_TRUE(std::get<std::vector<Booking>>(dict.at(QStringLiteral("expiredBookings"))).empty());

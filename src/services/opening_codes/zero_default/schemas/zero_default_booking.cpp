@@ -39,8 +39,8 @@ void validate_duration(const DateTime& startdate, const DateTime& enddate)
 
 } // namespace
 
-RecordValidationError::RecordValidationError(const QString& record_name,
-                                             const std::vector<RecordValidationEntry>& entries)
+RecordValidationError::RecordValidationError(
+    const QString& record_name, const std::vector<RecordValidationEntry>& entries)
     : ValueError(validation_text(record_name, entries))
     , m_record_name(record_name)
     , m_entries(entries)
@@ -51,19 +51,18 @@ namespace detail
 {
 
 ZeroDefaultBookingRecord::ZeroDefaultBookingRecord(const QString& record_name, DateRule validate_dates,
-                                                   const DateTime& startdate, const DateTime& enddate,
-                                                   const Lockercell& lockercell)
+    const DateTime& startdate, const DateTime& enddate, const Lockercell& lockercell)
     : m_startdate(startdate)
     , m_enddate(enddate)
     , m_lockercell(lockercell)
 {
     std::vector<RecordValidationEntry> entries;
-    for (const auto& [field, value] : {std::pair{QStringLiteral("startdate"), startdate},
-                                       std::pair{QStringLiteral("enddate"), enddate}}) {
+    for (const auto& [field, value] :
+        { std::pair { QStringLiteral("startdate"), startdate }, std::pair { QStringLiteral("enddate"), enddate } }) {
         try {
             validate_dates(value);
         } catch (const ValueError& e) {
-            entries.push_back({field, e.message()});
+            entries.push_back({ field, e.message() });
         }
     }
     if (!entries.empty()) {
@@ -73,7 +72,7 @@ ZeroDefaultBookingRecord::ZeroDefaultBookingRecord(const QString& record_name, D
         validate_dates_integrity(startdate, enddate);
         validate_duration(startdate, enddate);
     } catch (const ValueError& e) {
-        throw RecordValidationError(record_name, {{std::nullopt, e.message()}});
+        throw RecordValidationError(record_name, { { std::nullopt, e.message() } });
     }
 }
 
@@ -89,10 +88,9 @@ bool ZeroDefaultBookingRecord::has_started() const
 
 } // namespace detail
 
-ZeroDefaultBooking::ZeroDefaultBooking(const DateTime& startdate, const DateTime& enddate,
-                                       const Lockercell& lockercell)
-    : ZeroDefaultBookingRecord(QStringLiteral("ZeroDefaultBooking"), &ZeroDefaultBooking::validate_dates, startdate,
-                               enddate, lockercell)
+ZeroDefaultBooking::ZeroDefaultBooking(const DateTime& startdate, const DateTime& enddate, const Lockercell& lockercell)
+    : ZeroDefaultBookingRecord(
+        QStringLiteral("ZeroDefaultBooking"), &ZeroDefaultBooking::validate_dates, startdate, enddate, lockercell)
 {
 }
 
@@ -104,10 +102,10 @@ DateTime ZeroDefaultBooking::validate_dates(const DateTime& value)
     return value;
 }
 
-ZeroDefaultBookingV2::ZeroDefaultBookingV2(const DateTime& startdate, const DateTime& enddate,
-                                           const Lockercell& lockercell)
-    : ZeroDefaultBookingRecord(QStringLiteral("ZeroDefaultBookingV2"), &ZeroDefaultBookingV2::validate_dates,
-                               startdate, enddate, lockercell)
+ZeroDefaultBookingV2::ZeroDefaultBookingV2(
+    const DateTime& startdate, const DateTime& enddate, const Lockercell& lockercell)
+    : ZeroDefaultBookingRecord(
+        QStringLiteral("ZeroDefaultBookingV2"), &ZeroDefaultBookingV2::validate_dates, startdate, enddate, lockercell)
 {
 }
 

@@ -57,7 +57,7 @@ protected:
 
     // Runs the field rule on both dates (every failure reported), then the record rules (first failure only).
     ZeroDefaultBookingRecord(const QString& record_name, DateRule validate_dates, const DateTime& startdate,
-                             const DateTime& enddate, const Lockercell& lockercell);
+        const DateTime& enddate, const Lockercell& lockercell);
 
     bool operator==(const ZeroDefaultBookingRecord&) const = default;
 

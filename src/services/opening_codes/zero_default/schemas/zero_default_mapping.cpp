@@ -108,9 +108,9 @@ XorshiftValues shifts_from(const QJsonValue& value, const QString& name)
         throw ValueError(QStringLiteral("%1 must hold exactly x, y and z").arg(name));
     }
     const QString what = name + QStringLiteral(" amounts");
-    return {integer_in(object.value(QStringLiteral("x")), 0, MAX_SHIFT, what),
-            integer_in(object.value(QStringLiteral("y")), 0, MAX_SHIFT, what),
-            integer_in(object.value(QStringLiteral("z")), 0, MAX_SHIFT, what)};
+    return { integer_in(object.value(QStringLiteral("x")), 0, MAX_SHIFT, what),
+        integer_in(object.value(QStringLiteral("y")), 0, MAX_SHIFT, what),
+        integer_in(object.value(QStringLiteral("z")), 0, MAX_SHIFT, what) };
 }
 
 std::map<int, int> inverted(const std::vector<int>& shuffle)
@@ -129,15 +129,16 @@ ZeroDefaultTables ZeroDefaultMapping::parse_tables(const QByteArray& json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw ValueError(QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        throw ValueError(
+            QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
     }
     if (!document.isObject()) {
         throw ValueError(QStringLiteral("not a JSON object"));
     }
     const QJsonObject root = document.object();
-    const QStringList keys{QStringLiteral("CHAR_MAP"), QStringLiteral("BIT_SHUFFLE_MAP"),
-                           QStringLiteral("BIT_SHUFFLE_MAP_V2"), QStringLiteral("DEFAULT_XORSHIFT_VALUES"),
-                           QStringLiteral("XORSHIFT_VALUES")};
+    const QStringList keys { QStringLiteral("CHAR_MAP"), QStringLiteral("BIT_SHUFFLE_MAP"),
+        QStringLiteral("BIT_SHUFFLE_MAP_V2"), QStringLiteral("DEFAULT_XORSHIFT_VALUES"),
+        QStringLiteral("XORSHIFT_VALUES") };
     for (const QString& key : root.keys()) {
         if (!keys.contains(key)) {
             throw ValueError(QStringLiteral("unexpected entry %1").arg(key));

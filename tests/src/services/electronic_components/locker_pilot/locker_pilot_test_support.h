@@ -22,18 +22,19 @@
 #include <typeindex>
 #include <vector>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 inline Lockercell cell_7()
 {
-    return Lockercell{21, 1, 7, QStringLiteral("BOOKED"), 11, QString(), QString(), 0};
+    return Lockercell { 21, 1, 7, QStringLiteral("BOOKED"), 11, QString(), QString(), 0 };
 }
 
 inline Booking booking_11()
 {
     const DateTime t = DateTime::from_parts(2024, 5, 1, 8, 30, 0);
-    return Booking{11, 1, 21, 7, QStringLiteral("Clio"), QStringLiteral("BOOKED"), t, t.add_seconds(86400), 42, 5,
-                   QStringLiteral("ABC123"), t, QStringLiteral("dropoff"), t, QStringLiteral("AB-123-CD"), false};
+    return Booking { 11, 1, 21, 7, QStringLiteral("Clio"), QStringLiteral("BOOKED"), t, t.add_seconds(86400), 42, 5,
+        QStringLiteral("ABC123"), t, QStringLiteral("dropoff"), t, QStringLiteral("AB-123-CD"), false };
 }
 
 // What the client asked of the database side, in order.
@@ -74,18 +75,18 @@ public:
         m_calls.calls.push_back("object of " + std::to_string(cellnumber));
         return m_calls.object;
     }
-    void log_booking_activity_rfid(const QString& opening_code, Actions action, const QString& rfid,
-                                   const Lockercell& lockercell) override
+    void log_booking_activity_rfid(
+        const QString& opening_code, Actions action, const QString& rfid, const Lockercell& lockercell) override
     {
-        m_calls.calls.push_back("activity rfid " + opening_code.toStdString() + " " + action.value().toStdString()
-                                + " " + rfid.toStdString() + " cell " + std::to_string(lockercell.cellnumber));
+        m_calls.calls.push_back("activity rfid " + opening_code.toStdString() + " " + action.value().toStdString() + " "
+            + rfid.toStdString() + " cell " + std::to_string(lockercell.cellnumber));
     }
-    void log_booking_activity_personal_code(const QString& opening_code, Actions action,
-                                            const QString& personal_code, const Lockercell& lockercell) override
+    void log_booking_activity_personal_code(const QString& opening_code, Actions action, const QString& personal_code,
+        const Lockercell& lockercell) override
     {
         m_calls.calls.push_back("activity personal code " + opening_code.toStdString() + " "
-                                + action.value().toStdString() + " " + personal_code.toStdString() + " cell "
-                                + std::to_string(lockercell.cellnumber));
+            + action.value().toStdString() + " " + personal_code.toStdString() + " cell "
+            + std::to_string(lockercell.cellnumber));
     }
 
 private:
@@ -136,9 +137,9 @@ inline Caught caught(const std::function<void()>& fn)
     try {
         fn();
     } catch (const Error& e) {
-        return {typeid(e), e.message().toStdString()};
+        return { typeid(e), e.message().toStdString() };
     } catch (const std::exception& e) {
-        return {typeid(e), e.what()};
+        return { typeid(e), e.what() };
     }
     return {};
 }

@@ -13,21 +13,22 @@ using kelta::test::HttpPeer;
 using kelta::test::ScriptedResponse;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 QString url_of(const HttpPeer& peer, const std::string& path)
 {
     return QString::fromStdString(peer.base_url() + path);
 }
 
-const Timeouts kShort{1000ms, 2000ms};
+const Timeouts kShort { 1000ms, 2000ms };
 
 } // namespace
 
 TEST(HttpClient, PostWithoutBodySendsNoContentType)
 {
     HttpPeer peer;
-    peer.respond("POST", "/x", {200, R"({"ok": true})"});
+    peer.respond("POST", "/x", { 200, R"({"ok": true})" });
     const Response r = kelta::http::post(url_of(peer, "/x"), {}, std::nullopt, kShort);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.reason, "OK");
@@ -45,8 +46,8 @@ TEST(HttpClient, PostWithoutBodySendsNoContentType)
 TEST(HttpClient, PostWithBodyAndHeaders)
 {
     HttpPeer peer;
-    peer.respond("POST", "/x", {201, "{}"});
-    const std::vector<Header> headers{{"X-API-KEY", "k3y"}};
+    peer.respond("POST", "/x", { 201, "{}" });
+    const std::vector<Header> headers { { "X-API-KEY", "k3y" } };
     const Response r = kelta::http::post(url_of(peer, "/x"), headers, QByteArray(R"({"a": 1})"), kShort);
     EXPECT_EQ(r.status, 201);
     EXPECT_EQ(r.reason, "Created");
@@ -66,15 +67,15 @@ TEST(HttpClient, ErrorStatusIsReturnedWithItsText)
         const char* text;
     };
     const Row rows[] = {
-        {"client error", 404, "404 Client Error: Not Found for url: "},
-        {"unauthorized", 401, "401 Client Error: Unauthorized for url: "},
-        {"server error", 500, "500 Server Error: Internal Server Error for url: "},
-        {"unavailable", 503, "503 Server Error: Service Unavailable for url: "},
+        { "client error", 404, "404 Client Error: Not Found for url: " },
+        { "unauthorized", 401, "401 Client Error: Unauthorized for url: " },
+        { "server error", 500, "500 Server Error: Internal Server Error for url: " },
+        { "unavailable", 503, "503 Server Error: Service Unavailable for url: " },
     };
     HttpPeer peer;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        peer.respond("POST", "/e", {row.status, "{}"});
+        peer.respond("POST", "/e", { row.status, "{}" });
         const Response r = kelta::http::post(url_of(peer, "/e"), {}, std::nullopt, kShort);
         EXPECT_TRUE(kelta::http::is_error_status(r.status));
         EXPECT_EQ(kelta::http::error_text(r).toStdString(), row.text + peer.base_url() + "/e");
@@ -99,9 +100,9 @@ TEST(HttpClient, FailuresOfTheExchangeAreRequestErrors)
 TEST(HttpClient, AnswerSlowerThanTheTotalTimeOutFails)
 {
     HttpPeer peer;
-    peer.respond("POST", "/slow", {200, "{}", "application/json", 600ms});
+    peer.respond("POST", "/slow", { 200, "{}", "application/json", 600ms });
     try {
-        kelta::http::post(url_of(peer, "/slow"), {}, std::nullopt, Timeouts{1000ms, 150ms});
+        kelta::http::post(url_of(peer, "/slow"), {}, std::nullopt, Timeouts { 1000ms, 150ms });
         FAIL() << "no error";
     } catch (const RequestError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("timed out"))) << e.message().toStdString();
@@ -110,7 +111,7 @@ TEST(HttpClient, AnswerSlowerThanTheTotalTimeOutFails)
 
 TEST(HttpClient, RefusesUrlsWithoutHttpSchemeBeforeAnyTraffic)
 {
-    const char* urls[] = {"", "/lockercells/all-states", "localhost", "file:///etc/passwd", "ftp://127.0.0.1/x"};
+    const char* urls[] = { "", "/lockercells/all-states", "localhost", "file:///etc/passwd", "ftp://127.0.0.1/x" };
     for (const char* url : urls) {
         SCOPED_TRACE(url);
         EXPECT_THROW(kelta::http::post(QString::fromLatin1(url), {}, std::nullopt, kShort), RequestError);
@@ -121,7 +122,7 @@ TEST(HttpClient, RefusesLineBreaksInHeadersWithoutShowingTheValue)
 {
     HttpPeer peer;
     try {
-        kelta::http::post(url_of(peer, "/x"), {{"X-API-KEY", "se\r\ncret"}}, std::nullopt, kShort);
+        kelta::http::post(url_of(peer, "/x"), { { "X-API-KEY", "se\r\ncret" } }, std::nullopt, kShort);
         FAIL() << "no error";
     } catch (const RequestError& e) {
         EXPECT_EQ(e.message().toStdString(), "Invalid header X-API-KEY: line break or NUL in its text");
@@ -135,7 +136,7 @@ TEST(HttpClient, ParseJsonTakesAnyValueAndKeepsMemberOrder)
     EXPECT_EQ(kelta::http::parse_json(R"("ok")"), "ok");
     EXPECT_EQ(kelta::http::parse_json("[1, 2]").size(), 2u);
     EXPECT_EQ(kelta::http::parse_json(R"({"b": 1, "a": 2})").dump(), R"({"b":1,"a":2})");
-    for (const char* bad : {"", "{", "success", "[1,]", "\xff"}) {
+    for (const char* bad : { "", "{", "success", "[1,]", "\xff" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(kelta::http::parse_json(bad), ParseError);
     }

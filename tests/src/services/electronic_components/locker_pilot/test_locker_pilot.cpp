@@ -12,15 +12,16 @@
 using namespace kelta;
 using kelta::test::BackEndCalls;
 using kelta::test::Caught;
+using kelta::test::caught;
+using kelta::test::cell_7;
 using kelta::test::HttpPeer;
 using kelta::test::RecordedRequest;
 using kelta::test::RecordingBackEnd;
 using kelta::test::ScriptedResponse;
-using kelta::test::caught;
-using kelta::test::cell_7;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 const std::string kKey = "K3y-s3cret-42";
 const std::string kNetwork = "Network error while contacting Stovane Locker Pilot service: ";
@@ -58,7 +59,7 @@ protected:
             s.stovane_lockerpilot_apiKey = QString::fromStdString(kKey);
         }
         s.injection_lock = injection_lock;
-        s.timeouts = http::Timeouts{1000ms, 2000ms};
+        s.timeouts = http::Timeouts { 1000ms, 2000ms };
         set_locker_pilot_settings(s);
         return s;
     }
@@ -69,8 +70,8 @@ protected:
     std::unique_ptr<LockerPilot> pilot(const char* mode, std::optional<QString> open_lockers_url = std::nullopt)
     {
         qputenv("STOVANE_LOCKER_PILOT", mode);
-        return std::make_unique<LockerPilot>(open_lockers_url.value_or(legacy_url()),
-                                             std::make_unique<RecordingBackEnd>(back_end));
+        return std::make_unique<LockerPilot>(
+            open_lockers_url.value_or(legacy_url()), std::make_unique<RecordingBackEnd>(back_end));
     }
 
     std::vector<std::string> log_lines() { return test::LogLines::instance().take(); }
@@ -87,19 +88,19 @@ struct Opening
 };
 
 const Opening kOpenings[] = {
-    {"booking", [](LockerPilot& p) { p.open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); }},
-    {"code admin", [](LockerPilot& p) { p.open_lockercell_code_admin(cell_7(), "ADM-998877", Actions::DROPOFF); }},
-    {"rfid",
-     [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT); }},
-    {"personal code",
-     [](LockerPilot& p) { p.open_lockercell_as_personal_code(cell_7(), "AGENT", "P-5566", Actions::DROPOFF); }},
+    { "booking", [](LockerPilot& p) { p.open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); } },
+    { "code admin", [](LockerPilot& p) { p.open_lockercell_code_admin(cell_7(), "ADM-998877", Actions::DROPOFF); } },
+    { "rfid",
+        [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT); } },
+    { "personal code",
+        [](LockerPilot& p) { p.open_lockercell_as_personal_code(cell_7(), "AGENT", "P-5566", Actions::DROPOFF); } },
 };
 
 // ---- Legacy opening request ----
 
 TEST_F(LockerPilotTest, LegacyRequestNamesTheCellOnly)
 {
-    peer.respond("POST", "/legacy/open", {200, R"({"status": "SUCCESS"})"});
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
     auto p = pilot("0");
     EXPECT_EQ(p->open_lockercell_old(cell_7()), cell_7());
     const auto requests = peer.requests();
@@ -120,14 +121,14 @@ TEST_F(LockerPilotTest, LegacyAnswersOtherThanConfirmedSuccessRefuseTheOpening)
         ScriptedResponse answer;
     };
     const Row rows[] = {
-        {"lower-case success", {200, R"({"status": "success"})"}},
-        {"array", {200, R"([{"status": "SUCCESS"}])"}},
-        {"empty body", {200, ""}},
-        {"created", {201, R"({"status": "SUCCESS"})"}},
-        {"no status", {200, R"({"message": "SUCCESS"})"}},
-        {"status not a text", {200, R"({"status": true})"}},
-        {"server error", {500, R"({"status": "SUCCESS"})"}},
-        {"not json", {200, "SUCCESS", "text/plain"}},
+        { "lower-case success", { 200, R"({"status": "success"})" } },
+        { "array", { 200, R"([{"status": "SUCCESS"}])" } },
+        { "empty body", { 200, "" } },
+        { "created", { 201, R"({"status": "SUCCESS"})" } },
+        { "no status", { 200, R"({"message": "SUCCESS"})" } },
+        { "status not a text", { 200, R"({"status": true})" } },
+        { "server error", { 500, R"({"status": "SUCCESS"})" } },
+        { "not json", { 200, "SUCCESS", "text/plain" } },
     };
     auto p = pilot("0");
     for (const Row& row : rows) {
@@ -142,9 +143,9 @@ TEST_F(LockerPilotTest, LegacyAnswersOtherThanConfirmedSuccessRefuseTheOpening)
 TEST_F(LockerPilotTest, LegacyRequestFailuresRefuseTheOpening)
 {
     auto p = pilot("0");
-    peer.respond("POST", "/legacy/open", {200, R"({"status": "SUCCESS"})", "application/json", 400ms});
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})", "application/json", 400ms });
     LockerPilotSettings s = use_settings(true);
-    s.timeouts = http::Timeouts{1000ms, 100ms};
+    s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
     auto slow = pilot("0");
     Caught c = caught([&] { slow->open_lockercell_old(cell_7()); });
@@ -166,8 +167,9 @@ TEST_F(LockerPilotTest, LegacyLocalhostShortcutSendsNothingButAnEmptyAddressFail
     }
     EXPECT_TRUE(peer.requests().empty());
     // The badge and agent openings still record their activity.
-    EXPECT_EQ(back_end.calls, (std::vector<std::string>{"activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
-                                                        "activity personal code AGENT dropoff P-5566 cell 7"}));
+    EXPECT_EQ(back_end.calls,
+        (std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
+            "activity personal code AGENT dropoff P-5566 cell 7" }));
 
     auto empty = pilot("0", QString());
     const Caught c = caught([&] { empty->open_lockercell_old(cell_7()); });
@@ -181,9 +183,10 @@ TEST_F(LockerPilotTest, UnsetLockersUrlFailsLegacyOpeningsInsteadOfSkippingThem)
 {
     qunsetenv("LOCKERS_URL");
     load_locker_pilot_settings();
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{
-                               "LockerPilot - WARNING - LOCKERS_URL est vide ou non défini : les ouvertures en mode "
-                               "legacy échoueront"}));
+    EXPECT_EQ(log_lines(),
+        (std::vector<std::string> {
+            "LockerPilot - WARNING - LOCKERS_URL est vide ou non défini : les ouvertures en mode "
+            "legacy échoueront" }));
     qputenv("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QString());
@@ -197,9 +200,10 @@ TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
     qputenv("LOCKERS_URL", "localhost");
     load_locker_pilot_settings();
     qunsetenv("LOCKERS_URL");
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{
-                               "LockerPilot - WARNING - LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy "
-                               "ne sont envoyées à aucun service et réussissent toujours"}));
+    EXPECT_EQ(log_lines(),
+        (std::vector<std::string> {
+            "LockerPilot - WARNING - LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy "
+            "ne sont envoyées à aucun service et réussissent toujours" }));
     qputenv("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QStringLiteral("localhost"));
@@ -237,8 +241,8 @@ TEST_F(LockerPilotTest, LoadTimeSettingsComeFromTheEnvironmentOnce)
 
 TEST_F(LockerPilotTest, LegacyModeSendsOneLegacyRequestPerOpeningAndRecordsBadgeAndAgentOpenings)
 {
-    peer.respond("POST", "/legacy/open", {200, R"({"status": "SUCCESS"})"});
-    for (const char* mode : {"0", static_cast<const char*>(nullptr)}) {
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
+    for (const char* mode : { "0", static_cast<const char*>(nullptr) }) {
         SCOPED_TRACE(mode ? mode : "unset");
         back_end.calls.clear();
         peer.clear_requests();
@@ -259,14 +263,15 @@ TEST_F(LockerPilotTest, LegacyModeSendsOneLegacyRequestPerOpeningAndRecordsBadge
             EXPECT_EQ(r.path, "/legacy/open");
             EXPECT_EQ(r.body, R"({"locker-number": 7})");
         }
-        EXPECT_EQ(back_end.calls, (std::vector<std::string>{"activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
-                                                            "activity personal code AGENT dropoff P-5566 cell 7"}));
+        EXPECT_EQ(back_end.calls,
+            (std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
+                "activity personal code AGENT dropoff P-5566 cell 7" }));
     }
 }
 
 TEST_F(LockerPilotTest, LegacyRefusalWritesNoActivity)
 {
-    peer.respond("POST", "/legacy/open", {200, R"({"status": "FAILURE"})"});
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "FAILURE"})" });
     auto p = pilot("0");
     for (const Opening& opening : kOpenings) {
         SCOPED_TRACE(opening.name);
@@ -277,9 +282,9 @@ TEST_F(LockerPilotTest, LegacyRefusalWritesNoActivity)
 
 TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
 {
-    for (const char* path : {"/activity-open/booking", "/activity-open/booking-qelm", "/activity-open/code-admin",
-                             "/activity-open/identifier"}) {
-        peer.respond("POST", path, {200, R"({"message": "opened"})"});
+    for (const char* path : { "/activity-open/booking", "/activity-open/booking-qelm", "/activity-open/code-admin",
+             "/activity-open/identifier" }) {
+        peer.respond("POST", path, { 200, R"({"message": "opened"})" });
     }
     auto p = pilot("1", QStringLiteral("localhost"));
     for (const Opening& opening : kOpenings) {
@@ -289,13 +294,13 @@ TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 4u);
     const std::pair<std::string, std::string> expected[] = {
-        {"/activity-open/booking",
-         R"({"booking": 11, "object": 5, "user": 42, "code": "ABC123", "cellnumber": 7, "action": "checkout"})"},
-        {"/activity-open/code-admin", R"({"code": "ADM-998877", "cellnumber": 7, "action": "dropoff"})"},
-        {"/activity-open/identifier",
-         R"({"type": "RFID_ADMIN", "user": "42", "object": 9, "cellnumber": 7, "action": "checkout"})"},
-        {"/activity-open/identifier",
-         R"({"type": "AGENT", "user": "77", "object": 9, "cellnumber": 7, "action": "dropoff"})"},
+        { "/activity-open/booking",
+            R"({"booking": 11, "object": 5, "user": 42, "code": "ABC123", "cellnumber": 7, "action": "checkout"})" },
+        { "/activity-open/code-admin", R"({"code": "ADM-998877", "cellnumber": 7, "action": "dropoff"})" },
+        { "/activity-open/identifier",
+            R"({"type": "RFID_ADMIN", "user": "42", "object": 9, "cellnumber": 7, "action": "checkout"})" },
+        { "/activity-open/identifier",
+            R"({"type": "AGENT", "user": "77", "object": 9, "cellnumber": 7, "action": "dropoff"})" },
     };
     for (size_t i = 0; i < requests.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
@@ -307,8 +312,8 @@ TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
         EXPECT_EQ(requests[i].header("X-API-KEY"), kKey);
     }
     // REST openings look the user and object up and write no activity here.
-    EXPECT_EQ(back_end.calls, (std::vector<std::string>{"badge 04A1B2C3", "object of 7", "personal code P-5566",
-                                                        "object of 7"}));
+    EXPECT_EQ(back_end.calls,
+        (std::vector<std::string> { "badge 04A1B2C3", "object of 7", "personal code P-5566", "object of 7" }));
 }
 
 TEST_F(LockerPilotTest, InjectionLockExactlyOneTakesTheCustomerPath)
@@ -319,13 +324,13 @@ TEST_F(LockerPilotTest, InjectionLockExactlyOneTakesTheCustomerPath)
         const char* path;
     };
     const Row rows[] = {
-        {"1", "/activity-open/booking-qelm"},
-        {"0", "/activity-open/booking"},
-        {"true", "/activity-open/booking"},
-        {" 1", "/activity-open/booking"},
+        { "1", "/activity-open/booking-qelm" },
+        { "0", "/activity-open/booking" },
+        { "true", "/activity-open/booking" },
+        { " 1", "/activity-open/booking" },
     };
-    peer.respond("POST", "/activity-open/booking", {200, "{}"});
-    peer.respond("POST", "/activity-open/booking-qelm", {200, "{}"});
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
+    peer.respond("POST", "/activity-open/booking-qelm", { 200, "{}" });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.injection_lock);
         peer.clear_requests();
@@ -336,11 +341,11 @@ TEST_F(LockerPilotTest, InjectionLockExactlyOneTakesTheCustomerPath)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].path, row.path);
         EXPECT_EQ(requests[0].body,
-                  R"({"booking": 11, "object": 5, "user": 42, "code": "ABC123", "cellnumber": 7, "action": "dropoff"})");
+            R"({"booking": 11, "object": 5, "user": 42, "code": "ABC123", "cellnumber": 7, "action": "dropoff"})");
     }
     // The code-admin opening is not affected.
     peer.clear_requests();
-    peer.respond("POST", "/activity-open/code-admin", {200, "{}"});
+    peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
     pilot("1")->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
     ASSERT_EQ(peer.requests().size(), 1u);
     EXPECT_EQ(peer.requests()[0].path, "/activity-open/code-admin");
@@ -348,9 +353,9 @@ TEST_F(LockerPilotTest, InjectionLockExactlyOneTakesTheCustomerPath)
 
 TEST_F(LockerPilotTest, RestBodiesWriteAbsentValuesAsNullAndEscapeNonAscii)
 {
-    peer.respond("POST", "/activity-open/identifier", {200, "{}"});
-    peer.respond("POST", "/activity-open/code-admin", {200, "{}"});
-    peer.respond("POST", "/activity-open/booking", {200, "{}"});
+    peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
+    peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
     back_end.object = std::nullopt;
     Booking booking = test::booking_11();
     booking.user.reset();
@@ -362,17 +367,17 @@ TEST_F(LockerPilotTest, RestBodiesWriteAbsentValuesAsNullAndEscapeNonAscii)
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].body,
-              R"({"type": "RFID_ADMIN", "user": "42", "object": null, "cellnumber": 7, "action": "checkout"})");
+        R"({"type": "RFID_ADMIN", "user": "42", "object": null, "cellnumber": 7, "action": "checkout"})");
     EXPECT_EQ(requests[1].body, R"({"code": "Cl\u00e9 \"\u2713\"\\\n", "cellnumber": 7, "action": "checkout"})");
     EXPECT_EQ(requests[2].body,
-              R"({"booking": 11, "object": null, "user": null, "code": "ABC123", "cellnumber": 7, "action": "dropoff"})");
+        R"({"booking": 11, "object": null, "user": null, "code": "ABC123", "cellnumber": 7, "action": "dropoff"})");
 }
 
 TEST_F(LockerPilotTest, RestRequestsWithoutKeySettingCarryNoKeyHeader)
 {
     use_settings(false);
-    peer.respond("POST", "/activity-open/code-admin", {200, "{}"});
-    peer.respond("POST", "/lockercells/all-states", {200, "{}"});
+    peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
+    peer.respond("POST", "/lockercells/all-states", { 200, "{}" });
     auto p = pilot("1");
     p->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
     p->get_all_lockercells_state();
@@ -388,8 +393,8 @@ TEST_F(LockerPilotTest, BaseUrlIsConcatenatedAsWritten)
     LockerPilotSettings s = use_settings(true);
     s.stovane_lockerpilot_url = QString::fromStdString(peer.base_url() + "/");
     set_locker_pilot_settings(s);
-    peer.respond("POST", "//activity-open/code-admin", {200, "{}"});
-    peer.respond("POST", "//lockercells/all-states", {200, "{}"});
+    peer.respond("POST", "//activity-open/code-admin", { 200, "{}" });
+    peer.respond("POST", "//lockercells/all-states", { 200, "{}" });
     auto p = pilot("1");
     p->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
     p->get_all_lockercells_state();
@@ -420,8 +425,8 @@ TEST_F(LockerPilotTest, RestBookingOpeningWithoutBookingIsRefusedBeforeAnyReques
 
 TEST_F(LockerPilotTest, ModeOtherThanZeroOrOneIsAConfigurationError)
 {
-    peer.respond("POST", "/lockercells/all-states", {200, R"({"message": "ok", "states": {}})"});
-    for (const char* mode : {"2", "", "true", " 1", "01"}) {
+    peer.respond("POST", "/lockercells/all-states", { 200, R"({"message": "ok", "states": {}})" });
+    for (const char* mode : { "2", "", "true", " 1", "01" }) {
         SCOPED_TRACE(mode);
         auto p = pilot(mode);
         EXPECT_EQ(p->stovane_locker_pilot, QString::fromLatin1(mode));
@@ -442,8 +447,8 @@ TEST_F(LockerPilotTest, ModeOtherThanZeroOrOneIsAConfigurationError)
 
 TEST_F(LockerPilotTest, ModeIsReadAtEachConstruction)
 {
-    peer.respond("POST", "/activity-open/code-admin", {200, "{}"});
-    peer.respond("POST", "/legacy/open", {200, R"({"status": "SUCCESS"})"});
+    peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
     auto rest = pilot("1");
     qputenv("STOVANE_LOCKER_PILOT", "0");
     rest->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
@@ -470,28 +475,29 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
         std::string echoed; // line the booking requests print; empty: none
     };
     const Row rows[] = {
-        {"success", {200, R"({"message": "opened"})"}, kNone, "", "", ""},
-        {"success of any JSON", {201, R"("ok")"}, kNone, "", "", ""},
-        {"unavailable", {503, R"({"detail": {"message": "Door controller offline"}})"}, kUnreachable,
-         "Locker service unavailable: Door controller offline", "LockerPilot - ERROR - Door controller offline", ""},
-        {"unavailable without detail", {503, "{}"}, kUnreachable, "Locker service unavailable: Service unavailable",
-         "LockerPilot - ERROR - Service unavailable", ""},
-        {"unavailable with empty message", {503, R"({"detail": {"message": ""}})"}, kUnreachable,
-         "Locker service unavailable: ", "LockerPilot - ERROR - ", ""},
-        {"unavailable with detail not an object", {503, R"({"detail": "x"})"}, kUnreachable,
-         "Locker service unavailable: Service unavailable", "LockerPilot - ERROR - Service unavailable", ""},
-        {"unavailable not json", {503, "<html>busy</html>", "text/html"}, kUnreachable, kNetwork, "", "*"},
-        {"not found", {404, R"({"detail": {"message": "No cell 7"}})"}, kNotFound, "Locker not found: No cell 7",
-         "LockerPilot - ERROR - No cell 7", ""},
-        {"not found without detail", {404, "{}"}, kNotFound, "Locker not found: Locker not found",
-         "LockerPilot - ERROR - Locker not found", ""},
-        {"not found not json", {404, "Not Found", "text/plain"}, kUnreachable, kNetwork, "", "*"},
-        {"server error", {500, R"({"detail": {"message": "boom"}})"}, kStovane,
-         kHttpError + "500 Server Error: Internal Server Error for url: {url} ", "",
-         "500 Server Error: Internal Server Error for url: {url}"},
-        {"unauthorized", {401, "{}"}, kStovane, kHttpError + "401 Client Error: Unauthorized for url: {url} ", "",
-         "401 Client Error: Unauthorized for url: {url}"},
-        {"empty success body", {200, ""}, kUnreachable, kNetwork, "", "*"},
+        { "success", { 200, R"({"message": "opened"})" }, kNone, "", "", "" },
+        { "success of any JSON", { 201, R"("ok")" }, kNone, "", "", "" },
+        { "unavailable", { 503, R"({"detail": {"message": "Door controller offline"}})" }, kUnreachable,
+            "Locker service unavailable: Door controller offline", "LockerPilot - ERROR - Door controller offline",
+            "" },
+        { "unavailable without detail", { 503, "{}" }, kUnreachable, "Locker service unavailable: Service unavailable",
+            "LockerPilot - ERROR - Service unavailable", "" },
+        { "unavailable with empty message", { 503, R"({"detail": {"message": ""}})" }, kUnreachable,
+            "Locker service unavailable: ", "LockerPilot - ERROR - ", "" },
+        { "unavailable with detail not an object", { 503, R"({"detail": "x"})" }, kUnreachable,
+            "Locker service unavailable: Service unavailable", "LockerPilot - ERROR - Service unavailable", "" },
+        { "unavailable not json", { 503, "<html>busy</html>", "text/html" }, kUnreachable, kNetwork, "", "*" },
+        { "not found", { 404, R"({"detail": {"message": "No cell 7"}})" }, kNotFound, "Locker not found: No cell 7",
+            "LockerPilot - ERROR - No cell 7", "" },
+        { "not found without detail", { 404, "{}" }, kNotFound, "Locker not found: Locker not found",
+            "LockerPilot - ERROR - Locker not found", "" },
+        { "not found not json", { 404, "Not Found", "text/plain" }, kUnreachable, kNetwork, "", "*" },
+        { "server error", { 500, R"({"detail": {"message": "boom"}})" }, kStovane,
+            kHttpError + "500 Server Error: Internal Server Error for url: {url} ", "",
+            "500 Server Error: Internal Server Error for url: {url}" },
+        { "unauthorized", { 401, "{}" }, kStovane, kHttpError + "401 Client Error: Unauthorized for url: {url} ", "",
+            "401 Client Error: Unauthorized for url: {url}" },
+        { "empty success body", { 200, "" }, kUnreachable, kNetwork, "", "*" },
     };
     struct Request
     {
@@ -500,12 +506,12 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
         std::function<void(LockerPilot&)> call;
     };
     const Request requests[] = {
-        {"/activity-open/booking", true,
-         [](LockerPilot& p) { p.open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); }},
-        {"/activity-open/code-admin", false,
-         [](LockerPilot& p) { p.open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); }},
-        {"/activity-open/identifier", false,
-         [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1", Actions::CHECKOUT); }},
+        { "/activity-open/booking", true,
+            [](LockerPilot& p) { p.open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); } },
+        { "/activity-open/code-admin", false,
+            [](LockerPilot& p) { p.open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); } },
+        { "/activity-open/identifier", false,
+            [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1", Actions::CHECKOUT); } },
     };
     auto p = pilot("1");
     for (const Request& request : requests) {
@@ -528,8 +534,8 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
                 EXPECT_EQ(c.message, with_url(row.message));
             }
             const std::vector<std::string> logged = log_lines();
-            EXPECT_EQ(logged, row.log_line.empty() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{row.log_line});
+            EXPECT_EQ(
+                logged, row.log_line.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.log_line });
             if (!request.echoes || row.echoed.empty()) {
                 EXPECT_EQ(out, "");
             } else if (row.echoed == "*") {
@@ -551,16 +557,16 @@ TEST_F(LockerPilotTest, RestExchangeFailuresAreNetworkErrors)
     testing::internal::CaptureStdout();
     Caught c = caught([&] { unset->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Invalid URL '/activity-open/booking': no http:// or https:// scheme\n");
+        "Invalid URL '/activity-open/booking': no http:// or https:// scheme\n");
     EXPECT_EQ(c.type, kUnreachable);
     EXPECT_EQ(c.message, kNetwork + "Invalid URL '/activity-open/booking': no http:// or https:// scheme");
     EXPECT_TRUE(peer.requests().empty());
 
     // Slower than the time-out.
     s = use_settings(true);
-    s.timeouts = http::Timeouts{1000ms, 100ms};
+    s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
-    peer.respond("POST", "/activity-open/code-admin", {200, "{}", "application/json", 400ms});
+    peer.respond("POST", "/activity-open/code-admin", { 200, "{}", "application/json", 400ms });
     auto slow = pilot("1");
     c = caught([&] { slow->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); });
     EXPECT_EQ(c.type, kUnreachable);
@@ -585,15 +591,15 @@ TEST_F(LockerPilotTest, RestExchangeFailuresAreNetworkErrors)
 TEST_F(LockerPilotTest, AllStatesIsAPostWithoutBodyReturningTheAnswerUnchanged)
 {
     peer.respond("POST", "/lockercells/all-states",
-                 {200, R"({"message": "States", "states": {"2": "OPENED", "10": "CLOSED", "1": "CLOSED"}})"});
+        { 200, R"({"message": "States", "states": {"2": "OPENED", "10": "CLOSED", "1": "CLOSED"}})" });
     auto p = pilot("0");
     const GetAllLockerCellsResponse r = p->get_all_lockercells_state();
     EXPECT_EQ(r.json.dump(), R"({"message":"States","states":{"2":"OPENED","10":"CLOSED","1":"CLOSED"}})");
     EXPECT_EQ(r.message(), QStringLiteral("States"));
     const OrderedMap<QString, QString> read = r.states();
     const std::vector<std::pair<QString, QString>> states(read.begin(), read.end());
-    EXPECT_EQ(states, (std::vector<std::pair<QString, QString>>{
-                          {"2", "OPENED"}, {"10", "CLOSED"}, {"1", "CLOSED"}}));
+    EXPECT_EQ(states,
+        (std::vector<std::pair<QString, QString>> { { "2", "OPENED" }, { "10", "CLOSED" }, { "1", "CLOSED" } }));
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -602,7 +608,7 @@ TEST_F(LockerPilotTest, AllStatesIsAPostWithoutBodyReturningTheAnswerUnchanged)
     EXPECT_EQ(requests[0].headers.count("Content-Type"), 0u);
     EXPECT_EQ(requests[0].header("X-API-KEY"), kKey);
 
-    peer.respond("POST", "/lockercells/all-states", {302, R"({"anything": [1, 2]})"});
+    peer.respond("POST", "/lockercells/all-states", { 302, R"({"anything": [1, 2]})" });
     const GetAllLockerCellsResponse other = p->get_all_lockercells_state();
     EXPECT_EQ(other.json.dump(), R"({"anything":[1,2]})");
     EXPECT_EQ(caught([&] { other.states(); }).type, kKeyError);
@@ -618,15 +624,16 @@ TEST_F(LockerPilotTest, AllStatesAnswersMapToTheWrittenErrors)
         std::string message; // "{url}": the request's URL; kRequestError alone: that prefix, then any text and a blank
     };
     const Row rows[] = {
-        {"unavailable", {503, R"({"detail": {"message": "Door controller offline"}})"}, kUnreachable,
-         "Door controller offline"},
-        {"unavailable, empty message", {503, R"({"detail": {"message": ""}})"}, kUnreachable, ""},
-        {"unavailable not json", {503, "busy", "text/plain"}, kPilotError, kRequestError},
-        {"unavailable without detail", {503, "{}"}, kKeyError, "'detail'"},
-        {"unavailable without message", {503, R"({"detail": {}})"}, kKeyError, "'message'"},
-        {"not found", {404, "{}"}, kPilotError, kHttpError + "404 Client Error: Not Found for url: {url} "},
-        {"server error", {500, "{}"}, kPilotError, kHttpError + "500 Server Error: Internal Server Error for url: {url} "},
-        {"success not json", {200, "states", "text/plain"}, kPilotError, kRequestError},
+        { "unavailable", { 503, R"({"detail": {"message": "Door controller offline"}})" }, kUnreachable,
+            "Door controller offline" },
+        { "unavailable, empty message", { 503, R"({"detail": {"message": ""}})" }, kUnreachable, "" },
+        { "unavailable not json", { 503, "busy", "text/plain" }, kPilotError, kRequestError },
+        { "unavailable without detail", { 503, "{}" }, kKeyError, "'detail'" },
+        { "unavailable without message", { 503, R"({"detail": {}})" }, kKeyError, "'message'" },
+        { "not found", { 404, "{}" }, kPilotError, kHttpError + "404 Client Error: Not Found for url: {url} " },
+        { "server error", { 500, "{}" }, kPilotError,
+            kHttpError + "500 Server Error: Internal Server Error for url: {url} " },
+        { "success not json", { 200, "states", "text/plain" }, kPilotError, kRequestError },
     };
     auto p = pilot("1");
     for (const Row& row : rows) {
@@ -660,9 +667,9 @@ TEST_F(LockerPilotTest, AllStatesExchangeFailuresAreRequestErrors)
     EXPECT_EQ(c.message, kRequestError + "Invalid URL '/lockercells/all-states': no http:// or https:// scheme ");
 
     s = use_settings(true);
-    s.timeouts = http::Timeouts{1000ms, 100ms};
+    s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
-    peer.respond("POST", "/lockercells/all-states", {200, "{}", "application/json", 400ms});
+    peer.respond("POST", "/lockercells/all-states", { 200, "{}", "application/json", 400ms });
     c = caught([&] { pilot("0")->get_all_lockercells_state(); });
     EXPECT_EQ(c.type, kPilotError);
     EXPECT_EQ(c.message.rfind(kRequestError, 0), 0u) << c.message;
@@ -695,22 +702,27 @@ TEST(LockerPilotErrors, FamilyAndTexts)
     EXPECT_TRUE(caught_as_family([] { throw LockercellServiceUnreachable(QStringLiteral("x")); }));
     EXPECT_FALSE(caught_as_family([] { throw StovaneLockerPilotError(QStringLiteral("x")); }));
     EXPECT_EQ(StovaneLockerPilotError(QStringLiteral("LockerPilotError HTTPError : t ")).message(),
-              QStringLiteral("LockerPilotError HTTPError : t "));
+        QStringLiteral("LockerPilotError HTTPError : t "));
     EXPECT_EQ(LockercellServiceUnreachable(QStringLiteral("Locker service unavailable: ")).message(),
-              QStringLiteral("Locker service unavailable: "));
+        QStringLiteral("Locker service unavailable: "));
 }
 
 TEST_F(LockerPilotTest, ApiKeyNeverLeavesTheHeader)
 {
     const ScriptedResponse answers[] = {
-        {503, R"({"detail": {"message": "down"}})"}, {503, "x", "text/plain"}, {404, "{}"}, {404, "x"}, {500, "{}"},
-        {401, "{}"}, {200, ""},
+        { 503, R"({"detail": {"message": "down"}})" },
+        { 503, "x", "text/plain" },
+        { 404, "{}" },
+        { 404, "x" },
+        { 500, "{}" },
+        { 401, "{}" },
+        { 200, "" },
     };
     std::string seen;
     auto p = pilot("1");
     for (const ScriptedResponse& answer : answers) {
-        for (const char* path : {"/activity-open/booking", "/activity-open/code-admin", "/activity-open/identifier",
-                                 "/lockercells/all-states"}) {
+        for (const char* path : { "/activity-open/booking", "/activity-open/code-admin", "/activity-open/identifier",
+                 "/lockercells/all-states" }) {
             peer.respond("POST", path, answer);
         }
         testing::internal::CaptureStdout();

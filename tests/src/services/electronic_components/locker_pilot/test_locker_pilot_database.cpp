@@ -15,12 +15,13 @@
 using namespace kelta;
 using kelta::test::BookingRow;
 using kelta::test::CellRow;
+using kelta::test::expect_error;
 using kelta::test::HttpPeer;
 using kelta::test::RepositoryTest;
-using kelta::test::expect_error;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 class LockerPilotDatabaseTest : public RepositoryTest
 {
@@ -28,24 +29,26 @@ protected:
     void SetUp() override
     {
         RepositoryTest::SetUp();
-        db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference, systemname, locker_port, "
-                                    "locker_ip, screen_width, screen_height) VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0)"));
-        insert_cell(CellRow{21, 7, QStringLiteral("BOOKED"), qint64(11)});
-        insert_booking(BookingRow{11, 21, QStringLiteral("ABC123"), QStringLiteral("BOOKED"),
-                                  test::kiosk_now().add_seconds(-3600), test::kiosk_now().add_seconds(3600),
-                                  test::kiosk_now().add_seconds(-7200), 42, qint64(5)});
-        db().execute(QStringLiteral("INSERT INTO tarnelbkg_badge (rfid, lockersystem, `user`) VALUES ('04A1B2C3', 1, 42)"));
         db().execute(
-            QStringLiteral("INSERT INTO tarnelbkg_personal_code (code, lockersystem, `user`) VALUES ('P-5566', 1, 77)"));
+            QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference, systemname, locker_port, "
+                           "locker_ip, screen_width, screen_height) VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0)"));
+        insert_cell(CellRow { 21, 7, QStringLiteral("BOOKED"), qint64(11) });
+        insert_booking(BookingRow { 11, 21, QStringLiteral("ABC123"), QStringLiteral("BOOKED"),
+            test::kiosk_now().add_seconds(-3600), test::kiosk_now().add_seconds(3600),
+            test::kiosk_now().add_seconds(-7200), 42, qint64(5) });
+        db().execute(
+            QStringLiteral("INSERT INTO tarnelbkg_badge (rfid, lockersystem, `user`) VALUES ('04A1B2C3', 1, 42)"));
+        db().execute(QStringLiteral(
+            "INSERT INTO tarnelbkg_personal_code (code, lockersystem, `user`) VALUES ('P-5566', 1, 77)"));
 
         LockerPilotSettings s;
         s.lockers_url = QString::fromStdString(peer.base_url() + "/open");
         s.stovane_lockerpilot_url = QString::fromStdString(peer.base_url());
         s.stovane_lockerpilot_apiKey = QStringLiteral("db-K3y");
-        s.timeouts = http::Timeouts{1000ms, 2000ms};
+        s.timeouts = http::Timeouts { 1000ms, 2000ms };
         set_locker_pilot_settings(s);
-        peer.respond("POST", "/open", {200, R"({"status": "SUCCESS"})"});
-        peer.respond("POST", "/activity-open/identifier", {200, "{}"});
+        peer.respond("POST", "/open", { 200, R"({"status": "SUCCESS"})" });
+        peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
     }
 
     void TearDown() override
@@ -77,8 +80,9 @@ TEST_F(LockerPilotDatabaseTest, RestIdentifierOpeningsTakeTheUserAndTheCellsObje
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body,
-              R"({"type": "RFID_ADMIN", "user": "42", "object": 5, "cellnumber": 7, "action": "checkout"})");
-    EXPECT_EQ(requests[1].body, R"({"type": "AGENT", "user": "77", "object": 5, "cellnumber": 7, "action": "dropoff"})");
+        R"({"type": "RFID_ADMIN", "user": "42", "object": 5, "cellnumber": 7, "action": "checkout"})");
+    EXPECT_EQ(
+        requests[1].body, R"({"type": "AGENT", "user": "77", "object": 5, "cellnumber": 7, "action": "dropoff"})");
     EXPECT_TRUE(activities().empty());
 }
 
@@ -86,8 +90,8 @@ TEST_F(LockerPilotDatabaseTest, RestLookUpFailuresSendNothing)
 {
     LockerPilot p = pilot("1");
     EXPECT_THROW(p.open_lockercell_as_rfid(test::cell_7(), "RFID_ADMIN", "FFFF", Actions::CHECKOUT), BadgeNotFound);
-    EXPECT_THROW(p.open_lockercell_as_personal_code(test::cell_7(), "AGENT", "nope", Actions::CHECKOUT),
-                 PersonalCodeNotFound);
+    EXPECT_THROW(
+        p.open_lockercell_as_personal_code(test::cell_7(), "AGENT", "nope", Actions::CHECKOUT), PersonalCodeNotFound);
     Lockercell unknown = test::cell_7();
     unknown.cellnumber = 99;
     expect_error<LockercellNotFound>(
@@ -118,12 +122,12 @@ TEST_F(LockerPilotDatabaseTest, LegacyBadgeAndAgentOpeningsRecordTheirActivityAf
 
 TEST_F(LockerPilotDatabaseTest, LegacyRefusalRecordsNothing)
 {
-    peer.respond("POST", "/open", {500, "{}"});
+    peer.respond("POST", "/open", { 500, "{}" });
     LockerPilot p = pilot("0");
     EXPECT_THROW(p.open_lockercell_as_rfid(test::cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT),
-                 CannotOpenLockercellError);
+        CannotOpenLockercellError);
     EXPECT_THROW(p.open_lockercell_as_personal_code(test::cell_7(), "AGENT", "P-5566", Actions::CHECKOUT),
-                 CannotOpenLockercellError);
+        CannotOpenLockercellError);
     EXPECT_TRUE(activities().empty());
 }
 

@@ -16,11 +16,12 @@ using kelta::sim::LockerServiceSim;
 using kelta::sim::SimConfig;
 using kelta::test::BackEndCalls;
 using kelta::test::Caught;
-using kelta::test::RecordingBackEnd;
 using kelta::test::caught;
+using kelta::test::RecordingBackEnd;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 const std::string kKey = "sim-K3y-77";
 
@@ -54,15 +55,15 @@ protected:
         s.lockers_url = QString::fromStdString(sim->base_url() + "/open");
         s.stovane_lockerpilot_url = QString::fromStdString(sim->base_url());
         s.stovane_lockerpilot_apiKey = QString::fromStdString(kKey);
-        s.timeouts = http::Timeouts{1000ms, 2000ms};
+        s.timeouts = http::Timeouts { 1000ms, 2000ms };
         set_locker_pilot_settings(s);
     }
 
     std::unique_ptr<LockerPilot> pilot(const char* mode)
     {
         qputenv("STOVANE_LOCKER_PILOT", mode);
-        return std::make_unique<LockerPilot>(locker_pilot_settings().lockers_url,
-                                             std::make_unique<RecordingBackEnd>(back_end));
+        return std::make_unique<LockerPilot>(
+            locker_pilot_settings().lockers_url, std::make_unique<RecordingBackEnd>(back_end));
     }
 
     std::unique_ptr<LockerServiceSim> sim;
@@ -74,7 +75,7 @@ TEST_F(LockerPilotWithSimTest, LegacyOpeningOpensTheDoorThatAllStatesThenReports
     auto p = pilot("0");
     p->open_lockercell_as_rfid(cell(3), "RFID_ADMIN", "04A1", Actions::CHECKOUT);
     EXPECT_EQ(sim->states().at(3), "OPENED");
-    EXPECT_EQ(back_end.calls, std::vector<std::string>{"activity rfid RFID_ADMIN checkout 04A1 cell 3"});
+    EXPECT_EQ(back_end.calls, std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1 cell 3" });
     const OrderedMap<QString, QString> states = p->get_all_lockercells_state().states();
     EXPECT_EQ(states.size(), 8u);
     EXPECT_EQ(states.at(QStringLiteral("3")), QStringLiteral("OPENED"));
@@ -92,7 +93,7 @@ TEST_F(LockerPilotWithSimTest, RestOpeningsOpenTheirDoors)
     p->open_lockercell_code_admin(cell(5), "ADM-1", Actions::DROPOFF);
     p->open_lockercell_as_personal_code(cell(6), "AGENT", "P-1", Actions::DROPOFF);
     const auto states = sim->states();
-    for (int n : {2, 5, 6}) {
+    for (int n : { 2, 5, 6 }) {
         EXPECT_EQ(states.at(n), "OPENED") << n;
     }
     EXPECT_EQ(states.at(1), "CLOSED");
@@ -106,14 +107,15 @@ TEST_F(LockerPilotWithSimTest, RestOpeningsOpenTheirDoors)
     set_locker_pilot_settings(s);
     c = caught([&] { pilot("1")->open_lockercell_code_admin(cell(1), "ADM-1", Actions::DROPOFF); });
     EXPECT_EQ(c.type, std::type_index(typeid(StovaneLockerPilotError)));
-    EXPECT_EQ(c.message, "LockerPilotError HTTPError : 401 Client Error: Unauthorized for url: " + sim->base_url()
-                             + "/activity-open/code-admin ");
+    EXPECT_EQ(c.message,
+        "LockerPilotError HTTPError : 401 Client Error: Unauthorized for url: " + sim->base_url()
+            + "/activity-open/code-admin ");
     EXPECT_EQ(sim->states().at(1), "CLOSED");
 }
 
 TEST_F(LockerPilotWithSimTest, FaultsOfTheSimulatorReachTheClientAsWrittenErrors)
 {
-    sim->add_fault(Fault{"/activity-open/booking", 503, R"({"detail": {"message": "Maintenance"}})", 0ms, 1});
+    sim->add_fault(Fault { "/activity-open/booking", 503, R"({"detail": {"message": "Maintenance"}})", 0ms, 1 });
     auto p = pilot("1");
     testing::internal::CaptureStdout();
     Caught c = caught([&] { p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11()); });
@@ -125,9 +127,9 @@ TEST_F(LockerPilotWithSimTest, FaultsOfTheSimulatorReachTheClientAsWrittenErrors
     p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11());
     EXPECT_EQ(sim->states().at(2), "OPENED");
 
-    sim->add_fault(Fault{"*", 0, "", 400ms, -1});
+    sim->add_fault(Fault { "*", 0, "", 400ms, -1 });
     LockerPilotSettings s = locker_pilot_settings();
-    s.timeouts = http::Timeouts{1000ms, 100ms};
+    s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
     c = caught([&] { pilot("1")->get_all_lockercells_state(); });
     EXPECT_EQ(c.type, std::type_index(typeid(LockerPilotError)));
@@ -138,7 +140,7 @@ TEST_F(LockerPilotWithSimTest, FaultsOfTheSimulatorReachTheClientAsWrittenErrors
 TEST_F(LockerPilotWithSimTest, WorkerDigestRequestIsAnswered)
 {
     const http::Response r = http::post(QString::fromStdString(sim->base_url() + "/api/v1/lockersystems/1/data-hash"),
-                                        {}, std::nullopt, http::Timeouts{});
+        {}, std::nullopt, http::Timeouts {});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(http::parse_json(r.body).dump(), R"({"bookings_hash":"4f2a"})");
 

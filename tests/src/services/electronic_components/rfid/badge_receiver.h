@@ -11,7 +11,8 @@
 
 #include <vector>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // Records what the service reports, as a page on the GUI thread would receive it.
 class BadgeReceiver : public QObject
@@ -44,7 +45,7 @@ public:
 
 inline QVariantMap uid_map(const QString& uid)
 {
-    return QVariantMap{{QStringLiteral("uid"), uid}};
+    return QVariantMap { { QStringLiteral("uid"), uid } };
 }
 
 // Ends the worker and delivers what it emitted, so that the counts are final.

@@ -21,9 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 
@@ -35,13 +37,13 @@ const QByteArray CARD_ATR = QByteArray::fromHex("3B8F8001804F0CA0000003060300010
 
 // Inside the new mount namespace: the test's directory becomes /run/pcscd, and the drivers directory
 // keeps only the serial drivers, so that pcscd serves no USB reader of the machine. Then pcscd runs.
-const char* const START_SCRIPT =
-    "private=$1; shift; PATH=/usr/sbin:/sbin:$PATH; drivers=/usr/lib/pcsc/drivers; mkdir -p /run/pcscd && "
-    "mount --bind \"$private/run\" /run/pcscd && "
-    "mount --bind \"$drivers/serial\" \"$private/serial-drivers\" && "
-    "mount -t tmpfs -o size=1m kelta-pcsc-drivers \"$drivers\" && mkdir \"$drivers/serial\" && "
-    "mount --bind \"$private/serial-drivers\" \"$drivers/serial\" && "
-    "exec pcscd --foreground \"$@\"";
+const char* const START_SCRIPT
+    = "private=$1; shift; PATH=/usr/sbin:/sbin:$PATH; drivers=/usr/lib/pcsc/drivers; mkdir -p /run/pcscd && "
+      "mount --bind \"$private/run\" /run/pcscd && "
+      "mount --bind \"$drivers/serial\" \"$private/serial-drivers\" && "
+      "mount -t tmpfs -o size=1m kelta-pcsc-drivers \"$drivers\" && mkdir \"$drivers/serial\" && "
+      "mount --bind \"$private/serial-drivers\" \"$drivers/serial\" && "
+      "exec pcscd --foreground \"$@\"";
 
 struct PrivateDirectory
 {
@@ -57,7 +59,8 @@ struct PrivateDirectory
         QDir(path).mkpath(QStringLiteral("run"));
         QDir(path).mkpath(QStringLiteral("no-readers"));
         QDir(path).mkpath(QStringLiteral("serial-drivers"));
-        setenv("PCSCLITE_CSOCK_NAME", QDir(path).filePath(QStringLiteral("run/pcscd.comm")).toLocal8Bit().constData(), 1);
+        setenv(
+            "PCSCLITE_CSOCK_NAME", QDir(path).filePath(QStringLiteral("run/pcscd.comm")).toLocal8Bit().constData(), 1);
     }
     ~PrivateDirectory() { QDir(path).removeRecursively(); }
 };
@@ -117,11 +120,12 @@ void enter_network_namespace(pid_t pid)
         if (ns >= 0) {
             ::close(ns);
         }
-        throw std::runtime_error(std::string("cannot enter the network namespace of pcscd: ") + std::strerror(error_number));
+        throw std::runtime_error(
+            std::string("cannot enter the network namespace of pcscd: ") + std::strerror(error_number));
     }
     ::close(ns);
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
+    ifreq request {};
     std::strcpy(request.ifr_name, "lo");
     const bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &request) == 0
         && (request.ifr_flags |= IFF_UP, ioctl(s, SIOCSIFFLAGS, &request) == 0);
@@ -138,7 +142,7 @@ int connect_loopback(int port)
     const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
     while (true) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -156,8 +160,7 @@ int connect_loopback(int port)
 }
 
 // Moves the whole buffer through recv or send; false once the peer is gone.
-template <typename Transfer>
-bool transfer_all(char* data, std::size_t size, Transfer transfer)
+template <typename Transfer> bool transfer_all(char* data, std::size_t size, Transfer transfer)
 {
     while (size > 0) {
         const ssize_t count = transfer(data, size);
@@ -185,7 +188,7 @@ bool send_message(int fd, const QByteArray& message)
     framed.append(char(message.size() & 0xFF));
     framed.append(message);
     return transfer_all(framed.data(), std::size_t(framed.size()),
-                        [fd](char* d, std::size_t n) { return ::send(fd, d, n, MSG_NOSIGNAL); });
+        [fd](char* d, std::size_t n) { return ::send(fd, d, n, MSG_NOSIGNAL); });
 }
 
 } // namespace
@@ -200,11 +203,10 @@ PcscDaemon::PcscDaemon(Readers readers)
     const QDir directory(private_directory().path);
     // setpriv: pcscd goes with the test, even when the test dies. posix_spawn rather than QProcess,
     // whose child set-up runs in the parent's memory and blinds the thread sanitizer.
-    QStringList arguments{QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"), QStringLiteral("TERM"),
-                          QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--net"),
-                          QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
-                          QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(START_SCRIPT),
-                          QStringLiteral("sh"), directory.path()};
+    QStringList arguments { QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"), QStringLiteral("TERM"),
+        QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral("--propagation"),
+        QStringLiteral("private"), QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+        QString::fromLatin1(START_SCRIPT), QStringLiteral("sh"), directory.path() };
     if (readers == Readers::None) {
         arguments << QStringLiteral("--config") << directory.filePath(QStringLiteral("no-readers"));
     }
@@ -288,12 +290,13 @@ bool PcscDaemon::wait_card_state(const QString& reader, bool present, std::chron
         return false;
     }
     const QByteArray name = reader.toUtf8();
-    SCARD_READERSTATE state{};
+    SCARD_READERSTATE state {};
     state.szReader = name.constData();
     state.dwCurrentState = SCARD_STATE_UNAWARE;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0) {
             return false;
         }
@@ -420,7 +423,7 @@ QByteArray VirtualCard::answer(const QByteArray& command)
     case Mode::Uid:
         return m_uid + QByteArray::fromHex("9000");
     case Mode::Status:
-        return QByteArray{} + char(m_sw1) + char(m_sw2);
+        return QByteArray {} + char(m_sw1) + char(m_sw2);
     case Mode::Short:
         return QByteArray(1, char(0x90));
     case Mode::Nothing:

@@ -14,7 +14,8 @@
 
 #include <sys/types.h>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // A pcscd of the test's own, started as root in a mount namespace (its /run/pcscd is a directory of
 // this test process, where PCSCLITE_CSOCK_NAME points the client library) and a network namespace
@@ -42,8 +43,8 @@ public:
     // The reader names as PC/SC lists them.
     QStringList readers() const;
     // Waits until pcscd reports a card on the reader (or none, with present false).
-    bool wait_card_state(const QString& reader, bool present,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool wait_card_state(
+        const QString& reader, bool present, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     bool has_ended();

@@ -10,8 +10,10 @@
 #include <future>
 #include <memory>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::PcscDaemon;
 using test::VirtualCard;
@@ -27,19 +29,18 @@ struct ReadOutcome
     QString error;
 };
 
-template <typename Reader>
-ReadOutcome outcome_of(Reader& reader, std::optional<double> timeout)
+template <typename Reader> ReadOutcome outcome_of(Reader& reader, std::optional<double> timeout)
 {
     try {
-        return {reader.read_card_uid(timeout), {}, {}};
+        return { reader.read_card_uid(timeout), {}, {} };
     } catch (const ReaderNotFound& e) {
-        return {{}, QStringLiteral("ReaderNotFound"), e.message()};
+        return { {}, QStringLiteral("ReaderNotFound"), e.message() };
     } catch (const ReadingTimeout& e) {
-        return {{}, QStringLiteral("ReadingTimeout"), e.message()};
+        return { {}, QStringLiteral("ReadingTimeout"), e.message() };
     } catch (const ReadingError& e) {
-        return {{}, QStringLiteral("ReadingError"), e.message()};
+        return { {}, QStringLiteral("ReadingError"), e.message() };
     } catch (const PCSCError& e) {
-        return {{}, QStringLiteral("PCSCError"), e.message()};
+        return { {}, QStringLiteral("PCSCError"), e.message() };
     }
 }
 
@@ -107,7 +108,7 @@ TEST_F(CardReaderTest, BadgeOnTheReaderIsReadAtTheFirstAttempt)
     ASSERT_EQ(card.commands().size(), 1u);
     EXPECT_EQ(card.commands().front(), GET_UID);
     EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")),
-              QStringList{QStringLiteral("CARD_READER - INFO - Lecture réussie: ****1C (11)")});
+        QStringList { QStringLiteral("CARD_READER - INFO - Lecture réussie: ****1C (11)") });
 }
 
 TEST_F(CardReaderTest, UidTextIsUpperCaseHexPairsJoinedByOneBlank)
@@ -118,10 +119,10 @@ TEST_F(CardReaderTest, UidTextIsUpperCaseHexPairsJoinedByOneBlank)
         QByteArray uid;
         QString text;
     };
-    const std::vector<Case> cases{
-        {"four bytes", UID4, QStringLiteral("04 A2 3B 1C")},
-        {"seven bytes", QByteArray::fromHex("04ab12cd34ef56"), QStringLiteral("04 AB 12 CD 34 EF 56")},
-        {"one byte", QByteArray::fromHex("0f"), QStringLiteral("0F")},
+    const std::vector<Case> cases {
+        { "four bytes", UID4, QStringLiteral("04 A2 3B 1C") },
+        { "seven bytes", QByteArray::fromHex("04ab12cd34ef56"), QStringLiteral("04 AB 12 CD 34 EF 56") },
+        { "one byte", QByteArray::fromHex("0f"), QStringLiteral("0F") },
     };
     start_daemon();
     VirtualCard& card = lay_card();
@@ -140,10 +141,10 @@ TEST_F(CardReaderTest, FailedAttemptsAreRetriedUntilTheBadgeAnswers)
         const char* name;
         std::function<void(VirtualCard&)> refuse;
     };
-    const std::vector<Case> cases{
-        {"status word 6A 81", [](VirtualCard& c) { c.answer_status(0x6A, 0x81); }},
-        {"90 00 without data", [](VirtualCard& c) { c.answer_uid({}); }},
-        {"answer shorter than a status word", [](VirtualCard& c) { c.answer_short(); }},
+    const std::vector<Case> cases {
+        { "status word 6A 81", [](VirtualCard& c) { c.answer_status(0x6A, 0x81); } },
+        { "90 00 without data", [](VirtualCard& c) { c.answer_uid({}); } },
+        { "answer shorter than a status word", [](VirtualCard& c) { c.answer_short(); } },
     };
     start_daemon();
     VirtualCard& card = lay_card();
@@ -172,7 +173,7 @@ TEST_F(CardReaderTest, TimeOutWithoutBadgeLogsOnce)
     EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
     EXPECT_EQ(outcome.error, QStringLiteral("Reading timed out"));
     EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")),
-              QStringList{QStringLiteral("CARD_READER - ERROR - Reading timed out")});
+        QStringList { QStringLiteral("CARD_READER - ERROR - Reading timed out") });
 }
 
 TEST_F(CardReaderTest, ZeroTimeOutEndsAfterTheFirstFailedAttempt)
@@ -274,7 +275,7 @@ TEST_F(CardReaderTest, NoReaderGivesReaderNotFoundEvenWhenStopped)
     EXPECT_EQ(outcome.error, QStringLiteral("No RFID reader found."));
 
     const QString line = QStringLiteral("CARD_READER - ERROR - No RFID reader found");
-    EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")), (QStringList{line, line}));
+    EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")), (QStringList { line, line }));
 }
 
 TEST_F(CardReaderTest, ListingFailureOfTheServicePassesOutUnchanged)
@@ -321,9 +322,9 @@ TEST_F(CardReaderTest, DevelopmentModeGivesTheSettingWithoutAnyReader)
         std::optional<QByteArray> dev_uid;
         QString expected;
     };
-    const std::vector<Case> cases{
-        {"default", std::nullopt, QStringLiteral("rfid-001")},
-        {"setting", QByteArray("dev-badge-7"), QStringLiteral("dev-badge-7")},
+    const std::vector<Case> cases {
+        { "default", std::nullopt, QStringLiteral("rfid-001") },
+        { "setting", QByteArray("dev-badge-7"), QStringLiteral("dev-badge-7") },
     };
     start_daemon(PcscDaemon::Readers::None);
     qputenv("ENV", "dev");
@@ -344,7 +345,7 @@ TEST_F(CardReaderTest, DevelopmentShortcutNeedsTheExactWord)
 {
     start_daemon(PcscDaemon::Readers::None);
     RFIDService service;
-    for (const char* mode : {"DEV", "prod", " dev"}) {
+    for (const char* mode : { "DEV", "prod", " dev" }) {
         SCOPED_TRACE(mode);
         qputenv("ENV", mode);
         const ReadOutcome outcome = outcome_of(service, std::nullopt);

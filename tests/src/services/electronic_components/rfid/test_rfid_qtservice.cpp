@@ -12,8 +12,10 @@
 #include <mutex>
 #include <optional>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::BadgeReceiver;
 using test::finish;
@@ -51,12 +53,12 @@ TEST_F(RFIDQtServiceTest, EachStartGivesOneUidSignalOnTheGuiThread)
     ASSERT_TRUE(receiver.wait_for_reports(2));
     finish(service);
 
-    EXPECT_EQ(receiver.reads, (std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001")),
-                                                        uid_map(QStringLiteral("rfid-001"))}));
+    EXPECT_EQ(receiver.reads,
+        (std::vector<QVariantMap> { uid_map(QStringLiteral("rfid-001")), uid_map(QStringLiteral("rfid-001")) }));
     EXPECT_EQ(receiver.errors, QStringList());
     EXPECT_TRUE(receiver.on_gui_thread);
     const QString line = QStringLiteral("RFIDQTService - INFO - Lecture réussie: ****01 (8)");
-    EXPECT_EQ(m_log.lines().filter(QStringLiteral("RFIDQTService")), (QStringList{line, line}));
+    EXPECT_EQ(m_log.lines().filter(QStringLiteral("RFIDQTService")), (QStringList { line, line }));
 }
 
 TEST_F(RFIDQtServiceTest, DevelopmentUidIsASetting)
@@ -69,7 +71,7 @@ TEST_F(RFIDQtServiceTest, DevelopmentUidIsASetting)
     ASSERT_TRUE(receiver.wait_for_reports(1));
     finish(service);
 
-    EXPECT_EQ(receiver.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("dev-badge-7"))});
+    EXPECT_EQ(receiver.reads, std::vector<QVariantMap> { uid_map(QStringLiteral("dev-badge-7")) });
 }
 
 TEST_F(RFIDQtServiceTest, StopWhileIdleEmitsNothing)
@@ -83,7 +85,7 @@ TEST_F(RFIDQtServiceTest, StopWhileIdleEmitsNothing)
     ASSERT_TRUE(receiver.wait_for_reports(1));
     finish(service);
 
-    EXPECT_EQ(receiver.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001"))});
+    EXPECT_EQ(receiver.reads, std::vector<QVariantMap> { uid_map(QStringLiteral("rfid-001")) });
     EXPECT_EQ(receiver.errors, QStringList());
 }
 
@@ -192,7 +194,7 @@ TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportLetsNoResultOfTheStoppedPageOut
     std::unique_lock lock(gate_mutex);
     EXPECT_FALSE(timed_out);
     EXPECT_EQ(emitted_after_stop, std::optional<bool>(false));
-    EXPECT_EQ(new_page.reads, std::vector<QVariantMap>{uid_map(QStringLiteral("badge-new"))});
+    EXPECT_EQ(new_page.reads, std::vector<QVariantMap> { uid_map(QStringLiteral("badge-new")) });
     EXPECT_EQ(new_page.errors, QStringList());
 }
 
@@ -219,8 +221,8 @@ TEST_F(RFIDQtServiceTest, DirectReceiverMayCallBackIntoTheService)
     finish(service);
 
     EXPECT_EQ(direct_reports, 2);
-    EXPECT_EQ(receiver.reads, (std::vector<QVariantMap>{uid_map(QStringLiteral("rfid-001")),
-                                                        uid_map(QStringLiteral("rfid-001"))}));
+    EXPECT_EQ(receiver.reads,
+        (std::vector<QVariantMap> { uid_map(QStringLiteral("rfid-001")), uid_map(QStringLiteral("rfid-001")) }));
 }
 
 TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
@@ -231,11 +233,11 @@ TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
         std::optional<QByteArray> value;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"unset", std::nullopt, QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''")},
-        {"empty", QByteArray(""), QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''")},
-        {"word", QByteArray("abc"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got 'abc'")},
-        {"fraction", QByteArray("12.5"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got '12.5'")},
+    const std::vector<Case> cases {
+        { "unset", std::nullopt, QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''") },
+        { "empty", QByteArray(""), QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''") },
+        { "word", QByteArray("abc"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got 'abc'") },
+        { "fraction", QByteArray("12.5"), QStringLiteral("IDLE_TIME must be a whole number of seconds, got '12.5'") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

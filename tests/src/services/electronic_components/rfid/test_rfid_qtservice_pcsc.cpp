@@ -8,8 +8,10 @@
 
 #include <memory>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::BadgeReceiver;
 using test::finish;
@@ -83,7 +85,7 @@ TEST_F(RFIDQtServicePcscTest, BadgeGivesOneUidSignalPerStart)
     ASSERT_TRUE(m_receiver->wait_for_reports(2));
     finish(*m_service);
 
-    EXPECT_EQ(m_receiver->reads, (std::vector<QVariantMap>{uid_map(UID4_TEXT), uid_map(UID4_TEXT)}));
+    EXPECT_EQ(m_receiver->reads, (std::vector<QVariantMap> { uid_map(UID4_TEXT), uid_map(UID4_TEXT) }));
     EXPECT_EQ(m_receiver->errors, QStringList());
     EXPECT_TRUE(m_receiver->on_gui_thread);
     EXPECT_EQ(card.commands().size(), 2u);
@@ -99,7 +101,7 @@ TEST_F(RFIDQtServicePcscTest, StopDuringAReadReportsTheStopOnce)
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
     finish(*m_service);
 
-    EXPECT_EQ(m_receiver->errors, QStringList{QStringLiteral("Reading stopped")});
+    EXPECT_EQ(m_receiver->errors, QStringList { QStringLiteral("Reading stopped") });
     EXPECT_TRUE(m_receiver->reads.empty());
 }
 
@@ -115,7 +117,7 @@ TEST_F(RFIDQtServicePcscTest, StartRightAfterStopGetsAFreshReadAndNotTheStoppedO
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
     finish(*m_service);
 
-    EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap>{uid_map(UID4_TEXT)});
+    EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap> { uid_map(UID4_TEXT) });
     EXPECT_EQ(m_receiver->errors, QStringList());
 }
 
@@ -131,7 +133,7 @@ TEST_F(RFIDQtServicePcscTest, StartsDuringAReadShareIt)
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
     finish(*m_service);
 
-    EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap>{uid_map(UID4_TEXT)});
+    EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap> { uid_map(UID4_TEXT) });
     EXPECT_EQ(m_receiver->errors, QStringList());
     // The card may have refused one more attempt before it answered; it answered one read only.
     EXPECT_LE(card.commands().size(), m_refused + 2);
@@ -149,7 +151,7 @@ TEST_F(RFIDQtServicePcscTest, NoReaderGivesOneErrorPerStart)
     finish(*m_service);
 
     const QString error = QStringLiteral("No RFID reader found.");
-    EXPECT_EQ(m_receiver->errors, (QStringList{error, error}));
+    EXPECT_EQ(m_receiver->errors, (QStringList { error, error }));
     EXPECT_TRUE(m_receiver->reads.empty());
 }
 
@@ -165,7 +167,7 @@ TEST_F(RFIDQtServicePcscTest, ReadTimeOutIsIdleTimeMinusTwo)
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
     finish(*m_service);
 
-    EXPECT_EQ(m_receiver->errors, QStringList{QStringLiteral("Reading timed out")});
+    EXPECT_EQ(m_receiver->errors, QStringList { QStringLiteral("Reading timed out") });
     EXPECT_EQ(card.commands().size(), 1u);
 }
 
@@ -179,7 +181,7 @@ TEST_F(RFIDQtServicePcscTest, FailureOfTheSmartCardServiceIsUnexpected)
     finish(*m_service);
 
     EXPECT_EQ(m_receiver->errors,
-              QStringList{QStringLiteral("Unexpected error: SCardEstablishContext failed: Service not available.")});
+        QStringList { QStringLiteral("Unexpected error: SCardEstablishContext failed: Service not available.") });
 }
 
 TEST_F(RFIDQtServicePcscTest, DestroyingTheServiceWhileItWaitsForABadgeEndsAtOnce)

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // The outcome of a call into a scanner model or the code scanner service: its text, or the error's
 // kind and text.
@@ -21,17 +22,17 @@ struct Outcome
 inline Outcome outcome_of(const std::function<QString()>& call)
 {
     try {
-        return {call(), {}, {}};
+        return { call(), {}, {} };
     } catch (const ScannerUnreachableError& e) {
-        return {{}, QStringLiteral("ScannerUnreachableError"), e.message()};
+        return { {}, QStringLiteral("ScannerUnreachableError"), e.message() };
     } catch (const ScannerTimeoutError& e) {
-        return {{}, QStringLiteral("ScannerTimeoutError"), e.message()};
+        return { {}, QStringLiteral("ScannerTimeoutError"), e.message() };
     } catch (const BurstTimeoutError& e) {
-        return {{}, QStringLiteral("BurstTimeoutError"), e.message()};
+        return { {}, QStringLiteral("BurstTimeoutError"), e.message() };
     } catch (const EnvironmentError& e) {
-        return {{}, QStringLiteral("EnvironmentError"), e.message()};
+        return { {}, QStringLiteral("EnvironmentError"), e.message() };
     } catch (const NotImplementedError& e) {
-        return {{}, QStringLiteral("NotImplementedError"), e.message()};
+        return { {}, QStringLiteral("NotImplementedError"), e.message() };
     }
 }
 

@@ -12,9 +12,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
-namespace {
+namespace
+{
 
 void write_file(const QString& path, const QByteArray& data)
 {
@@ -55,7 +57,7 @@ PtyScanner::~PtyScanner()
 void PtyScanner::forget_openings()
 {
     char packet[256];
-    pollfd ready{m_master, POLLIN | POLLPRI, 0};
+    pollfd ready { m_master, POLLIN | POLLPRI, 0 };
     while (::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLPRI))) {
         if (::read(m_master, packet, sizeof(packet)) <= 0) {
             return;
@@ -67,11 +69,12 @@ bool PtyScanner::wait_for_opening(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return false;
         }
-        pollfd ready{m_master, POLLIN | POLLPRI, 0};
+        pollfd ready { m_master, POLLIN | POLLPRI, 0 };
         const int count = ::poll(&ready, 1, int(left.count()));
         if (count < 0 && errno == EINTR) {
             continue;
@@ -129,7 +132,8 @@ DeviceListing::~DeviceListing()
 
 void DeviceListing::list(const QStringList& lines, bool first_run_only)
 {
-    write_file(path("devices"), lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    write_file(
+        path("devices"), lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     QFile::remove(path("first-run-only"));
     QFile::remove(path("runs"));
     if (first_run_only) {

@@ -7,7 +7,8 @@
 
 #include <chrono>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 // A USB-serial scanner stand-in: a pseudo-terminal pair. The scanner model opens the slave side; the
 // test writes the scanner's lines on the master side, in packet mode so that it sees when the model

@@ -13,15 +13,17 @@
 #include <memory>
 #include <optional>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::DeviceListing;
-using test::Outcome;
-using test::outcome_of;
 using test::listing_line;
 using test::MK1_NAME;
 using test::MK2_NAME;
+using test::Outcome;
+using test::outcome_of;
 using test::PtyScanner;
 
 static_assert(std::is_base_of_v<ScannerError, ScannerUnreachableError>);
@@ -57,9 +59,8 @@ protected:
     Outcome read_with(CodeScannerService& service, std::optional<int> timeout, const QByteArray& sent)
     {
         m_pty.forget_openings();
-        auto read = std::async(std::launch::async, [&service, timeout] {
-            return outcome_of([&] { return service.read(timeout); });
-        });
+        auto read = std::async(
+            std::launch::async, [&service, timeout] { return outcome_of([&] { return service.read(timeout); }); });
         EXPECT_TRUE(m_pty.wait_for_opening());
         m_pty.send(sent);
         return read.get();
@@ -72,27 +73,29 @@ protected:
 TEST_F(CodeScannerServiceTest, UnsetModelGivesADisabledServiceThatTouchesNoDevice)
 {
     CodeScannerService service;
-    for (const std::optional<int> timeout : {std::optional<int>(), std::optional<int>(5), std::optional<int>(0)}) {
+    for (const std::optional<int> timeout : { std::optional<int>(), std::optional<int>(5), std::optional<int>(0) }) {
         SCOPED_TRACE(timeout.value_or(-100));
         const Outcome outcome = outcome_of([&] { return service.read(timeout); });
         EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_EQ(outcome.error, QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
+        EXPECT_EQ(
+            outcome.error, QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
     }
     qputenv("SCANNER_MODEL", "disabled");
     CodeScannerService disabled;
     EXPECT_EQ(outcome_of([&] { return disabled.read(); }).error,
-              QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
+        QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
     EXPECT_EQ(m_listing.runs(), 0);
 }
 
 TEST_F(CodeScannerServiceTest, UnknownModelIsRefusedAsWritten)
 {
-    for (const char* value : {"MK2", "Auto", " dummy", "", "mk3"}) {
+    for (const char* value : { "MK2", "Auto", " dummy", "", "mk3" }) {
         SCOPED_TRACE(value);
         qputenv("SCANNER_MODEL", value);
         const Outcome outcome = construction_outcome();
         EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_EQ(outcome.error, QString::fromLatin1(value) + QStringLiteral(" is not a valid setting for SCANNER_MODEL"));
+        EXPECT_EQ(
+            outcome.error, QString::fromLatin1(value) + QStringLiteral(" is not a valid setting for SCANNER_MODEL"));
     }
 }
 
@@ -101,7 +104,7 @@ TEST_F(CodeScannerServiceTest, DummyReturnsItsCodeAtOnceInDevelopmentMode)
     qputenv("ENV", "dev");
     qputenv("SCANNER_MODEL", "dummy");
     CodeScannerService service;
-    for (const std::optional<int> timeout : {std::optional<int>(), std::optional<int>(5), std::optional<int>(0)}) {
+    for (const std::optional<int> timeout : { std::optional<int>(), std::optional<int>(5), std::optional<int>(0) }) {
         SCOPED_TRACE(timeout.value_or(-100));
         EXPECT_EQ(service.read(timeout), QStringLiteral("00KLT0KLT0"));
     }
@@ -114,7 +117,7 @@ TEST_F(CodeScannerServiceTest, DummyReturnsItsCodeAtOnceInDevelopmentMode)
 TEST_F(CodeScannerServiceTest, DummyIsRefusedOutsideDevelopmentMode)
 {
     qputenv("SCANNER_MODEL", "dummy");
-    for (const char* mode : {"prod", "DEV"}) {
+    for (const char* mode : { "prod", "DEV" }) {
         SCOPED_TRACE(mode);
         qputenv("ENV", mode);
         const Outcome outcome = construction_outcome();
@@ -130,12 +133,12 @@ TEST_F(CodeScannerServiceTest, AbsentScannerGivesTheChosenModelsOwnError)
         const char* model;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"mk1", QStringLiteral("The MK1 Scanner device is not connected.")},
-        {"mk2", QStringLiteral("The MK2 Scanner device is not connected.")},
-        {"auto", QStringLiteral("No connected scanner could be found through automatic discovery.")},
+    const std::vector<Case> cases {
+        { "mk1", QStringLiteral("The MK1 Scanner device is not connected.") },
+        { "mk2", QStringLiteral("The MK2 Scanner device is not connected.") },
+        { "auto", QStringLiteral("No connected scanner could be found through automatic discovery.") },
     };
-    m_listing.list({listing_line(QStringLiteral("/dev/ttyUSB3"), "Other_Device_0001")});
+    m_listing.list({ listing_line(QStringLiteral("/dev/ttyUSB3"), "Other_Device_0001") });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         qputenv("SCANNER_MODEL", c.model);
@@ -147,7 +150,7 @@ TEST_F(CodeScannerServiceTest, AbsentScannerGivesTheChosenModelsOwnError)
 
 TEST_F(CodeScannerServiceTest, AutomaticDiscoveryFallsBackToTheSerialScanner)
 {
-    m_listing.list({listing_line(m_pty.slave_path(), MK1_NAME)});
+    m_listing.list({ listing_line(m_pty.slave_path(), MK1_NAME) });
     qputenv("SCANNER_MODEL", "auto");
     CodeScannerService service;
 
@@ -158,9 +161,10 @@ TEST_F(CodeScannerServiceTest, ListedHidScannerIsTriedFirstAndNeverFallsBack)
 {
     // A listed USB-HID scanner whose driver library cannot be loaded: choosing it fails, and discovery
     // does not go on.
-    m_listing.list({listing_line(QStringLiteral("/dev/hidraw0"), MK2_NAME), listing_line(m_pty.slave_path(), MK1_NAME)});
+    m_listing.list(
+        { listing_line(QStringLiteral("/dev/hidraw0"), MK2_NAME), listing_line(m_pty.slave_path(), MK1_NAME) });
     qputenv("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
-    for (const char* model : {"auto", "mk2"}) {
+    for (const char* model : { "auto", "mk2" }) {
         SCOPED_TRACE(model);
         qputenv("SCANNER_MODEL", model);
         const Outcome outcome = construction_outcome();
@@ -173,7 +177,7 @@ TEST_F(CodeScannerServiceTest, ListedHidScannerIsTriedFirstAndNeverFallsBack)
 
 TEST_F(CodeScannerServiceTest, ReadPassesTheTimeOutAndTheModelsErrorsUnchanged)
 {
-    m_listing.list({listing_line(m_pty.slave_path(), MK1_NAME)});
+    m_listing.list({ listing_line(m_pty.slave_path(), MK1_NAME) });
     qputenv("SCANNER_MODEL", "mk1");
     CodeScannerService service;
 
@@ -215,7 +219,7 @@ TEST_F(CodeScannerServiceTest, ScannerErrorDoesNotCatchTheServicesOwnErrors)
 TEST_F(CodeScannerServiceTest, ListingFailurePassesUnchanged)
 {
     m_listing.fail_with(4);
-    for (const char* model : {"mk1", "mk2", "auto"}) {
+    for (const char* model : { "mk1", "mk2", "auto" }) {
         SCOPED_TRACE(model);
         qputenv("SCANNER_MODEL", model);
         try {
@@ -232,7 +236,7 @@ TEST(DummyScanner, ReturnsItsTextWhateverTheTimeOut)
     DummyScanner default_dummy;
     EXPECT_EQ(default_dummy.read(), QStringLiteral("dummy"));
     DummyScanner dummy(QStringLiteral("00KLT0KLT0"));
-    for (const int timeout : {60, 0, -1}) {
+    for (const int timeout : { 60, 0, -1 }) {
         SCOPED_TRACE(timeout);
         EXPECT_EQ(dummy.read(timeout), QStringLiteral("00KLT0KLT0"));
     }

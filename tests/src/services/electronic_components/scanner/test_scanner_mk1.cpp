@@ -10,8 +10,10 @@
 #include <future>
 #include <memory>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using test::DeviceListing;
 using test::listing_line;
@@ -32,22 +34,22 @@ struct ReadOutcome
 ReadOutcome outcome_of(const std::function<QString()>& call)
 {
     try {
-        return {call(), {}, {}};
+        return { call(), {}, {} };
     } catch (const ScannerTimeoutError& e) {
-        return {{}, QStringLiteral("ScannerTimeoutError"), e.message()};
+        return { {}, QStringLiteral("ScannerTimeoutError"), e.message() };
     } catch (const ScannerUnreachableError& e) {
-        return {{}, QStringLiteral("ScannerUnreachableError"), e.message()};
+        return { {}, QStringLiteral("ScannerUnreachableError"), e.message() };
     } catch (const SerialPortError& e) {
-        return {{}, QStringLiteral("SerialPortError"), e.message()};
+        return { {}, QStringLiteral("SerialPortError"), e.message() };
     } catch (const ValueError& e) {
-        return {{}, QStringLiteral("ValueError"), e.message()};
+        return { {}, QStringLiteral("ValueError"), e.message() };
     }
 }
 
 class ScannerMK1Test : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_listing.list({listing_line(m_pty.slave_path(), MK1_NAME)}); }
+    void SetUp() override { m_listing.list({ listing_line(m_pty.slave_path(), MK1_NAME) }); }
 
     std::unique_ptr<ScannerMK1> connect_scanner()
     {
@@ -59,9 +61,8 @@ protected:
     // Starts a read, waits until it has opened the port, then lets the scanner send.
     std::future<ReadOutcome> read_async(ScannerMK1& scanner, int timeout)
     {
-        auto read = std::async(std::launch::async, [&scanner, timeout] {
-            return outcome_of([&] { return scanner.read(timeout); });
-        });
+        auto read = std::async(
+            std::launch::async, [&scanner, timeout] { return outcome_of([&] { return scanner.read(timeout); }); });
         EXPECT_TRUE(m_pty.wait_for_opening());
         return read;
     }
@@ -85,12 +86,12 @@ TEST_F(ScannerMK1Test, ReturnsOneLineWithoutTheWhiteSpaceAroundIt)
         QByteArray sent;
         QString text;
     };
-    const std::vector<Case> cases{
-        {"line feed", "KLT0042\n", QStringLiteral("KLT0042")},
-        {"carriage return and line feed", "KLT0042\r\n", QStringLiteral("KLT0042")},
-        {"blanks around", " \tKLT 0042 \r\n", QStringLiteral("KLT 0042")},
-        {"only white space", "\r\n", QString()},
-        {"UTF-8", "Cl\xc3\xa9-42\n", QStringLiteral("Clé-42")},
+    const std::vector<Case> cases {
+        { "line feed", "KLT0042\n", QStringLiteral("KLT0042") },
+        { "carriage return and line feed", "KLT0042\r\n", QStringLiteral("KLT0042") },
+        { "blanks around", " \tKLT 0042 \r\n", QStringLiteral("KLT 0042") },
+        { "only white space", "\r\n", QString() },
+        { "UTF-8", "Cl\xc3\xa9-42\n", QStringLiteral("Clé-42") },
     };
     auto scanner = connect_scanner();
     for (const Case& c : cases) {
@@ -165,7 +166,7 @@ TEST_F(ScannerMK1Test, AdapterPulledOutDuringAReadFailsOutsideTheScannerErrors)
     const ReadOutcome outcome = read.get();
     EXPECT_EQ(outcome.error_type, QStringLiteral("SerialPortError"));
     EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("read failed: "))
-                || outcome.error.startsWith(QStringLiteral("device reports readiness to read but returned no data")))
+        || outcome.error.startsWith(QStringLiteral("device reports readiness to read but returned no data")))
         << outcome.error.toStdString();
 }
 
@@ -179,7 +180,7 @@ TEST_F(ScannerMK1Test, ScannerUnpluggedBetweenReadsIsMissedAtOnceAndFoundAgainEl
     EXPECT_EQ(m_listing.runs(), 1);
 
     PtyScanner other_port;
-    m_listing.list({listing_line(other_port.slave_path(), MK1_NAME)});
+    m_listing.list({ listing_line(other_port.slave_path(), MK1_NAME) });
     auto read = std::async(std::launch::async, [&] { return outcome_of([&] { return scanner->read(10); }); });
     ASSERT_TRUE(other_port.wait_for_opening());
     other_port.send("KLT0042\n");
@@ -195,16 +196,17 @@ TEST_F(ScannerMK1Test, ConnectionFailuresGiveTheirOwnMessages)
         bool first_run_only;
         QString message;
     };
-    const std::vector<Case> cases{
-        {"not listed", {listing_line(QStringLiteral("/dev/ttyACM0"), "Other_Device_0001")}, false,
-         QStringLiteral("The MK1 Scanner device is not connected.")},
-        {"name differs in case", {listing_line(QStringLiteral("/dev/ttyACM0"), "usbkey_chip_usbkey_module_202730041341")},
-         false, QStringLiteral("The MK1 Scanner device is not connected.")},
-        {"gone at the second look-up", {listing_line(m_pty.slave_path(), MK1_NAME)}, true,
-         QStringLiteral("The MK1 Scanner device is unreachable.")},
-        {"port that cannot be opened", {listing_line(QStringLiteral("/dev/kelta-no-such-port"), MK1_NAME)}, false,
-         QStringLiteral("The MK1 Scanner device is unreachable: could not open port /dev/kelta-no-such-port: "
-                        "No such file or directory.")},
+    const std::vector<Case> cases {
+        { "not listed", { listing_line(QStringLiteral("/dev/ttyACM0"), "Other_Device_0001") }, false,
+            QStringLiteral("The MK1 Scanner device is not connected.") },
+        { "name differs in case",
+            { listing_line(QStringLiteral("/dev/ttyACM0"), "usbkey_chip_usbkey_module_202730041341") }, false,
+            QStringLiteral("The MK1 Scanner device is not connected.") },
+        { "gone at the second look-up", { listing_line(m_pty.slave_path(), MK1_NAME) }, true,
+            QStringLiteral("The MK1 Scanner device is unreachable.") },
+        { "port that cannot be opened", { listing_line(QStringLiteral("/dev/kelta-no-such-port"), MK1_NAME) }, false,
+            QStringLiteral("The MK1 Scanner device is unreachable: could not open port /dev/kelta-no-such-port: "
+                           "No such file or directory.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,8 +16,10 @@
 #include <memory>
 #include <string>
 
-namespace kelta {
-namespace {
+namespace kelta
+{
+namespace
+{
 
 using tarvex_test::Bytes;
 using tarvex_test::FakeScanner;
@@ -25,17 +27,17 @@ using tarvex_test::Frame;
 using tarvex_test::host_frame;
 using tarvex_test::short_frame;
 using test::DeviceListing;
-using test::Outcome;
-using test::outcome_of;
 using test::listing_line;
 using test::MK2_NAME;
+using test::Outcome;
+using test::outcome_of;
 
 constexpr uint16_t scanner_vendor = 0xAF99;
 constexpr uint16_t scanner_product = 0x8004;
 
 Bytes code_frame(const Bytes& code)
 {
-    Bytes data{0x03};
+    Bytes data { 0x03 };
     data.insert(data.end(), code.begin(), code.end());
     return short_frame(0xF3, data);
 }
@@ -52,7 +54,7 @@ protected:
         hidraw_stub_plug(0, scanner_vendor, scanner_product);
         hidraw_stub_plug(1, scanner_vendor, scanner_product);
         m_scanner = std::make_unique<FakeScanner>(1);
-        m_listing.list({listing_line(QStringLiteral("/dev/hidraw1"), MK2_NAME)});
+        m_listing.list({ listing_line(QStringLiteral("/dev/hidraw1"), MK2_NAME) });
         qputenv("SCANNER_LIBRARY_PATH", TARVEX_LIBRARY_PATH);
         qunsetenv("SCANNER_DEVICE_NAME");
     }
@@ -66,8 +68,8 @@ protected:
     }
 
     // Runs call on another thread and sends the code once the library has switched decoding on.
-    Outcome read_while_scanning(const std::function<QString()>& call, const Bytes& frame,
-                                const std::vector<size_t>& cuts = {})
+    Outcome read_while_scanning(
+        const std::function<QString()>& call, const Bytes& frame, const std::vector<size_t>& cuts = {})
     {
         const size_t from = m_scanner->frame_count();
         auto read = std::async(std::launch::async, [&] { return outcome_of(call); });
@@ -124,12 +126,12 @@ TEST_F(ScannerMK2Test, LibraryThatCannotBeLoaded)
         ScannerMK2 scanner;
         return QString();
     });
-    const QString loader_text =
-        QStringLiteral("/nonexistent/libtarvex.so: cannot open shared object file: No such file or directory");
+    const QString loader_text
+        = QStringLiteral("/nonexistent/libtarvex.so: cannot open shared object file: No such file or directory");
     EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
     EXPECT_EQ(outcome.error, QStringLiteral("The MK2 Scanner library could not be loaded: ") + loader_text);
     EXPECT_EQ(m_log.lines(),
-              QStringList{QStringLiteral("scanner_mk2 - ERROR - ❌ Erreur chargement libtarvex.so : ") + loader_text});
+        QStringList { QStringLiteral("scanner_mk2 - ERROR - ❌ Erreur chargement libtarvex.so : ") + loader_text });
 }
 
 TEST_F(ScannerMK2Test, LibraryWithoutAnEntryPoint)
@@ -140,20 +142,21 @@ TEST_F(ScannerMK2Test, LibraryWithoutAnEntryPoint)
         return QString();
     });
     EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("The MK2 Scanner library %1 has no entry point ts_scan_decode_start.")
-                                 .arg(QString::fromLatin1(TARVEX_WITHOUT_DECODE_START_PATH)));
-    EXPECT_EQ(m_log.lines(), QStringList{QStringLiteral("scanner_mk2 - INFO - ✅ libtarvex.so chargée avec succès")});
+    EXPECT_EQ(outcome.error,
+        QStringLiteral("The MK2 Scanner library %1 has no entry point ts_scan_decode_start.")
+            .arg(QString::fromLatin1(TARVEX_WITHOUT_DECODE_START_PATH)));
+    EXPECT_EQ(m_log.lines(), QStringList { QStringLiteral("scanner_mk2 - INFO - ✅ libtarvex.so chargée avec succès") });
 }
 
 TEST_F(ScannerMK2Test, ConnectionSetsTheScanTimeAndLeavesTheLibraryStopped)
 {
     ScannerMK2 scanner;
-    EXPECT_EQ(m_log.lines(), QStringList{QStringLiteral("scanner_mk2 - INFO - ✅ libtarvex.so chargée avec succès")});
+    EXPECT_EQ(m_log.lines(), QStringList { QStringLiteral("scanner_mk2 - INFO - ✅ libtarvex.so chargée avec succès") });
     // Start (parameters, product information), 255 set permanently, stop (parameters restored).
-    EXPECT_EQ(frame_bytes(), (std::vector<Bytes>{host_frame(0xC6, {0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02}),
-                                                 host_frame(0xC7, {0xF4, 0x07}),
-                                                 {0x07, 0xC6, 0x04, 0x08, 0x00, 0x88, 0xFF, 0xFD, 0xA0},
-                                                 host_frame(0xC6, {0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00})}));
+    EXPECT_EQ(frame_bytes(),
+        (std::vector<Bytes> { host_frame(0xC6, { 0xFF, 0xEE, 0x01, 0xF2, 0xCD, 0x02 }),
+            host_frame(0xC7, { 0xF4, 0x07 }), { 0x07, 0xC6, 0x04, 0x08, 0x00, 0x88, 0xFF, 0xFD, 0xA0 },
+            host_frame(0xC6, { 0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00 }) }));
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
 }
 
@@ -162,14 +165,13 @@ TEST_F(ScannerMK2Test, CodeFromTheScannerReachesTheCodeScannerServiceOnce)
     qputenv("SCANNER_MODEL", "mk2");
     CodeScannerService service;
     // Split over two reports, ending in CR LF and carrying a zero byte after which nothing counts.
-    const Bytes code{'K', 'L', 'T', '-', '0', '0', '4', '2', '\r', '\n'};
-    const Outcome outcome =
-        read_while_scanning([&] { return service.read(30); }, code_frame(code), {7});
+    const Bytes code { 'K', 'L', 'T', '-', '0', '0', '4', '2', '\r', '\n' };
+    const Outcome outcome = read_while_scanning([&] { return service.read(30); }, code_frame(code), { 7 });
     EXPECT_EQ(outcome.text, QStringLiteral("KLT-0042"));
     EXPECT_EQ(outcome.error_type, QString());
     // The burst ended with the library stopped.
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
-    EXPECT_EQ(m_scanner->frames().back().bytes, host_frame(0xC6, {0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00}));
+    EXPECT_EQ(m_scanner->frames().back().bytes, host_frame(0xC6, { 0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00 }));
 
     // Handed over once: the next read finds nothing.
     const Outcome next = outcome_of([&] { return service.read(0); });
@@ -180,7 +182,7 @@ TEST_F(ScannerMK2Test, CodeFromTheScannerReachesTheCodeScannerServiceOnce)
 TEST_F(ScannerMK2Test, CodeIsCutAtItsFirstZeroByte)
 {
     ScannerMK2 scanner;
-    const Outcome outcome = read_while_scanning([&] { return scanner.read(30); }, code_frame({'A', 'B', 0x00, 'C'}));
+    const Outcome outcome = read_while_scanning([&] { return scanner.read(30); }, code_frame({ 'A', 'B', 0x00, 'C' }));
     EXPECT_EQ(outcome.text, QStringLiteral("AB"));
 }
 
@@ -194,11 +196,11 @@ TEST_F(ScannerMK2Test, WhatTheCallbackStoredBeforeABurstIsReturnedAtItsFirstTest
         QString text;
     };
     const std::vector<Row> rows = {
-        {"white space around the code", {QByteArray(" \t A1 \r\n")}, QStringLiteral("A1")},
-        {"white space only is an empty code", {QByteArray(" \r\n")}, QString()},
-        {"the later of two codes", {QByteArray("FIRST"), QByteArray("SECOND")}, QStringLiteral("SECOND")},
-        {"text that is not UTF-8 is dropped", {QByteArray("KEPT"), QByteArray("\xff\xfe")}, QStringLiteral("KEPT")},
-        {"UTF-8 text", {QByteArray("caf\xc3\xa9")}, QStringLiteral("café")},
+        { "white space around the code", { QByteArray(" \t A1 \r\n") }, QStringLiteral("A1") },
+        { "white space only is an empty code", { QByteArray(" \r\n") }, QString() },
+        { "the later of two codes", { QByteArray("FIRST"), QByteArray("SECOND") }, QStringLiteral("SECOND") },
+        { "text that is not UTF-8 is dropped", { QByteArray("KEPT"), QByteArray("\xff\xfe") }, QStringLiteral("KEPT") },
+        { "UTF-8 text", { QByteArray("caf\xc3\xa9") }, QStringLiteral("café") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,7 +229,7 @@ TEST_F(ScannerMK2Test, BurstAndReadTimeOuts)
     EXPECT_EQ(outcome.error, QStringLiteral("No value read by the MK2 Scanner."));
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
 
-    for (const int timeout : {0, 1}) {
+    for (const int timeout : { 0, 1 }) {
         SCOPED_TRACE(timeout);
         outcome = outcome_of([&] { return scanner.read(timeout); });
         EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerTimeoutError"));

@@ -16,12 +16,12 @@ TEST(EmbeddedActionParser, ReadsTheActionOfTheLastCharacter)
         const char* code;
         Actions expected;
     };
-    const std::vector<Row> rows{
-        {"12ABC3D", Actions::DROPOFF},
-        {"12abc3d", Actions::DROPOFF},
-        {"12ABC3C", Actions::CHECKOUT},
-        {"12ABC3c", Actions::CHECKOUT},
-        {"99zzz0d", Actions::DROPOFF},
+    const std::vector<Row> rows {
+        { "12ABC3D", Actions::DROPOFF },
+        { "12abc3d", Actions::DROPOFF },
+        { "12ABC3C", Actions::CHECKOUT },
+        { "12ABC3c", Actions::CHECKOUT },
+        { "99zzz0d", Actions::DROPOFF },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -31,18 +31,18 @@ TEST(EmbeddedActionParser, ReadsTheActionOfTheLastCharacter)
 
 TEST(EmbeddedActionParser, RefusesEveryOtherKind)
 {
-    const std::vector<std::pair<const char*, QString>> rows{
-        {"plain booking code", QStringLiteral("12ABC3")},
-        {"admin code", QStringLiteral("AB123C4")},
-        {"offline code", QStringLiteral("K7MP2XR9TA")},
-        {"unknown action letter", QStringLiteral("12ABC3X")},
-        {"trailing line break", QStringLiteral("12ABC3D\n")},
-        {"empty", QString()},
+    const std::vector<std::pair<const char*, QString>> rows {
+        { "plain booking code", QStringLiteral("12ABC3") },
+        { "admin code", QStringLiteral("AB123C4") },
+        { "offline code", QStringLiteral("K7MP2XR9TA") },
+        { "unknown action letter", QStringLiteral("12ABC3X") },
+        { "trailing line break", QStringLiteral("12ABC3D\n") },
+        { "empty", QString() },
     };
     for (const auto& [name, code] : rows) {
         SCOPED_TRACE(name);
         expect_error<ValueError>([&] { EmbeddedActionParser::get_action(code); },
-                                 QStringLiteral("Invalid opening code: ") + code
-                                     + QStringLiteral(" is not an embedded action opening code."));
+            QStringLiteral("Invalid opening code: ") + code
+                + QStringLiteral(" is not an embedded action opening code."));
     }
 }

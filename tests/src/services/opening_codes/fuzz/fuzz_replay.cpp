@@ -19,8 +19,8 @@ namespace
 
 void run(const QByteArray& input)
 {
-    ASSERT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()), std::size_t(input.size())),
-              0);
+    ASSERT_EQ(
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()), std::size_t(input.size())), 0);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ TEST(FuzzReplay, DrawnInputs)
     std::mt19937_64 random(2026);
     const kelta::test::OfflineTables tables = kelta::test::OfflineTables::drawn();
     const kelta::test::OfflineEncoder encoder(tables);
-    const QList<QByteArray> seeds{"12ABC3", "12abc3d", "AB123C4", "K7MP2XR9TA", "K7MP2XR9TA4B", ""};
+    const QList<QByteArray> seeds { "12ABC3", "12abc3d", "AB123C4", "K7MP2XR9TA", "K7MP2XR9TA4B", "" };
     for (const QByteArray& seed : seeds) {
         run(seed);
     }
@@ -42,8 +42,9 @@ TEST(FuzzReplay, DrawnInputs)
         case 0: {
             const bool v2 = (random() & 1U) != 0;
             const kelta::test::Layout layout = v2 ? kelta::test::V2 : kelta::test::V1;
-            input = encoder.encode(layout, random() & ((quint64(1) << layout.data_bits) - 1), int(random() & 7U),
-                                   quint64(kelta::test::TEST_CYPHER_KEY))
+            input = encoder
+                        .encode(layout, random() & ((quint64(1) << layout.data_bits) - 1), int(random() & 7U),
+                            quint64(kelta::test::TEST_CYPHER_KEY))
                         .toLatin1();
             if ((random() & 1U) != 0) {
                 input[qsizetype(random() % quint64(input.size()))] = near_symbols[qsizetype(random() % 30)];

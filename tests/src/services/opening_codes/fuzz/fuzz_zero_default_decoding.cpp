@@ -16,21 +16,21 @@
 namespace
 {
 
-template <typename Reader, typename Booking>
-void decode(const Reader& reader, const QString& code, int current_year)
+template <typename Reader, typename Booking> void decode(const Reader& reader, const QString& code, int current_year)
 {
     try {
-        const quint64 raw = reader._unsalt(
-            reader._remove_checksum(reader._decrypt(reader._restore_order(reader._convert(code)))));
+        const quint64 raw
+            = reader._unsalt(reader._remove_checksum(reader._decrypt(reader._restore_order(reader._convert(code)))));
         const kelta::ZeroDefaultBinaryBookingInformation info = Reader::_read_raw_binary(raw);
         const kelta::DateTime reference = kelta::zero_default::reference_instant(
             kelta::zero_default::reference_year(info.reference_year_mod4, current_year));
-        const kelta::DateTime start = reference.add_seconds(info.hours_since_reference_year * 3600
-                                                            + info.five_minutes_in_start_date * 300);
+        const kelta::DateTime start
+            = reference.add_seconds(info.hours_since_reference_year * 3600 + info.five_minutes_in_start_date * 300);
         const kelta::DateTime end = reference.add_seconds(
             (info.hours_since_reference_year + info.duration_in_hours) * 3600 + info.five_minutes_in_end_date * 300);
-        const Booking booking(start, end, kelta::Lockercell{1, 1, info.cell_number, QStringLiteral("AVAILABLE"),
-                                                            std::nullopt, std::nullopt, std::nullopt, 0});
+        const Booking booking(start, end,
+            kelta::Lockercell {
+                1, 1, info.cell_number, QStringLiteral("AVAILABLE"), std::nullopt, std::nullopt, std::nullopt, 0 });
         if (booking.startdate() > booking.enddate()) {
             std::abort();
         }

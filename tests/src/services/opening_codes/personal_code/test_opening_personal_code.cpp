@@ -30,10 +30,10 @@ struct Named
 
 const std::vector<Named>& operations()
 {
-    static const std::vector<Named> all{
-        {"cells", [](const QString& c) { OpeningPersonalCode::get_user_cellnumber_by_personal_code(c); }},
-        {"active", [](const QString& c) { OpeningPersonalCode::get_user_booking_actif_by_personal_code(c); }},
-        {"expired", [](const QString& c) { OpeningPersonalCode::get_user_booking_expired_by_personal_code(c); }},
+    static const std::vector<Named> all {
+        { "cells", [](const QString& c) { OpeningPersonalCode::get_user_cellnumber_by_personal_code(c); } },
+        { "active", [](const QString& c) { OpeningPersonalCode::get_user_booking_actif_by_personal_code(c); } },
+        { "expired", [](const QString& c) { OpeningPersonalCode::get_user_booking_expired_by_personal_code(c); } },
     };
     return all;
 }
@@ -47,7 +47,7 @@ class OpeningPersonalCodeTest : public kelta::test::UserLookupTest
 TEST_F(OpeningPersonalCodeTest, CellsOfTheCodesUserOnTheCodesLockersystem)
 {
     const auto cells = OpeningPersonalCode::get_user_cellnumber_by_personal_code(QStringLiteral("PC4242"));
-    EXPECT_EQ(keys(cells), (std::vector<qint64>{3, 5}));
+    EXPECT_EQ(keys(cells), (std::vector<qint64> { 3, 5 }));
     // User and site reach the cell repository as decimal texts: 42 on 7, not the kiosk's lockersystem 1.
     EXPECT_TRUE(lines_of(QStringLiteral("LockerCellRepository"))
                     .contains(QStringLiteral("INFO - Looking for lockercells with user : 42 and site tablekey 7")));
@@ -56,12 +56,13 @@ TEST_F(OpeningPersonalCodeTest, CellsOfTheCodesUserOnTheCodesLockersystem)
 
 TEST_F(OpeningPersonalCodeTest, BookingsOfTheUserWhateverTheLockersystem)
 {
-    const std::vector<Booking> active = OpeningPersonalCode::get_user_booking_actif_by_personal_code(QStringLiteral("PC4242"));
-    EXPECT_EQ(keys(active), (std::vector<qint64>{2, 1})); // by cell number
+    const std::vector<Booking> active
+        = OpeningPersonalCode::get_user_booking_actif_by_personal_code(QStringLiteral("PC4242"));
+    EXPECT_EQ(keys(active), (std::vector<qint64> { 2, 1 })); // by cell number
     EXPECT_EQ(active, BookingRepository::find_actif_bookings_by_user(42));
     const std::vector<Booking> expired
         = OpeningPersonalCode::get_user_booking_expired_by_personal_code(QStringLiteral("PC4242"));
-    EXPECT_EQ(keys(expired), (std::vector<qint64>{3}));
+    EXPECT_EQ(keys(expired), (std::vector<qint64> { 3 }));
     EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")), QStringList());
 }
 
@@ -71,12 +72,12 @@ TEST_F(OpeningPersonalCodeTest, UserWithoutBookingsOrCells)
     EXPECT_TRUE(OpeningPersonalCode::get_user_booking_expired_by_personal_code(QStringLiteral("NOBK55")).empty());
     EXPECT_TRUE(OpeningPersonalCode::get_user_cellnumber_by_personal_code(QStringLiteral("NOBK55")).empty());
     const QString line = QStringLiteral("ERROR - No bookings found: No booking for this user '55' was found");
-    EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")), (QStringList{line, line}));
+    EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")), (QStringList { line, line }));
 }
 
 TEST_F(OpeningPersonalCodeTest, UnknownCodeIsNotFoundWithoutTheRepositoryMessage)
 {
-    for (const QString& code : {QStringLiteral("ZZ9999"), QString(), QStringLiteral(" PC4242")}) {
+    for (const QString& code : { QStringLiteral("ZZ9999"), QString(), QStringLiteral(" PC4242") }) {
         for (const Named& operation : operations()) {
             SCOPED_TRACE(operation.name + (" '" + code.toStdString() + "'"));
             QString repository_message;
@@ -87,9 +88,10 @@ TEST_F(OpeningPersonalCodeTest, UnknownCodeIsNotFoundWithoutTheRepositoryMessage
             }
             ASSERT_FALSE(repository_message.isEmpty());
             const qsizetype before = lines_of(QStringLiteral("OpeningPersonalCode")).size();
-            expect_error<PersonalCodeNotFound>([&] { operation.call(code); }, QStringLiteral("Personal code not found"));
+            expect_error<PersonalCodeNotFound>(
+                [&] { operation.call(code); }, QStringLiteral("Personal code not found"));
             EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")).mid(before),
-                      QStringList{QStringLiteral("ERROR - PersonalCodeNotFound : ") + repository_message});
+                QStringList { QStringLiteral("ERROR - PersonalCodeNotFound : ") + repository_message });
         }
     }
 }
@@ -99,10 +101,10 @@ TEST_F(OpeningPersonalCodeTest, ExpiredCode)
     for (const Named& operation : operations()) {
         SCOPED_TRACE(operation.name);
         const qsizetype before = lines_of(QStringLiteral("OpeningPersonalCode")).size();
-        expect_error<PersonalCodeExpired>([&] { operation.call(QStringLiteral("OLD042")); },
-                                          QStringLiteral("Personal code expired"));
+        expect_error<PersonalCodeExpired>(
+            [&] { operation.call(QStringLiteral("OLD042")); }, QStringLiteral("Personal code expired"));
         EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")).mid(before),
-                  QStringList{QStringLiteral("ERROR - PersonalCodeExpired : Personal Code '****42 (6)' has expired")});
+            QStringList { QStringLiteral("ERROR - PersonalCodeExpired : Personal Code '****42 (6)' has expired") });
     }
 }
 
@@ -115,6 +117,7 @@ TEST_F(OpeningPersonalCodeTest, UnreachableDatabaseIsAnUnexpectedError)
         // The general error itself, of no personal-code family.
         expect_error<Error>([&] { operation.call(QStringLiteral("PC4242")); }, QStringLiteral("Unexpected Error"));
         EXPECT_EQ(lines_of(QStringLiteral("OpeningPersonalCode")).mid(before),
-                  QStringList{QStringLiteral("ERROR - Unexpected error : Cannot connect to database with given configuration.")});
+            QStringList {
+                QStringLiteral("ERROR - Unexpected error : Cannot connect to database with given configuration.") });
     }
 }

@@ -30,13 +30,13 @@ struct Named
 
 const std::vector<Named>& operations()
 {
-    static const std::vector<Named> all{
-        {"cells", [](const QString& r) { OpeningRFID::get_user_cellnumber_by_rfid(r); }, "ERROR - BadgeNotFound : ",
-         "ERROR - Unexpected error : "},
-        {"active", [](const QString& r) { OpeningRFID::get_user_booking_actif_by_rfid(r); },
-         "ERROR - BadgeNotFound : ", "ERROR - Unexpected error: "},
-        {"expired", [](const QString& r) { OpeningRFID::get_user_booking_expired_by_rfid(r); },
-         "ERROR - BadgeNotFound: ", "ERROR - Unexpected error: "},
+    static const std::vector<Named> all {
+        { "cells", [](const QString& r) { OpeningRFID::get_user_cellnumber_by_rfid(r); },
+            "ERROR - BadgeNotFound : ", "ERROR - Unexpected error : " },
+        { "active", [](const QString& r) { OpeningRFID::get_user_booking_actif_by_rfid(r); },
+            "ERROR - BadgeNotFound : ", "ERROR - Unexpected error: " },
+        { "expired", [](const QString& r) { OpeningRFID::get_user_booking_expired_by_rfid(r); },
+            "ERROR - BadgeNotFound: ", "ERROR - Unexpected error: " },
     };
     return all;
 }
@@ -52,7 +52,8 @@ protected:
 
 TEST_F(OpeningRFIDTest, CellsOfTheBadgesUserOnTheBadgesLockersystem)
 {
-    EXPECT_EQ(keys(OpeningRFID::get_user_cellnumber_by_rfid(QStringLiteral("04A1B2C3"))), (std::vector<qint64>{3, 5}));
+    EXPECT_EQ(
+        keys(OpeningRFID::get_user_cellnumber_by_rfid(QStringLiteral("04A1B2C3"))), (std::vector<qint64> { 3, 5 }));
     EXPECT_TRUE(lines_of(QStringLiteral("LockerCellRepository"))
                     .contains(QStringLiteral("INFO - Looking for lockercells with user : 42 and site tablekey 7")));
     EXPECT_EQ(line_count(), 0);
@@ -61,9 +62,10 @@ TEST_F(OpeningRFIDTest, CellsOfTheBadgesUserOnTheBadgesLockersystem)
 TEST_F(OpeningRFIDTest, BookingsOfTheUser)
 {
     const std::vector<Booking> active = OpeningRFID::get_user_booking_actif_by_rfid(QStringLiteral("04A1B2C3"));
-    EXPECT_EQ(keys(active), (std::vector<qint64>{2, 1}));
+    EXPECT_EQ(keys(active), (std::vector<qint64> { 2, 1 }));
     EXPECT_EQ(active, BookingRepository::find_actif_bookings_by_user(42));
-    EXPECT_EQ(keys(OpeningRFID::get_user_booking_expired_by_rfid(QStringLiteral("04A1B2C3"))), (std::vector<qint64>{3}));
+    EXPECT_EQ(
+        keys(OpeningRFID::get_user_booking_expired_by_rfid(QStringLiteral("04A1B2C3"))), (std::vector<qint64> { 3 }));
     EXPECT_EQ(line_count(), 0);
 }
 
@@ -73,13 +75,13 @@ TEST_F(OpeningRFIDTest, UserWithoutBookingsOrCells)
     EXPECT_TRUE(OpeningRFID::get_user_booking_expired_by_rfid(QStringLiteral("04FFFF55")).empty());
     EXPECT_TRUE(OpeningRFID::get_user_cellnumber_by_rfid(QStringLiteral("04FFFF55")).empty());
     EXPECT_EQ(new_lines(0),
-              (QStringList{QStringLiteral("INFO - No bookings found: No booking for this user '55' was found"),
-                           QStringLiteral("INFO - No expired bookings found: No booking for this user '55' was found")}));
+        (QStringList { QStringLiteral("INFO - No bookings found: No booking for this user '55' was found"),
+            QStringLiteral("INFO - No expired bookings found: No booking for this user '55' was found") }));
 }
 
 TEST_F(OpeningRFIDTest, UnknownBadgeReachesTheCallerAsThrown)
 {
-    for (const QString& rfid : {QStringLiteral("04000000"), QString(), QStringLiteral(" 04A1B2C3")}) {
+    for (const QString& rfid : { QStringLiteral("04000000"), QString(), QStringLiteral(" 04A1B2C3") }) {
         for (const Named& operation : operations()) {
             SCOPED_TRACE(operation.name + (" '" + rfid.toStdString() + "'"));
             QString repository_message;
@@ -91,7 +93,8 @@ TEST_F(OpeningRFIDTest, UnknownBadgeReachesTheCallerAsThrown)
             ASSERT_FALSE(repository_message.isEmpty());
             const qsizetype before = line_count();
             expect_error<BadgeNotFound>([&] { operation.call(rfid); }, repository_message);
-            EXPECT_EQ(new_lines(before), QStringList{QString::fromLatin1(operation.not_found_line) + repository_message});
+            EXPECT_EQ(
+                new_lines(before), QStringList { QString::fromLatin1(operation.not_found_line) + repository_message });
         }
     }
 }
@@ -103,7 +106,7 @@ TEST_F(OpeningRFIDTest, ExpiredBadge)
         SCOPED_TRACE(operation.name);
         const qsizetype before = line_count();
         expect_error<BadgeExpired>([&] { operation.call(QStringLiteral("04DEAD00")); }, message);
-        EXPECT_EQ(new_lines(before), QStringList{QStringLiteral("ERROR - BadgeExpired: ") + message});
+        EXPECT_EQ(new_lines(before), QStringList { QStringLiteral("ERROR - BadgeExpired: ") + message });
     }
 }
 
@@ -115,6 +118,6 @@ TEST_F(OpeningRFIDTest, UnreachableDatabaseErrorIsRethrown)
         SCOPED_TRACE(operation.name);
         const qsizetype before = line_count();
         expect_error<EnvironmentError>([&] { operation.call(QStringLiteral("04A1B2C3")); }, message);
-        EXPECT_EQ(new_lines(before), QStringList{QString::fromLatin1(operation.unexpected_line) + message});
+        EXPECT_EQ(new_lines(before), QStringList { QString::fromLatin1(operation.unexpected_line) + message });
     }
 }

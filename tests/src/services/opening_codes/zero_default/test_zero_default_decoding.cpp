@@ -42,10 +42,10 @@ protected:
     void TearDown() override { kelta::clock::reset_source(); }
 
     const OfflineTables tables = OfflineTables::drawn();
-    const OfflineConfig config{tables.json()};
-    const OfflineEncoder encoder{tables};
-    const ZeroDefaultOpeningCodeReader v1{KEY_V1};
-    const ZeroDefaultOpeningCodeReaderV2 v2{KEY};
+    const OfflineConfig config { tables.json() };
+    const OfflineEncoder encoder { tables };
+    const ZeroDefaultOpeningCodeReader v1 { KEY_V1 };
+    const ZeroDefaultOpeningCodeReaderV2 v2 { KEY };
 
     // The five steps of each reader, from the text to the data bits.
     quint64 data_v1(const QString& code) const
@@ -69,14 +69,14 @@ TEST_F(ZeroDefaultDecoding, CypherKeyRange)
         bool v1_accepts;
         bool v2_accepts;
     };
-    const std::vector<Row> rows{
-        {"zero", 0, true, true},
-        {"2^50 - 1", (qint64(1) << 50) - 1, true, true},
-        {"2^50", qint64(1) << 50, false, true},
-        {"2^60 - 1", (qint64(1) << 60) - 1, false, true},
-        {"2^60", qint64(1) << 60, false, false},
-        {"-1", -1, false, false},
-        {"lowest", std::numeric_limits<qint64>::min(), false, false},
+    const std::vector<Row> rows {
+        { "zero", 0, true, true },
+        { "2^50 - 1", (qint64(1) << 50) - 1, true, true },
+        { "2^50", qint64(1) << 50, false, true },
+        { "2^60 - 1", (qint64(1) << 60) - 1, false, true },
+        { "2^60", qint64(1) << 60, false, false },
+        { "-1", -1, false, false },
+        { "lowest", std::numeric_limits<qint64>::min(), false, false },
     };
     const QString invalid = QStringLiteral("Invalid cypher key");
     for (const Row& row : rows) {
@@ -87,18 +87,16 @@ TEST_F(ZeroDefaultDecoding, CypherKeyRange)
         } else {
             expect_error<ZeroDefaultCompatibilityException>([&] { ZeroDefaultOpeningCodeReader r(row.key); }, invalid);
             // The handler makes the version 1 reader first.
-            expect_error<ZeroDefaultCompatibilityException>([&] { ZeroDefaultOpeningCodeHandler h(row.key); },
-                                                            invalid);
+            expect_error<ZeroDefaultCompatibilityException>([&] { ZeroDefaultOpeningCodeHandler h(row.key); }, invalid);
         }
         if (row.v2_accepts) {
             EXPECT_NO_THROW(ZeroDefaultOpeningCodeReaderV2 reader(row.key));
         } else {
-            expect_error<ZeroDefaultCompatibilityException>([&] { ZeroDefaultOpeningCodeReaderV2 r(row.key); },
-                                                            invalid);
+            expect_error<ZeroDefaultCompatibilityException>(
+                [&] { ZeroDefaultOpeningCodeReaderV2 r(row.key); }, invalid);
         }
     }
-    expect_error<ZeroDefaultCompatibilityException>(
-        [] { ZeroDefaultOpeningCodeHandler h{std::optional<qint64>()}; },
+    expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeHandler h { std::optional<qint64>() }; },
         QStringLiteral("This lockersystem is not compatible with Zero Default protocol."));
 }
 
@@ -151,23 +149,23 @@ TEST_F(ZeroDefaultDecoding, ConvertRefusesOtherTexts)
         const char* name;
         QString code;
     };
-    const std::vector<Row> rows{
-        {"twelve symbols", v2_code},
-        {"ten symbols", v1_code},
-        {"with I", QStringLiteral("K7MP2XR9TI")},
-        {"with O", QStringLiteral("k7mp2xr9to")},
-        {"with 0", QStringLiteral("K7MP2XR9T0")},
-        {"with 1", QStringLiteral("K7MP2XR9T1AB")},
-        {"booking code", QStringLiteral("12ABC3")},
-        {"trailing line break", v1_code + QLatin1Char('\n')},
-        {"empty", QString()},
+    const std::vector<Row> rows {
+        { "twelve symbols", v2_code },
+        { "ten symbols", v1_code },
+        { "with I", QStringLiteral("K7MP2XR9TI") },
+        { "with O", QStringLiteral("k7mp2xr9to") },
+        { "with 0", QStringLiteral("K7MP2XR9T0") },
+        { "with 1", QStringLiteral("K7MP2XR9T1AB") },
+        { "booking code", QStringLiteral("12ABC3") },
+        { "trailing line break", v1_code + QLatin1Char('\n') },
+        { "empty", QString() },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString prefix = QStringLiteral("Cannot convert the value '") + row.code;
         if (row.code != v1_code) {
-            expect_error<ZeroDefaultValidationException>([&] { v1._convert(row.code); },
-                                                         prefix + QStringLiteral("': Not a valid Zero Default code."));
+            expect_error<ZeroDefaultValidationException>(
+                [&] { v1._convert(row.code); }, prefix + QStringLiteral("': Not a valid Zero Default code."));
             expect_error<ZeroDefaultInvalidOpeningCodeException>(
                 [&] { v1.read(row.code); }, prefix + QStringLiteral("': Not a valid Zero Default code."));
         }
@@ -180,8 +178,7 @@ TEST_F(ZeroDefaultDecoding, ConvertRefusesOtherTexts)
     }
     // The message quotes the code as given, case included.
     const QString lower = v2_code.toLower();
-    expect_error<ZeroDefaultValidationException>(
-        [&] { v1._convert(lower); },
+    expect_error<ZeroDefaultValidationException>([&] { v1._convert(lower); },
         QStringLiteral("Cannot convert the value '") + lower + QStringLiteral("': Not a valid Zero Default code."));
 }
 
@@ -202,12 +199,12 @@ TEST_F(ZeroDefaultDecoding, RestoreOrderMovesEachBitBack)
     for (int k = 0; k < 50; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(ZeroDefaultOpeningCodeReader::_restore_order(quint64(1) << tables.shuffle_v1[std::size_t(k)]),
-                  quint64(1) << k);
+            quint64(1) << k);
     }
     for (int k = 0; k < 60; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(ZeroDefaultOpeningCodeReaderV2::_restore_order(quint64(1) << tables.shuffle_v2[std::size_t(k)]),
-                  quint64(1) << k);
+            quint64(1) << k);
     }
 }
 
@@ -226,7 +223,8 @@ TEST_F(ZeroDefaultDecoding, EveryWrongChecksumBitIsRefused)
         const char* name;
         Layout layout;
         quint64 data;
-    } versions[] = {{"v1", V1, kelta::test::v1_data(1, 2200, 48, 7)}, {"v2", V2, kelta::test::v2_data(2, 9, 3, 4, 5, 6)}};
+    } versions[]
+        = { { "v1", V1, kelta::test::v1_data(1, 2200, 48, 7) }, { "v2", V2, kelta::test::v2_data(2, 9, 3, 4, 5, 6) } };
     const QString failed = QStringLiteral("Failed to validate checksum");
     for (const auto& version : versions) {
         const quint64 signed_word = encoder.signed_word(version.layout, version.data, 5);
@@ -253,18 +251,18 @@ TEST_F(ZeroDefaultDecoding, EveryWrongChecksumBitIsRefused)
 TEST_F(ZeroDefaultDecoding, RawBinaryFields)
 {
     EXPECT_EQ(ZeroDefaultOpeningCodeReader::_read_raw_binary((quint64(1) << 38) - 1),
-              (ZeroDefaultBinaryBookingInformation{3, 16383, 16383, 255, 0, 0}));
+        (ZeroDefaultBinaryBookingInformation { 3, 16383, 16383, 255, 0, 0 }));
     EXPECT_EQ(ZeroDefaultOpeningCodeReader::_read_raw_binary(kelta::test::v1_data(2, 1234, 567, 89)),
-              (ZeroDefaultBinaryBookingInformation{2, 1234, 567, 89, 0, 0}));
+        (ZeroDefaultBinaryBookingInformation { 2, 1234, 567, 89, 0, 0 }));
     expect_error<ValueError>([] { ZeroDefaultOpeningCodeReader::_read_raw_binary(quint64(1) << 38); },
-                             QStringLiteral("Raw binary 274877906944 is too long."));
+        QStringLiteral("Raw binary 274877906944 is too long."));
 
     EXPECT_EQ(ZeroDefaultOpeningCodeReaderV2::_read_raw_binary((quint64(1) << 46) - 1),
-              (ZeroDefaultBinaryBookingInformation{3, 16383, 16383, 255, 15, 15}));
+        (ZeroDefaultBinaryBookingInformation { 3, 16383, 16383, 255, 15, 15 }));
     EXPECT_EQ(ZeroDefaultOpeningCodeReaderV2::_read_raw_binary(kelta::test::v2_data(1, 100, 13, 7, 2, 200)),
-              (ZeroDefaultBinaryBookingInformation{1, 100, 7, 200, 13, 2}));
+        (ZeroDefaultBinaryBookingInformation { 1, 100, 7, 200, 13, 2 }));
     expect_error<ValueError>([] { ZeroDefaultOpeningCodeReaderV2::_read_raw_binary(quint64(1) << 46); },
-                             QStringLiteral("Raw binary 70368744177664 is too long."));
+        QStringLiteral("Raw binary 70368744177664 is too long."));
 }
 
 TEST_F(ZeroDefaultDecoding, AmbiguousReferenceYearIsRefusedBeforeTheCellLookUp)
@@ -273,9 +271,14 @@ TEST_F(ZeroDefaultDecoding, AmbiguousReferenceYearIsRefusedBeforeTheCellLookUp)
     kelta::clock::set_source([] { return DateTime::from_parts(2025, 6, 15, 12); });
     const QString ambiguous = QStringLiteral("Reference year is ambiguous.");
     expect_error<InvalidBookingInformationException>(
-        [] { ZeroDefaultOpeningCodeReader::_build_booking_form_binary_information({3, 10, 1, 7, 0, 0}); }, ambiguous);
+        [] {
+            ZeroDefaultOpeningCodeReader::_build_booking_form_binary_information({ 3, 10, 1, 7, 0, 0 });
+        },
+        ambiguous);
     expect_error<InvalidBookingInformationException>(
-        [] { ZeroDefaultOpeningCodeReaderV2::_build_booking_form_binary_information({3, 10, 1, 7, 0, 0}); },
+        [] {
+            ZeroDefaultOpeningCodeReaderV2::_build_booking_form_binary_information({ 3, 10, 1, 7, 0, 0 });
+        },
         ambiguous);
     expect_error<ZeroDefaultInvalidOpeningCodeException>(
         [&] { v1.read(encoder.encode(V1, kelta::test::v1_data(3, 10, 1, 7), 0, quint64(KEY_V1))); }, ambiguous);
@@ -286,12 +289,11 @@ TEST_F(ZeroDefaultDecoding, AmbiguousReferenceYearIsRefusedBeforeTheCellLookUp)
 TEST_F(ZeroDefaultDecoding, HandlerRefusesCodesOfNeitherOfflineKind)
 {
     const ZeroDefaultOpeningCodeHandler handler(KEY_V1);
-    for (const QString& code : {QStringLiteral("12ABC3"), QStringLiteral("AB123C"), QStringLiteral("12ABC3D"),
-                                QStringLiteral("K7MP2XR9TA4"), QStringLiteral("hello world"), QString()}) {
+    for (const QString& code : { QStringLiteral("12ABC3"), QStringLiteral("AB123C"), QStringLiteral("12ABC3D"),
+             QStringLiteral("K7MP2XR9TA4"), QStringLiteral("hello world"), QString() }) {
         SCOPED_TRACE(code.toStdString());
         expect_error<ZeroDefaultValidationException>([&] { handler.read(code); },
-                                                     QStringLiteral("Cannot convert the value '") + code
-                                                         + QStringLiteral("': Not a valid Zero Default code."));
+            QStringLiteral("Cannot convert the value '") + code + QStringLiteral("': Not a valid Zero Default code."));
     }
 }
 

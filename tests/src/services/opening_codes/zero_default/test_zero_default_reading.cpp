@@ -33,10 +33,10 @@ using kelta::test::expect_error;
 using kelta::test::OfflineConfig;
 using kelta::test::OfflineEncoder;
 using kelta::test::OfflineTables;
-using kelta::test::v1_data;
-using kelta::test::v2_data;
 using kelta::test::V1;
+using kelta::test::v1_data;
 using kelta::test::V2;
+using kelta::test::v2_data;
 
 namespace
 {
@@ -68,7 +68,7 @@ protected:
         }
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockercell (tablekey, lockersystem, cellnumber, state, "
                                     "bookingid, inside, insideconfirmation, insideconfirmationchecked) VALUES ")
-                     + values.join(QStringLiteral(", ")));
+            + values.join(QStringLiteral(", ")));
     }
 
     void set_now(const DateTime& now)
@@ -83,14 +83,14 @@ protected:
     {
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
                                     "safety_level, lockersystem) VALUES ('ref', ?, ?, ?, 100, 1)"),
-                     {code, QString::fromLatin1(status), when});
+            { code, QString::fromLatin1(status), when });
     }
 
     const OfflineTables tables = OfflineTables::drawn(99);
-    const OfflineConfig config{tables.json()};
-    const OfflineEncoder encoder{tables};
-    const ZeroDefaultOpeningCodeReader v1{KEY};
-    const ZeroDefaultOpeningCodeReaderV2 v2{KEY};
+    const OfflineConfig config { tables.json() };
+    const OfflineEncoder encoder { tables };
+    const ZeroDefaultOpeningCodeReader v1 { KEY };
+    const ZeroDefaultOpeningCodeReaderV2 v2 { KEY };
 };
 
 // The process's zone for one test.
@@ -125,15 +125,15 @@ TEST_F(ZeroDefaultReading, RandomBookingsOfVersion1)
 {
     set_now(at(2025, 6, 15, 12));
     std::mt19937_64 random(11);
-    const int years[] = {2025, 2024, 2026};
+    const int years[] = { 2025, 2024, 2026 };
     for (int i = 0; i < 150; ++i) {
         const int year = years[random() % 3];
         const quint64 hours = random() % 16384;
         const quint64 duration = random() % 8761; // up to 365 days
         const quint64 cell = random() % 256;
         SCOPED_TRACE(i);
-        const ZeroDefaultBooking booking = v1.read(code_v1(v1_data(quint64(year % 4), hours, duration, cell),
-                                                           int(random() % 8)));
+        const ZeroDefaultBooking booking
+            = v1.read(code_v1(v1_data(quint64(year % 4), hours, duration, cell), int(random() % 8)));
         EXPECT_EQ(booking.startdate(), expected_time(year, qint64(hours) * 60));
         EXPECT_EQ(booking.enddate(), expected_time(year, qint64(hours + duration) * 60));
         EXPECT_EQ(booking.lockercell().cellnumber, qint64(cell));
@@ -145,7 +145,7 @@ TEST_F(ZeroDefaultReading, RandomBookingsOfVersion2)
 {
     set_now(at(2025, 6, 15, 12));
     std::mt19937_64 random(12);
-    const int years[] = {2025, 2024, 2026};
+    const int years[] = { 2025, 2024, 2026 };
     for (int i = 0; i < 150; ++i) {
         const int year = years[random() % 3];
         const quint64 hours = random() % 16384;
@@ -174,8 +174,8 @@ TEST_F(ZeroDefaultReading, WorkedValues)
     EXPECT_EQ(v1.read(code_v1(v1_data(1, 0, 1, 7))).startdate(), at(2025, 1, 1));
     EXPECT_EQ(v1.read(code_v1(v1_data(0, 0, 1, 7))).startdate(), at(2024, 1, 1));
     EXPECT_EQ(v1.read(code_v1(v1_data(2, 0, 1, 7))).startdate(), at(2026, 1, 1));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v1.read(code_v1(v1_data(3, 0, 1, 7))); },
-                                                         QStringLiteral("Reference year is ambiguous."));
+    expect_error<ZeroDefaultInvalidOpeningCodeException>(
+        [&] { v1.read(code_v1(v1_data(3, 0, 1, 7))); }, QStringLiteral("Reference year is ambiguous."));
 
     // 16383 hours: 682 days and 15 hours after the reference, in the year after it.
     const ZeroDefaultBooking far = v1.read(code_v1(v1_data(1, 16383, 0, 7)));
@@ -187,8 +187,7 @@ TEST_F(ZeroDefaultReading, WorkedValues)
     const ZeroDefaultBookingV2 january = v2.read(code_v2(v2_data(1, 100, 13, 0, 14, 7)));
     EXPECT_EQ(january.startdate(), at(2025, 1, 5, 5, 5));
     EXPECT_EQ(january.enddate(), at(2025, 1, 5, 5, 10));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>(
-        [&] { v2.read(code_v2(v2_data(1, 100, 13, 0, 2, 7))); },
+    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v2.read(code_v2(v2_data(1, 100, 13, 0, 2, 7))); },
         QStringLiteral("ZeroDefaultBookingV2: endDate cannot precede startDate."));
     // Steps of 12 to 15 carry into the next hour.
     EXPECT_EQ(v2.read(code_v2(v2_data(1, 100, 15, 1, 15, 7))).enddate(), at(2025, 1, 5, 6, 15));
@@ -214,15 +213,14 @@ TEST_F(ZeroDefaultReading, LeapDayEdges)
     const ZeroDefaultBooking leap = v1.read(code_v1(v1_data(0, 1416, 366 * 24, 4)));
     EXPECT_EQ(leap.startdate(), at(2024, 2, 29));
     EXPECT_EQ(leap.enddate(), at(2025, 3, 1));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v1.read(code_v1(v1_data(0, 1416, 366 * 24 + 1, 4))); },
-                                                         too_long);
+    expect_error<ZeroDefaultInvalidOpeningCodeException>(
+        [&] { v1.read(code_v1(v1_data(0, 1416, 366 * 24 + 1, 4))); }, too_long);
     // From 1 March 2025 (hour 1416 of 2025), no 29 February: 365 days pass, 366 do not.
     EXPECT_EQ(v1.read(code_v1(v1_data(1, 1416, 365 * 24, 4))).enddate(), at(2026, 3, 1));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v1.read(code_v1(v1_data(1, 1416, 366 * 24, 4))); },
-                                                         too_long);
-    // Version 2: five minutes past the limit fails.
     expect_error<ZeroDefaultInvalidOpeningCodeException>(
-        [&] { v2.read(code_v2(v2_data(1, 1416, 0, 365 * 24, 1, 4))); },
+        [&] { v1.read(code_v1(v1_data(1, 1416, 366 * 24, 4))); }, too_long);
+    // Version 2: five minutes past the limit fails.
+    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v2.read(code_v2(v2_data(1, 1416, 0, 365 * 24, 1, 4))); },
         QStringLiteral("ZeroDefaultBookingV2: Booking duration is longer than a year"));
 }
 
@@ -233,12 +231,12 @@ TEST_F(ZeroDefaultReading, Version2TakesTheYearOfParis)
     // and no year at all for version 1, which still lives in 2024.
     set_now(at(2024, 12, 31, 23, 30));
     EXPECT_EQ(v2.read(code_v2(v2_data(2, 0, 0, 1, 0, 3))).startdate(), at(2026, 1, 1));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v1.read(code_v1(v1_data(2, 0, 1, 3))); },
-                                                         QStringLiteral("Reference year is ambiguous."));
+    expect_error<ZeroDefaultInvalidOpeningCodeException>(
+        [&] { v1.read(code_v1(v1_data(2, 0, 1, 3))); }, QStringLiteral("Reference year is ambiguous."));
     // An hour earlier Paris is still in 2024.
     set_now(at(2024, 12, 31, 22, 30));
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v2.read(code_v2(v2_data(2, 0, 0, 1, 0, 3))); },
-                                                         QStringLiteral("Reference year is ambiguous."));
+    expect_error<ZeroDefaultInvalidOpeningCodeException>(
+        [&] { v2.read(code_v2(v2_data(2, 0, 0, 1, 0, 3))); }, QStringLiteral("Reference year is ambiguous."));
 }
 
 TEST_F(ZeroDefaultReading, MissingCellIsToldBeforeTheDates)
@@ -248,8 +246,8 @@ TEST_F(ZeroDefaultReading, MissingCellIsToldBeforeTheDates)
     const QString missing = QStringLiteral("Lockercell could not be found");
     expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v1.read(code_v1(v1_data(1, 10, 2, 77))); }, missing);
     // Dates the record would refuse (end before start) still report the missing cell.
-    expect_error<ZeroDefaultInvalidOpeningCodeException>([&] { v2.read(code_v2(v2_data(1, 10, 9, 0, 0, 77))); },
-                                                         missing);
+    expect_error<ZeroDefaultInvalidOpeningCodeException>(
+        [&] { v2.read(code_v2(v2_data(1, 10, 9, 0, 0, 77))); }, missing);
 }
 
 TEST_F(ZeroDefaultReading, DatabaseFailurePassesUnchanged)
@@ -257,8 +255,8 @@ TEST_F(ZeroDefaultReading, DatabaseFailurePassesUnchanged)
     set_now(at(2025, 6, 15, 12));
     const QString code = code_v1(v1_data(1, 10, 2, 7));
     make_database_unreachable();
-    expect_error<EnvironmentError>([&] { v1.read(code); },
-                                   QStringLiteral("Cannot connect to database with given configuration."));
+    expect_error<EnvironmentError>(
+        [&] { v1.read(code); }, QStringLiteral("Cannot connect to database with given configuration."));
 }
 
 TEST_F(ZeroDefaultReading, HandlerHandsEachVersionToItsReader)
@@ -283,14 +281,16 @@ TEST_F(ZeroDefaultReading, HandlerHandsEachVersionToItsReader)
 TEST_F(ZeroDefaultReading, CompatibilityNeedsAKey)
 {
     const auto system = [](std::optional<qint64> key) {
-        return Lockersystem{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, key};
+        return Lockersystem { 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            key };
     };
     const QString incompatible = QStringLiteral("This lockersystem is not compatible with Zero Default protocol.");
     EXPECT_NO_THROW(ZeroDefaultOpeningCodeHandler::validate_lockersystem_compatibility(system(0)));
     EXPECT_NO_THROW(ZeroDefaultOpeningCodeHandler::validate_lockersystem_compatibility(system(-5)));
     EXPECT_NO_THROW(ZeroDefaultOpeningCodeHandler handler(0));
     expect_error<ZeroDefaultCompatibilityException>(
-        [&] { ZeroDefaultOpeningCodeHandler::validate_lockersystem_compatibility(system(std::nullopt)); }, incompatible);
+        [&] { ZeroDefaultOpeningCodeHandler::validate_lockersystem_compatibility(system(std::nullopt)); },
+        incompatible);
     expect_error<ZeroDefaultCompatibilityException>(
         [&] { ZeroDefaultOpeningCodeReader::validate_lockersystem_compatibility(system(std::nullopt)); }, incompatible);
     expect_error<ZeroDefaultCompatibilityException>(
@@ -302,14 +302,14 @@ TEST_F(ZeroDefaultReading, AcceptabilityAgainstBookingsAndSuccessfulCodes)
 {
     const QString code = QStringLiteral("K7MP2XR9TA");
     const QString neighbour = QStringLiteral("K7MP2XR9TB");
-    const QString refused = QStringLiteral("There is already a used code that is too similar to code ") + code
-                            + QLatin1Char('.');
+    const QString refused
+        = QStringLiteral("There is already a used code that is too similar to code ") + code + QLatin1Char('.');
     const DateTime window_start = kelta::test::kiosk_now().add_seconds(-156LL * 7 * 86400);
     const auto check = [&](const char* name, bool accepted) {
         SCOPED_TRACE(name);
-        for (const auto& validate : {&ZeroDefaultOpeningCodeHandler::validate_acceptability,
-                                     &ZeroDefaultOpeningCodeReader::validate_acceptability,
-                                     &ZeroDefaultOpeningCodeReaderV2::validate_acceptability}) {
+        for (const auto& validate : { &ZeroDefaultOpeningCodeHandler::validate_acceptability,
+                 &ZeroDefaultOpeningCodeReader::validate_acceptability,
+                 &ZeroDefaultOpeningCodeReaderV2::validate_acceptability }) {
             if (accepted) {
                 EXPECT_NO_THROW(validate(code));
             } else {
@@ -318,12 +318,12 @@ TEST_F(ZeroDefaultReading, AcceptabilityAgainstBookingsAndSuccessfulCodes)
         }
     };
     check("nothing stored", true);
-    insert_booking({.tablekey = 1, .lockercell = 1001, .code = code, .creation = kelta::test::kiosk_now()});
+    insert_booking({ .tablekey = 1, .lockercell = 1001, .code = code, .creation = kelta::test::kiosk_now() });
     insert_code_activity(code, "A202", kelta::test::kiosk_now());
     check("the same code booked and used", true);
-    insert_booking({.tablekey = 2, .lockercell = 1001, .code = neighbour, .creation = window_start.add_seconds(-1)});
+    insert_booking({ .tablekey = 2, .lockercell = 1001, .code = neighbour, .creation = window_start.add_seconds(-1) });
     check("a neighbour booked before the window", true);
-    insert_booking({.tablekey = 3, .lockercell = 4242, .code = neighbour, .creation = kelta::test::kiosk_now()});
+    insert_booking({ .tablekey = 3, .lockercell = 4242, .code = neighbour, .creation = kelta::test::kiosk_now() });
     check("a neighbour booked in a cell that does not exist", true);
     insert_code_activity(neighbour, "A404", kelta::test::kiosk_now());
     check("a neighbour refused", true);
@@ -335,7 +335,7 @@ TEST_F(ZeroDefaultReading, AcceptabilityAgainstBookingsAndSuccessfulCodes)
     insert_code_activity(QStringLiteral("K7MP2XR9UA"), "A200", kelta::test::kiosk_now());
     check("a neighbour opened by booking code", false);
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
-    insert_booking({.tablekey = 4, .lockercell = 1001, .code = neighbour, .creation = window_start});
+    insert_booking({ .tablekey = 4, .lockercell = 1001, .code = neighbour, .creation = window_start });
     check("a neighbour booked at the window's start", false);
 
     // With a similar booking the activities are not asked: a broken activity table goes unnoticed.

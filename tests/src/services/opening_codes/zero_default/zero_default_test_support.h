@@ -20,7 +20,8 @@
 #include <random>
 #include <vector>
 
-namespace kelta::test {
+namespace kelta::test
+{
 
 struct Shifts
 {
@@ -36,8 +37,8 @@ struct OfflineTables
     std::vector<int> char_values; // value of symbols[i]
     std::vector<int> shuffle_v1;
     std::vector<int> shuffle_v2;
-    Shifts default_shifts{13, 7, 17};
-    Shifts shifts_v2{9, 21, 5};
+    Shifts default_shifts { 13, 7, 17 };
+    Shifts shifts_v2 { 9, 21, 5 };
 
     static std::vector<int> permutation(int n, std::mt19937& random)
     {
@@ -71,14 +72,15 @@ struct OfflineTables
             return array;
         };
         const auto shifts = [](const Shifts& s) {
-            return QJsonObject{{QStringLiteral("x"), s.x}, {QStringLiteral("y"), s.y}, {QStringLiteral("z"), s.z}};
+            return QJsonObject { { QStringLiteral("x"), s.x }, { QStringLiteral("y"), s.y },
+                { QStringLiteral("z"), s.z } };
         };
-        return QJsonObject{
-            {QStringLiteral("CHAR_MAP"), char_map},
-            {QStringLiteral("BIT_SHUFFLE_MAP"), list(shuffle_v1)},
-            {QStringLiteral("BIT_SHUFFLE_MAP_V2"), list(shuffle_v2)},
-            {QStringLiteral("DEFAULT_XORSHIFT_VALUES"), shifts(default_shifts)},
-            {QStringLiteral("XORSHIFT_VALUES"), shifts(shifts_v2)},
+        return QJsonObject {
+            { QStringLiteral("CHAR_MAP"), char_map },
+            { QStringLiteral("BIT_SHUFFLE_MAP"), list(shuffle_v1) },
+            { QStringLiteral("BIT_SHUFFLE_MAP_V2"), list(shuffle_v2) },
+            { QStringLiteral("DEFAULT_XORSHIFT_VALUES"), shifts(default_shifts) },
+            { QStringLiteral("XORSHIFT_VALUES"), shifts(shifts_v2) },
         };
     }
 };
@@ -90,8 +92,8 @@ struct Layout
     int data_bits;
     int checksum_bits;
 };
-inline constexpr Layout V1{10, 38, 9};
-inline constexpr Layout V2{12, 46, 11};
+inline constexpr Layout V1 { 10, 38, 9 };
+inline constexpr Layout V2 { 12, 46, 11 };
 inline constexpr int SALT_BITS = 3;
 // A key that both versions take.
 inline constexpr qint64 TEST_CYPHER_KEY = 0x2A5F00DDC3B1E7LL & ((qint64(1) << 50) - 1);
@@ -157,8 +159,8 @@ inline quint64 v1_data(quint64 year_mod4, quint64 hours, quint64 duration, quint
     return (year_mod4 << 36) | (hours << 22) | (duration << 8) | cell;
 }
 
-inline quint64 v2_data(quint64 year_mod4, quint64 hours, quint64 five_start, quint64 duration, quint64 five_end,
-                       quint64 cell)
+inline quint64 v2_data(
+    quint64 year_mod4, quint64 hours, quint64 five_start, quint64 duration, quint64 five_end, quint64 cell)
 {
     return (year_mod4 << 44) | (hours << 30) | (five_start << 26) | (duration << 12) | (five_end << 8) | cell;
 }

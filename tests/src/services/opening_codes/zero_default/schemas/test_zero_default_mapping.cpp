@@ -24,8 +24,8 @@ namespace
 
 QString unavailable(const QString& path, const QString& fault)
 {
-    return QStringLiteral("Offline code tables unavailable: '") + path + QStringLiteral("' (setting OFFLINE_CODES_CONFIG): ")
-           + fault;
+    return QStringLiteral("Offline code tables unavailable: '") + path
+        + QStringLiteral("' (setting OFFLINE_CODES_CONFIG): ") + fault;
 }
 
 } // namespace
@@ -51,8 +51,8 @@ TEST(ZeroDefaultMapping, InvertedTablesComeFromTheConfiguration)
         EXPECT_EQ(restore_v2.at(tables.shuffle_v2[std::size_t(k)]), k);
     }
     const auto kept = ZeroDefaultMapping::tables();
-    EXPECT_EQ(kept->default_xorshift_values, (kelta::XorshiftValues{13, 7, 17}));
-    EXPECT_EQ(ZeroDefaultOpeningCodeReaderV2::XORSHIFT_VALUES(), (kelta::XorshiftValues{9, 21, 5}));
+    EXPECT_EQ(kept->default_xorshift_values, (kelta::XorshiftValues { 13, 7, 17 }));
+    EXPECT_EQ(ZeroDefaultOpeningCodeReaderV2::XORSHIFT_VALUES(), (kelta::XorshiftValues { 9, 21, 5 }));
 }
 
 TEST(ZeroDefaultMapping, MissingConfigurationRefusesEveryOfflineReader)
@@ -70,8 +70,8 @@ TEST(ZeroDefaultMapping, MissingConfigurationRefusesEveryOfflineReader)
     EXPECT_EQ(log.lines(), QStringList(3, QStringLiteral("ZeroDefaultMapping - ERROR - ") + message));
 
     // A key out of range is still told first.
-    expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(-1); },
-                                                    QStringLiteral("Invalid cypher key"));
+    expect_error<ZeroDefaultCompatibilityException>(
+        [] { ZeroDefaultOpeningCodeReader reader(-1); }, QStringLiteral("Invalid cypher key"));
 
     // Nothing was kept: the file, once there, is read at the next offline code.
     ASSERT_TRUE(QFile::copy(config.path(), missing));
@@ -88,7 +88,7 @@ TEST(ZeroDefaultMapping, DefaultPathWhenTheSettingIsUnset)
     qunsetenv(ZeroDefaultMapping::CONFIG_SETTING);
     ZeroDefaultMapping::reset();
     expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(0); },
-                                                    unavailable(path, QStringLiteral("cannot be read (No such file or directory)")));
+        unavailable(path, QStringLiteral("cannot be read (No such file or directory)")));
 }
 
 TEST(ZeroDefaultMapping, MalformedConfigurationsAreRefusedWithoutTheirValues)
@@ -116,50 +116,50 @@ TEST(ZeroDefaultMapping, MalformedConfigurationsAreRefusedWithoutTheirValues)
         Edit edit;
         QString fault;
     };
-    const std::vector<Row> rows{
-        {"CHAR_MAP missing", [](QJsonObject& r) { r.remove(QStringLiteral("CHAR_MAP")); },
-         QStringLiteral("CHAR_MAP is missing")},
-        {"unexpected entry", [](QJsonObject& r) { r.insert(QStringLiteral("EXTRA"), 1); },
-         QStringLiteral("unexpected entry EXTRA")},
-        {"CHAR_MAP with O", set_in("CHAR_MAP", QStringLiteral("O"), 3),
-         QStringLiteral("CHAR_MAP must map each of the 32 code symbols")},
-        {"CHAR_MAP small letter key",
-         [](QJsonObject& r) {
-             QJsonObject inner = r.value(QStringLiteral("CHAR_MAP")).toObject();
-             const QJsonValue value = inner.take(QStringLiteral("A"));
-             inner.insert(QStringLiteral("a"), value);
-             r.insert(QStringLiteral("CHAR_MAP"), inner);
-         },
-         QStringLiteral("CHAR_MAP must map each of the 32 code symbols")},
-        {"CHAR_MAP value repeated", set_in("CHAR_MAP", QStringLiteral("B"), first_char_value),
-         QStringLiteral("CHAR_MAP values must all be different")},
-        {"CHAR_MAP value 32", set_in("CHAR_MAP", QStringLiteral("B"), 32),
-         QStringLiteral("CHAR_MAP values must be an integer from 0 to 31")},
-        {"CHAR_MAP value fraction", set_in("CHAR_MAP", QStringLiteral("B"), 1.5),
-         QStringLiteral("CHAR_MAP values must be an integer from 0 to 31")},
-        {"CHAR_MAP value text", set_in("CHAR_MAP", QStringLiteral("B"), QStringLiteral("4")),
-         QStringLiteral("CHAR_MAP values must be an integer from 0 to 31")},
-        {"shuffle too short",
-         [](QJsonObject& r) {
-             QJsonArray inner = r.value(QStringLiteral("BIT_SHUFFLE_MAP")).toArray();
-             inner.removeLast();
-             r.insert(QStringLiteral("BIT_SHUFFLE_MAP"), inner);
-         },
-         QStringLiteral("BIT_SHUFFLE_MAP must be a list of 50 positions")},
-        {"shuffle as object", [](QJsonObject& r) { r.insert(QStringLiteral("BIT_SHUFFLE_MAP_V2"), QJsonObject()); },
-         QStringLiteral("BIT_SHUFFLE_MAP_V2 must be a list of 60 positions")},
-        {"shuffle position 50", set_entry("BIT_SHUFFLE_MAP", 4, 50),
-         QStringLiteral("BIT_SHUFFLE_MAP entries must be an integer from 0 to 49")},
-        {"shuffle position repeated", set_entry("BIT_SHUFFLE_MAP_V2", 1, tables.shuffle_v2[0]),
-         QStringLiteral("BIT_SHUFFLE_MAP_V2 entries must all be different")},
-        {"shift negative", set_in("XORSHIFT_VALUES", QStringLiteral("y"), -1),
-         QStringLiteral("XORSHIFT_VALUES amounts must be an integer from 0 to 63")},
-        {"shift too large", set_in("DEFAULT_XORSHIFT_VALUES", QStringLiteral("z"), 64),
-         QStringLiteral("DEFAULT_XORSHIFT_VALUES amounts must be an integer from 0 to 63")},
-        {"shift extra key", set_in("XORSHIFT_VALUES", QStringLiteral("w"), 1),
-         QStringLiteral("XORSHIFT_VALUES must hold exactly x, y and z")},
-        {"shifts missing", [](QJsonObject& r) { r.remove(QStringLiteral("DEFAULT_XORSHIFT_VALUES")); },
-         QStringLiteral("DEFAULT_XORSHIFT_VALUES is missing")},
+    const std::vector<Row> rows {
+        { "CHAR_MAP missing", [](QJsonObject& r) { r.remove(QStringLiteral("CHAR_MAP")); },
+            QStringLiteral("CHAR_MAP is missing") },
+        { "unexpected entry", [](QJsonObject& r) { r.insert(QStringLiteral("EXTRA"), 1); },
+            QStringLiteral("unexpected entry EXTRA") },
+        { "CHAR_MAP with O", set_in("CHAR_MAP", QStringLiteral("O"), 3),
+            QStringLiteral("CHAR_MAP must map each of the 32 code symbols") },
+        { "CHAR_MAP small letter key",
+            [](QJsonObject& r) {
+                QJsonObject inner = r.value(QStringLiteral("CHAR_MAP")).toObject();
+                const QJsonValue value = inner.take(QStringLiteral("A"));
+                inner.insert(QStringLiteral("a"), value);
+                r.insert(QStringLiteral("CHAR_MAP"), inner);
+            },
+            QStringLiteral("CHAR_MAP must map each of the 32 code symbols") },
+        { "CHAR_MAP value repeated", set_in("CHAR_MAP", QStringLiteral("B"), first_char_value),
+            QStringLiteral("CHAR_MAP values must all be different") },
+        { "CHAR_MAP value 32", set_in("CHAR_MAP", QStringLiteral("B"), 32),
+            QStringLiteral("CHAR_MAP values must be an integer from 0 to 31") },
+        { "CHAR_MAP value fraction", set_in("CHAR_MAP", QStringLiteral("B"), 1.5),
+            QStringLiteral("CHAR_MAP values must be an integer from 0 to 31") },
+        { "CHAR_MAP value text", set_in("CHAR_MAP", QStringLiteral("B"), QStringLiteral("4")),
+            QStringLiteral("CHAR_MAP values must be an integer from 0 to 31") },
+        { "shuffle too short",
+            [](QJsonObject& r) {
+                QJsonArray inner = r.value(QStringLiteral("BIT_SHUFFLE_MAP")).toArray();
+                inner.removeLast();
+                r.insert(QStringLiteral("BIT_SHUFFLE_MAP"), inner);
+            },
+            QStringLiteral("BIT_SHUFFLE_MAP must be a list of 50 positions") },
+        { "shuffle as object", [](QJsonObject& r) { r.insert(QStringLiteral("BIT_SHUFFLE_MAP_V2"), QJsonObject()); },
+            QStringLiteral("BIT_SHUFFLE_MAP_V2 must be a list of 60 positions") },
+        { "shuffle position 50", set_entry("BIT_SHUFFLE_MAP", 4, 50),
+            QStringLiteral("BIT_SHUFFLE_MAP entries must be an integer from 0 to 49") },
+        { "shuffle position repeated", set_entry("BIT_SHUFFLE_MAP_V2", 1, tables.shuffle_v2[0]),
+            QStringLiteral("BIT_SHUFFLE_MAP_V2 entries must all be different") },
+        { "shift negative", set_in("XORSHIFT_VALUES", QStringLiteral("y"), -1),
+            QStringLiteral("XORSHIFT_VALUES amounts must be an integer from 0 to 63") },
+        { "shift too large", set_in("DEFAULT_XORSHIFT_VALUES", QStringLiteral("z"), 64),
+            QStringLiteral("DEFAULT_XORSHIFT_VALUES amounts must be an integer from 0 to 63") },
+        { "shift extra key", set_in("XORSHIFT_VALUES", QStringLiteral("w"), 1),
+            QStringLiteral("XORSHIFT_VALUES must hold exactly x, y and z") },
+        { "shifts missing", [](QJsonObject& r) { r.remove(QStringLiteral("DEFAULT_XORSHIFT_VALUES")); },
+            QStringLiteral("DEFAULT_XORSHIFT_VALUES is missing") },
     };
     OfflineConfig config;
     for (const Row& row : rows) {
@@ -167,15 +167,14 @@ TEST(ZeroDefaultMapping, MalformedConfigurationsAreRefusedWithoutTheirValues)
         QJsonObject json = tables.json();
         row.edit(json);
         config.write(QJsonDocument(json).toJson());
-        expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReaderV2 reader(1); },
-                                                        unavailable(config.path(), row.fault));
+        expect_error<ZeroDefaultCompatibilityException>(
+            [] { ZeroDefaultOpeningCodeReaderV2 reader(1); }, unavailable(config.path(), row.fault));
     }
     SCOPED_TRACE("not JSON");
     config.write("{\"CHAR_MAP\": ");
-    expect_error<ZeroDefaultCompatibilityException>(
-        [] { ZeroDefaultOpeningCodeReader reader(1); },
+    expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(1); },
         unavailable(config.path(), QStringLiteral("not a JSON text (unterminated object at offset 13)")));
     config.write("[]");
     expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(1); },
-                                                    unavailable(config.path(), QStringLiteral("not a JSON object")));
+        unavailable(config.path(), QStringLiteral("not a JSON object")));
 }
