@@ -9,6 +9,9 @@ build_root=${KELTA_TEST_BUILD_ROOT:-$root/build-test}
 
 bash "$root/scripts/deps.sh"
 
+# Layout is the repository's .clang-format: a file that differs fails the run before anything is built.
+(cd "$root" && git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+
 configure() {
     local dir=$1
     shift
