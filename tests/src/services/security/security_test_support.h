@@ -1,13 +1,13 @@
 #pragma once
 
-// Shared by the security rule tests: settings set for one test and restored after it, the program's log lines
-// read back (debug lines included), the exact error a call throws (the locker pilot tests' capture), and the
-// kiosk's present.
+// Shared by the security rule tests: the settings guard, the program's log lines read back (debug lines
+// included), the exact error a call throws (the locker pilot tests' capture), and the kiosk's present.
 
 #include "log/logger.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "tests/log/log_lines.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
 
@@ -26,43 +26,6 @@
 
 namespace kelta::test
 {
-
-// Sets variables for the life of the object and gives each its earlier value back (or unsets it) afterwards.
-class EnvScope
-{
-public:
-    EnvScope() = default;
-    ~EnvScope()
-    {
-        for (const auto& [name, value] : m_saved) {
-            apply(name, value);
-        }
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-    // None unsets the variable.
-    void set(const std::string& name, const std::optional<QByteArray>& value)
-    {
-        if (!m_saved.count(name)) {
-            const char* n = name.c_str();
-            m_saved[name] = qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt;
-        }
-        apply(name, value);
-    }
-
-private:
-    static void apply(const std::string& name, const std::optional<QByteArray>& value)
-    {
-        if (value) {
-            qputenv(name.c_str(), *value);
-        } else {
-            qunsetenv(name.c_str());
-        }
-    }
-
-    std::map<std::string, std::optional<QByteArray>> m_saved;
-};
 
 // The program's logging in development mode (debug lines on the console), set up once per test program in a
 // directory of its own; the console is a file read back as "<logger> - <LEVEL> - <message>".
