@@ -39,14 +39,20 @@ using PageServices = QList<QObject*>;
 
 // A screen of the kiosk. Built in two steps: the constructor only stores its arguments, then the
 // page manager calls build(), where a page makes its widgets (and editions' overrides take part).
-// Each page class declares `static constexpr auto page_name = "..."` and, when it takes services,
-// `static inline const QStringList services = {...}`.
+// Each page class declares its registry name, `static constexpr auto class_page_name = "..."`, and, when it
+// takes services, `static inline const QStringList services = {...}`. At run time a page answers to the name
+// of the registry row it was built from (page_name()): an edition page derived from a template registers and
+// navigates under its own name, so template code never names its page by a literal.
 class Page : public QWidget
 {
     Q_OBJECT
 
 public:
     Page(PageArgs args, PageServices services);
+
+    // The name of the registry row this page was built from; set before build().
+    const QString& page_name() const { return m_page_name; }
+    void set_page_name(QString name) { m_page_name = std::move(name); }
 
     // Builds the page's widgets; called once, right after construction.
     virtual void build() { }
@@ -68,6 +74,7 @@ protected:
     }
 
 private:
+    QString m_page_name;
     PageArgs m_args;
     PageServices m_services;
 };

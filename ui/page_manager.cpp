@@ -178,6 +178,8 @@ void PageManager::init_pages()
             try {
                 build_page(*cls, args);
             } catch (const std::exception& e) {
+                // A page that signed up with the code manager before failing is gone: no callback may reach it.
+                m_code_manager->unregister_page(cls->page_name);
                 KLOG_ERROR(logger(), "Erreur lors de l'initialisation de la page %s:", cls->page_name);
                 KLOG_ERROR(logger(), "  Type d'erreur: %s", error_type_name(e));
                 KLOG_ERROR(logger(), "  Message: %s", error_text(e));

@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
+#include "ui/journey_tables/journey_tables.h"
 
 namespace kelta
 {
@@ -9,6 +10,7 @@ namespace kelta
 std::unique_ptr<Page> PageClass::construct(const PageArgs& args, const PageServices& services) const
 {
     std::unique_ptr<Page> page = make(args, services);
+    page->set_page_name(page_name);
     page->build();
     return page;
 }
@@ -25,7 +27,7 @@ namespace
 PageRegistry build_registry()
 {
     PageRegistry registry;
-    // Each page adds its rows here: _register(registry, "<journey>", page_class<Class>());
+    register_default_pages(registry);
     return registry;
 }
 

@@ -23,7 +23,7 @@ struct PageClass
     QStringList services;
     std::function<std::unique_ptr<Page>(const PageArgs&, const PageServices&)> make;
 
-    // Both steps of the page contract: construction, then build().
+    // Both steps of the page contract: construction, then build(), with the page's name set between them.
     std::unique_ptr<Page> construct(const PageArgs& args, const PageServices& services) const;
 };
 
@@ -40,7 +40,7 @@ requires std::derived_from<T, Page> PageClass page_class()
     if constexpr (DeclaresServices<T>) {
         services = T::services;
     }
-    return PageClass { QString::fromUtf8(T::page_name), services,
+    return PageClass { QString::fromUtf8(T::class_page_name), services,
         [](const PageArgs& args, const PageServices& given) { return std::make_unique<T>(args, given); } };
 }
 

@@ -481,6 +481,25 @@ TEST_F(PageManagerTest, CodeManagerIsLentToThePageShownOnly)
     EXPECT_EQ(manager->code_manager().current_page(), QString());
 }
 
+TEST_F(PageManagerTest, PageThatFailsAfterSigningUpLeavesNoCallbackBehind)
+{
+    PageRegistry table = registry_of({ QStringLiteral("Home") });
+    int calls = 0;
+    table[QStringLiteral("default")].insert_or_assign(QStringLiteral("Broken"),
+        PageClass { QStringLiteral("Broken"), { QStringLiteral("CodeManager") },
+            [&calls](const PageArgs& args, const PageServices& services) {
+                PageCallbacks callbacks;
+                callbacks.insert_or_assign(QStringLiteral("on_code_read"), [&calls](const QVariant&) { ++calls; });
+                qobject_cast<CodeManager*>(services.at(0))->register_page(QStringLiteral("Broken"), callbacks);
+                return std::make_unique<test::RecordingPage>(args, services, QStringLiteral("Broken"), failing_build());
+            } });
+    build({ QStringLiteral("Home"), QStringLiteral("Broken") }, table);
+    EXPECT_EQ(manager->page_names(), QStringList { QStringLiteral("Home") });
+    manager->code_manager().activate_page(QStringLiteral("Broken"));
+    EXPECT_EQ(manager->code_manager().current_page(), QString());
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PageManagerTest, ShownPageCarriesTheActivityFilter)
 {
     build({ QStringLiteral("Home"), QStringLiteral("Action") },

@@ -157,7 +157,7 @@ TEST_F(PageRegistryTest, RegisteringAPairAgainReplacesTheClass)
 class ReaderPage : public Page
 {
 public:
-    static constexpr auto page_name = "Lockers";
+    static constexpr auto class_page_name = "Lockers";
     static inline const QStringList services = { QStringLiteral("RFIDQtService"), QStringLiteral("CodeManager") };
 
     ReaderPage(PageArgs args, PageServices given)
@@ -177,7 +177,7 @@ public:
 class PlainPage : public Page
 {
 public:
-    static constexpr auto page_name = "Plain";
+    static constexpr auto class_page_name = "Plain";
     using Page::Page;
 };
 
@@ -203,6 +203,33 @@ TEST(PageClassTest, ConstructsThenBuildsWithTheArgumentsGiven)
         page_calls(), (QStringList { QStringLiteral("ReaderPage.constructor:0"), QStringLiteral("ReaderPage.build") }));
     EXPECT_EQ(page->services(), PageServices { &code_manager });
     EXPECT_EQ(page->args().theme_name, QStringLiteral("default"));
+}
+
+// A template page whose build registers under the name it is given, and an edition page derived from it.
+class TemplatePage : public Page
+{
+public:
+    static constexpr auto class_page_name = "Code_basic_validation";
+    using Page::Page;
+    void build() override { page_calls() << QStringLiteral("build:") + page_name(); }
+};
+
+class EditionPage : public TemplatePage
+{
+public:
+    static constexpr auto class_page_name = "Qrcode_validation";
+    using TemplatePage::TemplatePage;
+};
+
+TEST(PageClassTest, PageKnowsTheNameOfItsRowBeforeBuild)
+{
+    page_calls().clear();
+    PageArgs args;
+    const std::unique_ptr<Page> base = page_class<TemplatePage>().construct(args, {});
+    const std::unique_ptr<Page> derived = page_class<EditionPage>().construct(args, {});
+    EXPECT_EQ(page_calls(),
+        (QStringList { QStringLiteral("build:Code_basic_validation"), QStringLiteral("build:Qrcode_validation") }));
+    EXPECT_EQ(derived->page_name(), QStringLiteral("Qrcode_validation"));
 }
 
 } // namespace
