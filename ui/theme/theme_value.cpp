@@ -1,6 +1,7 @@
 #include "ui/theme/theme_value.h"
 
 #include "src/errors/base_errors.h"
+#include "src/utils/number_parse.h"
 #include "src/utils/text_form.h"
 
 #include <QStringList>
@@ -147,6 +148,26 @@ QString size_variant_key(const QString& key)
 const ThemeValue& size_variant(const ThemeValue& entry, const QString& key, bool is_large_screen)
 {
     return entry[is_large_screen ? size_variant_key(key) : key];
+}
+
+qint64 whole_number(const ThemeValue& value)
+{
+    if (value.is_integer()) {
+        return value.integer();
+    }
+    if (!value.is_text()) {
+        throw TypeError(QStringLiteral("Theme value is not a whole number: %1").arg(repr(value)));
+    }
+    const std::optional<qint64> number = parse_int(value.text());
+    if (!number) {
+        throw ValueError(QStringLiteral("Theme value is not a whole number: %1").arg(repr(value)));
+    }
+    return *number;
+}
+
+ThemeValue value_or(const ThemeValue& entry, const QString& key, ThemeValue fallback)
+{
+    return entry.contains(key) ? entry[key] : fallback;
 }
 
 QString to_text(const ThemeValue& value)

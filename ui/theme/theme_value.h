@@ -71,6 +71,13 @@ QString size_variant_key(const QString& key);
 // The large-screen variant of `key` in `entry` when `is_large_screen`, else the plain key; both are strict.
 const ThemeValue& size_variant(const ThemeValue& entry, const QString& key, bool is_large_screen);
 
+// The whole number that a size holds, written as an integer or as a text in the integer form ("24", " 24 ").
+// ValueError for any other text ("24px"), TypeError for a boolean or a map.
+qint64 whole_number(const ThemeValue& value);
+// The look-up for the few readers whose keys are optional: the value of `key`, or `fallback` when the map
+// lacks it. Every other reader uses the strict look-up.
+ThemeValue value_or(const ThemeValue& entry, const QString& key, ThemeValue fallback);
+
 // Text form of a node: a text as it stands, an integer in decimal, True/False, and a map as
 // {'key': 'text', 'size': 12, 'active': True}.
 QString to_text(const ThemeValue& value);

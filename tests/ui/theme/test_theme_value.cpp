@@ -130,5 +130,40 @@ TEST(ThemeValue, TextForms)
     }
 }
 
+TEST(ThemeValue, WholeNumberOfASizeWrittenAsNumberOrText)
+{
+    struct Case
+    {
+        const char* name;
+        ThemeValue value;
+        std::optional<qint64> number;
+    };
+    const std::vector<Case> cases {
+        { "integer", 24, 24 },
+        { "text", "24", 24 },
+        { "blanks and sign", " -3 ", -3 },
+        { "unit", "24px", std::nullopt },
+        { "empty text", "", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.number) {
+            EXPECT_EQ(whole_number(c.value), *c.number);
+        } else {
+            EXPECT_THROW(whole_number(c.value), ValueError);
+        }
+    }
+    EXPECT_THROW(whole_number(true), TypeError);
+    EXPECT_THROW(whole_number(ThemeValue::Map {}), TypeError);
+}
+
+TEST(ThemeValue, OptionalLookUpFallsBackOnlyWhenTheKeyIsMissing)
+{
+    const ThemeValue entry(ThemeValue::Map { { "font-size", "18px" } });
+    EXPECT_EQ(value_or(entry, QStringLiteral("font-size"), "20px").text(), QStringLiteral("18px"));
+    EXPECT_EQ(value_or(entry, QStringLiteral("color"), "black").text(), QStringLiteral("black"));
+    EXPECT_THROW(value_or(ThemeValue("text"), QStringLiteral("color"), "black"), TypeError);
+}
+
 } // namespace
 } // namespace kelta
