@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/page_registry.h"
+
+namespace kelta
+{
+
+// Each journey's table of the page registry, filed by the journey's own function. A function files every
+// page class its journey names, in rows of the form `_register(registry, "<journey>", page_class<Class>())`.
+// The registry calls them all once, while the program loads.
+void register_default_pages(PageRegistry& registry);
+
+} // namespace kelta
