@@ -1,0 +1,31 @@
+# Pages, widgets and navigation (Qt Widgets, WebEngine Widgets).
+add_library(kelta_ui STATIC
+    ui/activity_event_filter.h
+    ui/activity_event_filter.cpp
+    ui/code_manager.h
+    ui/code_manager.cpp
+    ui/custom_application.h
+    ui/custom_application.cpp
+    ui/error_report.h
+    ui/error_report.cpp
+    ui/idle_manager.h
+    ui/idle_manager.cpp
+    ui/page.h
+    ui/page.cpp
+    ui/page_manager.h
+    ui/page_manager.cpp
+    ui/page_registry.h
+    ui/page_registry.cpp
+
+    ui/shared_components/qr_code_worker.h
+    ui/shared_components/qr_code_worker.cpp
+    ui/shared_components/rfid_worker.h
+    ui/shared_components/rfid_worker.cpp
+    ui/shared_components/run_thread.h
+    ui/shared_components/run_thread.cpp
+
+    ui/journey_tables/journey_tables.h
+    ui/journey_tables/default_pages.cpp
+)
+target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
+kelta_warnings(kelta_ui)
