@@ -7,6 +7,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "src/utils/date_time.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
 #include <QString>
@@ -14,13 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
-
-// Texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kelta::test
 {
