@@ -17,6 +17,25 @@
 namespace kelta::test
 {
 
+// The records of console output, "NAME - LEVEL - message", a record's further lines (an attached report)
+// joined to it with "\n". A last line that does not end yet is left out.
+inline QStringList log_records(const QString& output)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - "));
+    QStringList records;
+    QStringList lines = output.split(QLatin1Char('\n'));
+    lines.removeLast();
+    for (const QString& line : lines) {
+        const auto match = stamp.match(line);
+        if (match.hasMatch() || records.isEmpty()) {
+            records << line.mid(match.capturedLength());
+        } else {
+            records.last() += QLatin1Char('\n') + line;
+        }
+    }
+    return records;
+}
+
 class LogCapture
 {
 public:
@@ -100,19 +119,7 @@ public:
     {
         const QByteArray data = read_from(m_read);
         m_read = std::ftell(m_console);
-        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - "));
-        QStringList records;
-        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-        lines.removeLast();
-        for (const QString& line : lines) {
-            const auto match = stamp.match(line);
-            if (match.hasMatch() || records.isEmpty()) {
-                records << line.mid(match.capturedLength());
-            } else {
-                records.last() += QLatin1Char('\n') + line;
-            }
-        }
-        return records;
+        return log_records(QString::fromUtf8(data));
     }
 
 private:

@@ -1,14 +1,29 @@
 // The program's start-up, run as the real executable in a clean environment.
+#include "customer_profiles_config.h"
+#include "src/errors/base_errors.h"
+#include "tests/support/log_capture.h"
+#include "ui/page_registry.h"
+#include "ui/theme/theme_package.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -21,12 +36,12 @@ struct Outcome
     QString log_files;
 };
 
-class StartupTest : public ::testing::Test
+// One run of the program in a directory of its own: home, runtime directory and logs.
+class ProgramRun
 {
-protected:
-    void SetUp() override
+public:
+    ProgramRun()
     {
-        ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -46,7 +61,7 @@ protected:
             qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"));
     }
 
-    void start(QProcess& process)
+    void start(QProcess& process) const
     {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
@@ -65,6 +80,15 @@ protected:
         }
         return text;
     }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+};
+
+class StartupTest : public ::testing::Test, protected ProgramRun
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Runs the program to its end.
     Outcome run()
@@ -87,9 +111,6 @@ protected:
         }
         return kept;
     }
-
-    QTemporaryDir dir;
-    QProcessEnvironment env;
 };
 
 TEST_F(StartupTest, CompanyUnsetOrEmptyEndsWithOneErrorLine)
@@ -174,6 +195,150 @@ TEST_F(StartupTest, DefaultCompanyStartsTheKioskWithItsTheme)
     EXPECT_TRUE(out.contains(building));
     process.kill();
     process.waitForFinished(10000);
+}
+
+// The one profile on the default journey whose theme the table does not hold.
+const QString MISSING_THEME_PROFILE = QStringLiteral("ristane");
+// The pages of the default journey that read a section which the themes of its editions leave out, with
+// that section: with such a theme the page is left out.
+const std::map<QString, QString> PAGES_LEFT_OUT { { "Miles", "miles" }, { "Check_anomalies", "check_anomalies" } };
+
+const QString HOME_SHOWN = QStringLiteral("Page_Manager - INFO - Navigation réussie vers la page 'Home'");
+const QString HOME_MISSING = QStringLiteral("Navigation impossible : la page 'Home' n'existe pas");
+
+// One profile's start, read until Home is shown or cannot be.
+struct ProfileStart
+{
+    QString company;
+    QString theme;
+    ProgramRun program;
+    QProcess process;
+    QString out;
+    bool over = false;
+};
+
+// Starts every program, a few at a time, and ends each once Home is shown or cannot be.
+void run_starts(std::vector<std::unique_ptr<ProfileStart>>& starts)
+{
+    const int parallel = std::clamp(QThread::idealThreadCount(), 2, 4);
+    QEventLoop loop;
+    std::size_t next = 0;
+    int running = 0;
+    std::function<void()> start_more;
+    const auto end = [&](ProfileStart& start) {
+        if (start.over) {
+            return;
+        }
+        start.over = true;
+        start.out += QString::fromUtf8(start.process.readAllStandardOutput());
+        --running;
+        start_more();
+    };
+    start_more = [&] {
+        while (running < parallel && next < starts.size()) {
+            ProfileStart& start = *starts[next++];
+            ++running;
+            QObject::connect(&start.process, &QProcess::readyReadStandardOutput, &loop, [&start] {
+                start.out += QString::fromUtf8(start.process.readAllStandardOutput());
+                if (start.out.contains(HOME_SHOWN) || start.out.contains(HOME_MISSING)) {
+                    start.process.kill();
+                }
+            });
+            QObject::connect(&start.process, &QProcess::finished, &loop, [&start, &end] { end(start); });
+            QObject::connect(&start.process, &QProcess::errorOccurred, &loop, [&start, &end](QProcess::ProcessError e) {
+                if (e == QProcess::FailedToStart) {
+                    end(start);
+                }
+            });
+            start.program.start(start.process);
+        }
+        if (running == 0) {
+            loop.quit();
+        }
+    };
+    QTimer::singleShot(0, &loop, start_more);
+    QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+    loop.exec();
+    for (const auto& start : starts) {
+        EXPECT_TRUE(start->over) << start->company.toStdString() << " still running";
+        start->process.kill();
+        start->process.waitForFinished(10000);
+    }
+}
+
+// The pages of the journey: each built, or left out for the section that it reads and the theme does
+// not hold; Home shown. A journey whose page set names a page the program does not have yet builds none.
+void expect_pages_built(const QStringList& records, const kelta::ThemeValue& theme)
+{
+    static const QRegularExpression unknown_page(QStringLiteral("Page inconnue '([^']+)' pour journey 'default'"));
+    const QString page_failure = QStringLiteral("Page_Manager - ERROR - Erreur lors de l'initialisation de la page ");
+    bool page_set_short = false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString& record = records[i];
+        if (record.startsWith(QStringLiteral("Page_Manager - ERROR - Erreur lors de l'initialisation des pages : "))) {
+            const auto match = unknown_page.match(record);
+            ASSERT_TRUE(match.hasMatch()) << record.toStdString();
+            EXPECT_THROW(kelta::resolve_page(match.captured(1), QStringLiteral("default")), kelta::KeyError)
+                << match.captured(1).toStdString();
+            page_set_short = true;
+        } else if (record.startsWith(page_failure)) {
+            QString page = record.mid(page_failure.size());
+            page.chop(1); // the closing ":"
+            const auto left_out = PAGES_LEFT_OUT.find(page);
+            const QString type = records.value(i + 1);
+            EXPECT_TRUE(left_out != PAGES_LEFT_OUT.end() && !theme.contains(left_out->second)
+                && type == QStringLiteral("Page_Manager - ERROR -   Type d'erreur: KeyError")
+                && records.value(i + 2)
+                    == QStringLiteral("Page_Manager - ERROR -   Message: '%1'").arg(left_out->second))
+                << record.toStdString() << "\n"
+                << type.toStdString() << "\n"
+                << records.value(i + 2).toStdString();
+        } else {
+            EXPECT_FALSE(record.startsWith(
+                QStringLiteral("Page_Manager - ERROR - Erreur lors du rafraîchissement de l'interface")))
+                << record.toStdString();
+        }
+    }
+    if (!page_set_short) {
+        EXPECT_TRUE(records.contains(HOME_SHOWN));
+    }
+}
+
+TEST(StartupOfProfiles, EveryDefaultJourneyProfileBuildsItsPagesAndShowsHome)
+{
+    const kelta::ThemePackage themes
+        = kelta::load_theme_package(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/ui/theme/themes"));
+    std::vector<std::unique_ptr<ProfileStart>> starts;
+    for (const auto& [company, profile] : kelta::CLIENT_CONFIGS()) {
+        if (profile.JOURNEY == QStringLiteral("default")) {
+            auto start = std::make_unique<ProfileStart>();
+            start->company = company;
+            start->theme = profile.THEME;
+            start->program.env.insert(QStringLiteral("COMPANY"), company);
+            starts.push_back(std::move(start));
+        }
+    }
+    ASSERT_EQ(starts.size(), 29u);
+    run_starts(starts);
+
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start->company.toStdString());
+        const QStringList records = kelta::test::log_records(start->out);
+        if (start->company == MISSING_THEME_PROFILE) {
+            EXPECT_EQ(start->process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(start->process.exitCode(), 0);
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const QString& record) {
+                return record.startsWith(
+                    QStringLiteral("main - ERROR - Thème 'ristane' inaccessible: clé 'ristane' manquante."));
+            }));
+            continue;
+        }
+        EXPECT_TRUE(
+            records.contains(QStringLiteral("main - INFO - Démarrage de l'application pour la compagnie %1 (thème: %2)")
+                                 .arg(start->company, start->theme)));
+        ASSERT_TRUE(themes.contains(start->theme));
+        expect_pages_built(records, *themes.at(start->theme));
+    }
 }
 
 } // namespace
