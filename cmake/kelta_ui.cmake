@@ -17,6 +17,12 @@ add_library(kelta_ui STATIC
     ui/page_registry.h
     ui/page_registry.cpp
 
+    ui/shared_components/btn_language.h
+    ui/shared_components/btn_language.cpp
+    ui/shared_components/header.h
+    ui/shared_components/header.cpp
+    ui/shared_components/help_button.h
+    ui/shared_components/help_button.cpp
     ui/shared_components/qr_code_worker.h
     ui/shared_components/qr_code_worker.cpp
     ui/shared_components/rfid_worker.h

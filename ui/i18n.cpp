@@ -33,9 +33,9 @@ void check_form(const QString& value, const QRegularExpression& form, const char
 void check_lang(const QString& lang)
 {
     // Empty when no language is configured; the file is then ".json".
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("(?:[A-Za-z]{2,3}(?:[-_][A-Za-z0-9]{2,8})?)?")));
-    check_form(lang, form, "language code");
+    if (!lang.isEmpty() && !is_language_code(lang)) {
+        throw ValueError(QStringLiteral("Invalid language code: %1").arg(repr(lang)));
+    }
 }
 
 void check_name(const QString& name, const char* what)
@@ -64,6 +64,13 @@ OrderedMap<QString, QString> read_texts(const QString& path)
 }
 
 } // namespace
+
+bool is_language_code(const QString& code)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(?:[-_][A-Za-z0-9]{2,8})?")));
+    return form.match(code).hasMatch();
+}
 
 Translator::Translator(QString lang)
     : Translator(std::move(lang), TRANSLATIONS_DIR(), SRC_TRANSLATIONS_DIR())

@@ -8,6 +8,9 @@
 namespace kelta
 {
 
+// The form of a language code that may become part of a file name: "fr", "en", "GB-UKM".
+bool is_language_code(const QString& code);
+
 // Page texts of one section and status-code messages, in one language, for the translation folder
 // of the edition that COMPANY selects.
 class Translator

@@ -170,6 +170,21 @@ ThemeValue value_or(const ThemeValue& entry, const QString& key, ThemeValue fall
     return entry.contains(key) ? entry[key] : fallback;
 }
 
+bool is_true(const ThemeValue& value)
+{
+    switch (value.kind()) {
+    case ThemeValue::Kind::Boolean:
+        return value.boolean();
+    case ThemeValue::Kind::Integer:
+        return value.integer() != 0;
+    case ThemeValue::Kind::Text:
+        return !value.text().isEmpty();
+    case ThemeValue::Kind::Map:
+        return !value.map().empty();
+    }
+    return false;
+}
+
 QString to_text(const ThemeValue& value)
 {
     switch (value.kind()) {

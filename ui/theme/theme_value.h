@@ -78,6 +78,9 @@ qint64 whole_number(const ThemeValue& value);
 // lacks it. Every other reader uses the strict look-up.
 ThemeValue value_or(const ThemeValue& entry, const QString& key, ThemeValue fallback);
 
+// A theme switch as the themes write it: true, a non-zero number, a non-empty text or a non-empty map.
+bool is_true(const ThemeValue& value);
+
 // Text form of a node: a text as it stands, an integer in decimal, True/False, and a map as
 // {'key': 'text', 'size': 12, 'active': True}.
 QString to_text(const ThemeValue& value);

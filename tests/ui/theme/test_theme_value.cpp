@@ -157,6 +157,17 @@ TEST(ThemeValue, WholeNumberOfASizeWrittenAsNumberOrText)
     EXPECT_THROW(whole_number(ThemeValue::Map {}), TypeError);
 }
 
+TEST(ThemeValue, SwitchIsOnForAnyValueThatReadsAsTrue)
+{
+    const ThemeValue one_entry(ThemeValue::Map { { QStringLiteral("a"), 1 } });
+    for (const ThemeValue& on : { ThemeValue(true), ThemeValue(1), ThemeValue(-2), ThemeValue("False"), one_entry }) {
+        EXPECT_TRUE(is_true(on)) << to_text(on).toStdString();
+    }
+    for (const ThemeValue& off : { ThemeValue(false), ThemeValue(0), ThemeValue(""), ThemeValue(ThemeValue::Map {}) }) {
+        EXPECT_FALSE(is_true(off)) << to_text(off).toStdString();
+    }
+}
+
 TEST(ThemeValue, OptionalLookUpFallsBackOnlyWhenTheKeyIsMissing)
 {
     const ThemeValue entry(ThemeValue::Map { { "font-size", "18px" } });

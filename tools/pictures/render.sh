@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Renders the shared pictures and the default edition's logo, help icon and header band from the SVG sources
+# beside this script into ui/assets/img. Run by hand after changing a source (needs rsvg-convert, from
+# librsvg2-bin); the PNGs are committed, so the build does not need it.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+img=$here/../../ui/assets/img
+
+render() {
+    mkdir -p "$(dirname "$2")"
+    rsvg-convert "$here/$1" -o "$2"
+}
+
+for flag in "$here"/flag_*.svg; do
+    code=$(basename "$flag" .svg)
+    render "$(basename "$flag")" "$img/flags/${code#flag_}.png"
+done
+render star_yellow.svg "$img/stars/star_yellow.png"
+render star_grey.svg "$img/stars/star_grey.png"
+render logo.svg "$img/default/logo/logo.png"
+render sav.svg "$img/default/sav.png"
+render header_bg.svg "$img/default/header_bg.png"
