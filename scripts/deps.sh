@@ -11,7 +11,7 @@ PACKAGES=(
     mariadb-server-core mariadb-client-core
     pcscd vsmartcard-vpcd
     fonts-dejavu-core procps
-    clang-format
+    clang-format lld ccache
 )
 
 missing=()

@@ -12,10 +12,21 @@ bash "$root/scripts/deps.sh"
 # Layout is the repository's .clang-format: a file that differs fails the run before anything is built.
 (cd "$root" && git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
 
+# Line tables are enough for the sanitizers' reports and make compiling and linking lighter; lld links the test
+# programs several times faster than the default linker; ccache, when present, keeps the objects of earlier runs.
+build_options=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+if command -v ld.lld >/dev/null; then
+    build_options+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+fi
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+    build_options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELTA_WERROR=ON "$@" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELTA_WERROR=ON "${build_options[@]}" "$@" >/dev/null
 }
 
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
