@@ -29,6 +29,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/rfid_worker.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
+    ui/shared_components/virtual_keyboard.h
+    ui/shared_components/virtual_keyboard.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp

@@ -1,5 +1,6 @@
 #include "src/utils/string_utils.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,15 @@ QStringList similar_strings(const QString& string)
         candidate[i] = original[i];
     }
     return result;
+}
+
+QString without_last_character(const QString& text)
+{
+    qsizetype cut = 1;
+    if (text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate()) {
+        cut = 2;
+    }
+    return text.chopped(std::min(cut, text.size()));
 }
 
 } // namespace kelta

@@ -11,4 +11,8 @@ namespace kelta
 // never in the list.
 QStringList similar_strings(const QString& string);
 
+// `text` without its last character; a character is a code point, so a surrogate pair goes whole.
+// An empty text stays empty.
+QString without_last_character(const QString& text);
+
 } // namespace kelta

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using kelta::similar_strings;
+using kelta::without_last_character;
 
 namespace
 {
@@ -81,4 +82,28 @@ TEST(SimilarStrings, PositionsCountCharacters)
     ASSERT_EQ(result.size(), 63);
     EXPECT_EQ(result.front(), QStringLiteral("AA"));
     EXPECT_EQ(result[32], emoji + QStringLiteral("B"));
+}
+
+TEST(WithoutLastCharacter, DropsOneCodePoint)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Row
+    {
+        const char* name;
+        QString input;
+        QString expected;
+    };
+    const Row rows[] = {
+        { "empty stays empty", QString(), QString() },
+        { "one letter", QStringLiteral("A"), QString() },
+        { "two letters", QStringLiteral("AB"), QStringLiteral("A") },
+        { "accented letter", QStringLiteral("Aé"), QStringLiteral("A") },
+        { "surrogate pair goes whole", QStringLiteral("A") + emoji, QStringLiteral("A") },
+        { "lone high surrogate", QStringLiteral("A") + emoji.front(), QStringLiteral("A") },
+        { "pair alone", emoji, QString() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(without_last_character(row.input), row.expected);
+    }
 }

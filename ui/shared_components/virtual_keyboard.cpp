@@ -1,0 +1,180 @@
+#include "ui/shared_components/virtual_keyboard.h"
+
+#include "log/logger.h"
+#include "src/config/dotenv.h"
+#include "src/config/settings.h"
+#include "src/utils/string_utils.h"
+#include "ui/app_state.h"
+#include "ui/error_report.h"
+
+#include <QColor>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <exception>
+
+namespace kelta
+{
+namespace
+{
+
+const QString DELETE_KEY = QStringLiteral("DEL");
+
+const VirtualKeyboard::Grid FR_KEYBOARD = {
+    { "1", "2", "3", "4", "5", "6", "7", "8", "9", "0" },
+    { "A", "Z", "E", "R", "T", "Y", "U", "I", "O", "P" },
+    { "Q", "S", "D", "F", "G", "H", "J", "K", "L", "M" },
+    { "W", "X", "C", "V", "B", "N", "DEL" },
+};
+
+const VirtualKeyboard::Grid EN_KEYBOARD = {
+    { "1", "2", "3", "4", "5", "6", "7", "8", "9", "0" },
+    { "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P" },
+    { "A", "S", "D", "F", "G", "H", "J", "K", "L", "Z" },
+    { "X", "C", "V", "B", "N", "M", "DEL" },
+};
+
+const log::Logger& logger()
+{
+    return log::get_logger(QStringLiteral("VirtualKeyboard"));
+}
+
+// The fixed key height of a screen class; none for a class the keyboard does not know.
+std::optional<int> key_height(const QString& screen_res)
+{
+    if (screen_res == QStringLiteral("1920")) {
+        return 70;
+    }
+    if (screen_res == QStringLiteral("1280")) {
+        return 60;
+    }
+    if (screen_res == QStringLiteral("1024")) {
+        return 40;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+VirtualKeyboard::VirtualKeyboard(QLineEdit* input_receiver, const AppState& app_state, const ThemeValue& theme)
+    : QWidget(nullptr)
+{
+    dotenv::load_default_dotenv();
+    this->input_receiver = input_receiver;
+    language = app_state.language();
+    screen_res = settings::screen_res_text(QStringLiteral("1024"));
+    this->theme = theme;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    initUI();
+}
+
+void VirtualKeyboard::initUI()
+{
+    // Parented at once, so that a key missing from the theme further on leaves nothing behind.
+    m_layout = new QGridLayout(this);
+    en_keyboard = EN_KEYBOARD;
+    fr_keyboard = FR_KEYBOARD;
+    addKeys();
+
+    QString style = key_style();
+    if (screen_res == QStringLiteral("1024")) {
+        style.replace(QStringLiteral("margin: 5px;"), QStringLiteral("margin: 2px;"));
+        style.replace(QStringLiteral("padding: 12px;"), QStringLiteral("padding: 6px;"));
+        style.replace(QStringLiteral("height: 40px;"), QStringLiteral("height: 30px;"));
+    }
+    // Bare declarations: Qt applies them to the keyboard and to every key inside it, later builds included.
+    setStyleSheet(style);
+}
+
+QString VirtualKeyboard::key_style() const
+{
+    const ThemeValue& style = theme["virtual_keyboard"];
+    // A text comparison: "2560" and "800" take the large font too.
+    const char* font_size_key
+        = settings::text_sorts_after(QStringLiteral("1920"), screen_res) ? "font-size" : "font-size-screen-1920";
+    const QString indent(12, QLatin1Char(' '));
+    QString text = QStringLiteral("\n");
+    const auto line = [&](const QString& name, const ThemeValue& value) {
+        text += indent + name + QStringLiteral(": ") + to_text(value) + QStringLiteral(";\n");
+    };
+    line(QStringLiteral("font-size"), style[font_size_key]);
+    line(QStringLiteral("color"), style["color"]);
+    line(QStringLiteral("background-color"), style["background-color"]);
+    line(QStringLiteral("border-radius"), style["border-radius"]);
+    line(QStringLiteral("margin"), style["margin"]);
+    line(QStringLiteral("padding"), style["padding"]);
+    return text + QString(8, QLatin1Char(' '));
+}
+
+void VirtualKeyboard::addKeys()
+{
+    const QString delete_icon = QStringLiteral("ui/assets/img/") + to_text(theme["delete_button"]);
+
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (QWidget* key = item->widget()) {
+            // The key may be the one whose click asked for this rebuild: it must outlive its own handler.
+            key->setParent(nullptr);
+            key->deleteLater();
+        }
+        delete item;
+    }
+
+    set_keyboard();
+    const std::optional<int> height = key_height(screen_res);
+    for (int r = 0; r < m_keys.size(); ++r) {
+        const QStringList& row = m_keys[r];
+        for (int c = 0; c < row.size(); ++c) {
+            const QString label = row[c];
+            auto* button = new QPushButton(label);
+            button->setCursor(Qt::PointingHandCursor);
+            connect(button, &QPushButton::clicked, this, [this, label] {
+                try {
+                    keyPressed(label);
+                } catch (const std::exception& e) {
+                    // The receiver's own listeners run inside the press; nothing leaves the click.
+                    KLOG_ERROR(logger(), "Erreur lors de l'appui sur la touche %s: %s", label, error_text(e));
+                }
+            });
+            if (height) {
+                button->setFixedHeight(*height);
+            }
+            if (label == DELETE_KEY) {
+                button->setIcon(QIcon(delete_icon));
+                button->setIconSize(QSize(23, 23));
+                button->setText(QString());
+                m_layout->addWidget(button, r, c, 1, 4);
+            } else {
+                m_layout->addWidget(button, r, c);
+            }
+            add_shadow_to_button(button);
+        }
+    }
+}
+
+void VirtualKeyboard::set_keyboard()
+{
+    m_keys = language == QStringLiteral("FR") ? fr_keyboard : en_keyboard;
+}
+
+void VirtualKeyboard::keyPressed(const QString& key)
+{
+    if (input_receiver.isNull()) {
+        return;
+    }
+    const QString text = input_receiver->text();
+    input_receiver->setText(key == DELETE_KEY ? without_last_character(text) : text + key);
+}
+
+void VirtualKeyboard::add_shadow_to_button(QPushButton* button)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setBlurRadius(15);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(30, 30, 30, 30));
+    button->setGraphicsEffect(shadow);
+}
+
+} // namespace kelta
