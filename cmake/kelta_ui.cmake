@@ -27,10 +27,17 @@ add_library(kelta_ui STATIC
     ui/shared_components/qr_code_worker.cpp
     ui/shared_components/rfid_worker.h
     ui/shared_components/rfid_worker.cpp
+    ui/shared_components/numeric.h
+    ui/shared_components/numeric.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
+    ui/shared_components/touch_line_edit.h
+    ui/shared_components/touch_line_edit.cpp
+    ui/shared_components/touch_text_edit.h
     ui/shared_components/virtual_keyboard.h
     ui/shared_components/virtual_keyboard.cpp
+    ui/shared_components/virtual_keyboard_form.h
+    ui/shared_components/virtual_keyboard_form.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
