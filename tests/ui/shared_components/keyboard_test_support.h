@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/design_manager.h"
-#include "ui/theme/theme_value.h"
+#include "tests/ui/shared_components/widget_test_support.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,17 +12,6 @@
 
 namespace kelta::test
 {
-
-// The theme of that name from the source tree's theme files, loaded once for the test program.
-inline const ThemeValue& source_theme(const QString& name = QStringLiteral("default"))
-{
-    static const bool loaded = [] {
-        load_theme_table(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/ui/theme/themes"));
-        return true;
-    }();
-    (void)loaded;
-    return theme()[name];
-}
 
 // Runs the deletions that widgets scheduled with deleteLater.
 inline void run_deferred_deletes()

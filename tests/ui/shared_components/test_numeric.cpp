@@ -56,7 +56,7 @@ class NumericKeyboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        section = test::source_theme()["miles"]["numeric_keyboard"];
+        section = test::default_theme()["miles"]["numeric_keyboard"];
         keypad = std::make_unique<NumericKeyboard>(section);
         keypad->show();
     }
@@ -214,7 +214,7 @@ TEST_F(NumericKeyboardTest, MissingThemeKeyFailsConstruction)
         "button/color", "button/button_hover/background", "button/button_pressed/background", "button", "display" };
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
-        ThemeValue broken = test::source_theme()["miles"]["numeric_keyboard"];
+        ThemeValue broken = test::default_theme()["miles"]["numeric_keyboard"];
         QStringList keys = path.split(QLatin1Char('/'));
         const QString last = keys.takeLast();
         ThemeValue* node = &broken;

@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         env.set("SCREEN_RES", "1024");
-        global = test::source_theme()["global"];
+        global = test::default_theme()["global"];
     }
 
     void TearDown() override
@@ -147,11 +147,11 @@ TEST_F(VirtualKeyboardTest, LayoutFollowsTheLanguageCode)
 
 TEST_F(VirtualKeyboardTest, DeleteKeyShowsItsIconOnlyAndSpansFourColumns)
 {
-    const QString previous = QDir::currentPath();
-    // The icon path is relative to the program's directory, as start-up sets it.
-    ASSERT_TRUE(QDir::setCurrent(qEnvironmentVariable("KELTA_SOURCE_DIR")));
-    build();
-    QDir::setCurrent(previous);
+    {
+        // The icon path is relative to the program's directory, as start-up sets it.
+        test::ProgramDirScope program_dir;
+        build();
+    }
 
     QPushButton* del = key_at(3, 6);
     ASSERT_NE(del, nullptr);
@@ -161,11 +161,12 @@ TEST_F(VirtualKeyboardTest, DeleteKeyShowsItsIconOnlyAndSpansFourColumns)
     EXPECT_EQ(key_at(3, 9), del);
     EXPECT_TRUE(del->text().isEmpty());
     EXPECT_EQ(del->iconSize(), QSize(23, 23));
-    EXPECT_FALSE(del->icon().pixmap(23, 23).isNull());
+    EXPECT_TRUE(test::has_picture(del->icon()));
 }
 
 TEST_F(VirtualKeyboardTest, EveryThemeNamesAnExistingDeleteIcon)
 {
+    test::default_theme();
     for (const QString& name : theme().names()) {
         SCOPED_TRACE(name.toStdString());
         const QString file = qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/ui/assets/img/")
@@ -349,18 +350,18 @@ TEST_F(VirtualKeyboardTest, MissingThemeKeyFailsConstruction)
     const QStringList style_keys = { "font-size", "color", "background-color", "border-radius", "margin", "padding" };
     for (const QString& missing : style_keys) {
         SCOPED_TRACE(missing.toStdString());
-        global = test::source_theme()["global"];
+        global = test::default_theme()["global"];
         global["virtual_keyboard"].map().erase(missing);
         EXPECT_THROW(build(), KeyError);
     }
     // The large font is read only where it serves.
-    global = test::source_theme()["global"];
+    global = test::default_theme()["global"];
     global["virtual_keyboard"].map().erase(QStringLiteral("font-size-screen-1920"));
     EXPECT_NO_THROW(build());
     env.set("SCREEN_RES", "1920");
     EXPECT_THROW(build(), KeyError);
 
-    global = test::source_theme()["global"];
+    global = test::default_theme()["global"];
     global.map().erase(QStringLiteral("delete_button"));
     EXPECT_THROW(build(), KeyError);
 }

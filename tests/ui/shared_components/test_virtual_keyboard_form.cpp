@@ -180,6 +180,7 @@ protected:
     }
 
     EnvScope env;
+    const ThemeValue default_theme = test::default_theme();
     AppState state;
     QLineEdit field;
     std::unique_ptr<VirtualKeyboardForm> dialog;
@@ -322,7 +323,7 @@ TEST_F(KeyboardFormTest, ValiderWritesBackAnnulerLeavesTheField)
                 test::button_with_text(open, row.confirm ? QStringLiteral("Valider") : QStringLiteral("Annuler")),
                 Qt::LeftButton);
         });
-        const int result = open_keyboard_form(row.target, &test::source_theme(), &state);
+        const int result = open_keyboard_form(row.target, &default_theme, &state);
         EXPECT_EQ(shown, row.start);
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(row.read(), row.expected);
@@ -354,7 +355,7 @@ TEST_F(KeyboardFormTest, FramelessTransparentWindow)
 TEST_F(KeyboardFormTest, BuiltInStylesWithTheDefaultTheme)
 {
     // The default theme has the embedded keyboard's entry and none of the dialog's own.
-    build(&test::source_theme());
+    build(&default_theme);
     const QString keys = QStringLiteral("QPushButton {\n"
                                         "    background-color: #dcdcdc;\n"
                                         "    border: 2px solid #cccccc;\n"
@@ -408,7 +409,7 @@ TEST_F(KeyboardFormTest, NoThemeAtAll)
 
 TEST_F(KeyboardFormTest, EmptyFormEntryTakesTheThemedDefaults)
 {
-    ThemeValue theme = test::source_theme();
+    ThemeValue theme = test::default_theme();
     theme["global"].set(QStringLiteral("virtual_keyboard_form"), ThemeValue());
     env.set("SCREEN_RES", "1920");
     build(&theme);
@@ -706,12 +707,13 @@ TEST(KeyboardFormFrame, FrameFitsTheScreenAndIsCentred)
     const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) { return r.screen == screen; });
     ASSERT_NE(row, std::end(rows)) << "screen " << screen.width() << "x" << screen.height();
 
+    const ThemeValue default_theme = test::default_theme();
     for (const char* screen_res : { "1024", "1280", "1920" }) {
         SCOPED_TRACE(screen_res);
         EnvScope env;
         env.set("SCREEN_RES", screen_res);
         QLineEdit target;
-        VirtualKeyboardForm dialog(&target, &test::source_theme(), nullptr);
+        VirtualKeyboardForm dialog(&target, &default_theme, nullptr);
         dialog.show();
         QCoreApplication::processEvents();
         const auto* frame = dialog.findChild<QFrame*>();
@@ -844,7 +846,7 @@ TEST_F(TouchFieldTest, FailingCallbackSkipsTheBaseClassAndIsLogged)
 
 TEST_F(TouchFieldTest, DialogFromATouchFieldReturnsTheConfirmedText)
 {
-    const ThemeValue& theme = test::source_theme();
+    const ThemeValue& theme = default_theme;
     for (const Twin& twin : twins()) {
         SCOPED_TRACE(twin.name);
         QList<int> results;
