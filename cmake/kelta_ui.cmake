@@ -39,6 +39,11 @@ add_library(kelta_ui STATIC
     ui/shared_components/virtual_keyboard_form.h
     ui/shared_components/virtual_keyboard_form.cpp
 
+    ui/page_templates/lockers.h
+    ui/page_templates/lockers.cpp
+    ui/page_templates/open_locker.h
+    ui/page_templates/open_locker.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
 )

@@ -27,7 +27,7 @@ const std::vector<Row> ROWS {
     { "SCREEN_RES",        "1024",   Integer,   AtLoad,   "screen width class of pages and widgets (1024, 1280, 1920)" },
     { "MIN_CODE_LENGTH",   nullptr,  Integer,   AtLoad,   "code pages: shortest code that may be submitted" },
     { "TRANSLATION",       nullptr,  Text,      AtLoad,   "keyboard dialog: its layout by translation" },
-    { "LOCKER_FILTER",     nullptr,  Text,      AtLoad,   "locker list: which cells are shown" },
+    { "LOCKER_FILTER",     "all",    Text,      AtLoad,   "locker list: which cells are shown" },
     { "QRCODE",            nullptr,  Switch,    AtLoad,   "\"1\": scanned codes reach the pages" },
     { "RFID",              nullptr,  Switch,    AtLoad,   "\"1\": badge reads reach the pages" },
     { "RFID_DEV_UID",      "rfid-001", Text,    EachCall, "development badge UID (ENV \"dev\" only)" },

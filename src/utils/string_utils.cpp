@@ -45,4 +45,14 @@ QString without_last_character(const QString& text)
     return text.chopped(std::min(cut, text.size()));
 }
 
+QString first_characters(const QString& text, qsizetype count)
+{
+    qsizetype end = 0;
+    for (qsizetype seen = 0; seen < count && end < text.size(); ++seen) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
 } // namespace kelta

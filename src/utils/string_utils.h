@@ -15,4 +15,8 @@ QStringList similar_strings(const QString& string);
 // An empty text stays empty.
 QString without_last_character(const QString& text);
 
+// The first `count` characters of `text` (code points: a character outside the BMP counts once and is never
+// cut in two); the whole text when it is shorter.
+QString first_characters(const QString& text, qsizetype count);
+
 } // namespace kelta

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+using kelta::first_characters;
 using kelta::similar_strings;
 using kelta::without_last_character;
 
@@ -105,5 +108,31 @@ TEST(WithoutLastCharacter, DropsOneCodePoint)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(without_last_character(row.input), row.expected);
+    }
+}
+
+TEST(FirstCharacters, CutsAtTheCountOfCharacters)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F511");
+    struct Case
+    {
+        const char* name;
+        QString text;
+        qsizetype count;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        { "shorter text whole", QStringLiteral("Clés"), 52, QStringLiteral("Clés") },
+        { "exact length whole", QString(52, QLatin1Char('a')), 52, QString(52, QLatin1Char('a')) },
+        { "longer text cut", QString(60, QLatin1Char('b')), 52, QString(52, QLatin1Char('b')) },
+        { "empty", QString(), 52, QString() },
+        // A character outside the BMP counts once and is kept whole.
+        { "surrogate pairs count once", emoji.repeated(3) + QStringLiteral("xyz"), 4,
+            emoji.repeated(3) + QStringLiteral("x") },
+        { "pair at the cut kept whole", QStringLiteral("ab") + emoji, 3, QStringLiteral("ab") + emoji },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(first_characters(c.text, c.count), c.expected);
     }
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "src/entities/booking.h"
+#include "src/entities/lockercell_extra.h"
+#include "src/utils/ordered_map.h"
+#include "ui/app_state.h"
+#include "ui/page.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+
+namespace kelta
+{
+
+class CodeManager;
+class Header;
+class OpeningResponse;
+class Translator;
+
+// One entry of the locker list: a cell of the holder, or one of their bookings.
+using LockerItem = std::variant<LockercellExtra, Booking>;
+using LockerItems = std::vector<LockerItem>;
+
+// The cells and bookings of a holder identified by badge or personal code, as tiles, six to a page of tiles in
+// three columns, with a previous and a next button under them. A tap opens the cell (badge or personal code of the
+// holder) or submits the booking's code; success leads to the opening page, a failure shows an error box and the
+// list stays, a blocked kiosk goes to the lock page.
+//
+// Template of the editions' locker lists: they override the hooks below (the tile, the requests, the outcomes)
+// and reach the list's state through the public members. LOCKER_FILTER ("all", "lockercells" or "bookings") is
+// read once, when the page is built; any other value names no list and the page is not built.
+class Lockers : public Page
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto class_page_name = "Lockers";
+    static inline const QStringList services = { QStringLiteral("CodeManager") };
+
+    Lockers(PageArgs args, PageServices services);
+    ~Lockers() override;
+
+    // The page's settings and state, then init_ui().
+    void build() override;
+    // Lock check, texts, the list taken again from the application state, its first page of tiles.
+    void refresh_ui() override;
+    // Lays out the current page of tiles again, from the list of the last refresh.
+    void create_page() override;
+
+    // The widget tree; its last step lays out the first page of tiles.
+    virtual void init_ui();
+    // Rebuilds the grid for current_page; writes "update_page: <count>" on standard output.
+    virtual void update_page();
+    // Takes every item out of the grid; the tiles go when control returns to the event loop.
+    void clear_page_layout();
+    virtual void update_navigation_buttons();
+    virtual void style_nav_button(QPushButton* button, bool enabled);
+    // One tile; `data` is the identification result the tile takes the holder's identifier from.
+    virtual QPushButton* create_item_button(const LockerItem& item, const UidDatas& data);
+
+    // The opening requests. Each answers through one of the callbacks below before it returns.
+    virtual void submit_lockercell(const QString& rfid, const LockercellExtra& lockercell_id,
+        const std::optional<QString>& action = std::nullopt, const std::optional<ActivityExtras>& extra = std::nullopt);
+    // A cell of a holder identified by personal code (their identification result has no badge UID).
+    virtual void submit_personal_code_lockercell(const QString& code, const LockercellExtra& lockercell_id,
+        const std::optional<QString>& action = std::nullopt, const std::optional<ActivityExtras>& extra = std::nullopt);
+    // A booking without an opening code fails as an error, without code processing.
+    virtual void submit_booking(const std::optional<QString>& booking_code,
+        const std::optional<QString>& action = std::nullopt, const std::optional<ActivityExtras>& extra = std::nullopt);
+
+    virtual void on_lockercell_success(bool response);
+    virtual void on_booking_success(const OpeningResponse& response);
+    virtual void on_lockercell_failure(const QString& error_message);
+    virtual void on_booking_failure(const QString& error_message);
+
+    QString company;
+    std::shared_ptr<Translator> translator;
+    QString locker_filter;
+    int current_page = 0;
+    const int items_per_page = 6;
+    UidDatas data;
+    CodeManager* code_manager = nullptr;
+    // "bookings", "lockercells" and "all" (the cells, then the bookings).
+    OrderedMap<QString, LockerItems> access_filter;
+    // The list paged through; none when locker_filter names no list.
+    std::optional<LockerItems> all_items;
+
+    Header* header = nullptr;
+    QGridLayout* page_layout = nullptr;
+    QHBoxLayout* navigation_layout = nullptr;
+    QPushButton* prev_button = nullptr;
+    QPushButton* next_button = nullptr;
+
+public slots:
+    void prev_page();
+    void next_page();
+
+protected:
+    AppState& app_state() const { return *args().app_state; }
+    // The theme section "lockers".
+    const ThemeValue& lockers_theme() const;
+    // access_filter and all_items from data.
+    void select_items();
+    // The number of pages of tiles; ValueError when locker_filter names no list.
+    int total_pages() const;
+    // The number of items; ValueError when locker_filter names no list.
+    qsizetype item_count() const;
+    // An empty tile, for create_item_button: its height gives way on a short screen.
+    static QPushButton* new_tile_button();
+    // The end of both failures: the lock page for a blocked kiosk, else the modal error box with `box_text`.
+    void show_failure(const QString& error_message, const QString& box_text);
+};
+
+} // namespace kelta
