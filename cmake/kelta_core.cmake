@@ -149,6 +149,8 @@ add_library(kelta_core STATIC
     src/services/loggers/activity_logger.cpp
     src/services/loggers/activity_extra_logger.h
     src/services/loggers/activity_extra_logger.cpp
+    src/services/loggers/opening_activity.h
+    src/services/loggers/opening_activity.cpp
 
     src/services/status_codes/status_codes.h
     src/services/status_codes/status_codes.cpp

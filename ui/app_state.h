@@ -72,6 +72,11 @@ public:
     const ActivityExtras& booking_activities_extras() const { return m_booking_activities_extras; }
     void set_booking_activities_extras(ActivityExtras extras) { m_booking_activities_extras = std::move(extras); }
 
+    // The reference of the booking activity that the visit's latest opening wrote; none before an opening, after a
+    // refused attempt, or once it has been rated. Code processing keeps it; see opening_activity.h.
+    const std::optional<QString>& opening_activity() const { return m_opening_activity; }
+    void set_opening_activity(std::optional<QString> reference) { m_opening_activity = std::move(reference); }
+
     int mileage() const { return m_mileage; }
     void set_mileage(int mileage) { m_mileage = mileage; }
 
@@ -117,6 +122,7 @@ private:
     QString m_code_unlock_validation;
     std::optional<Lockercell> m_lockercell_value;
     ActivityExtras m_booking_activities_extras;
+    std::optional<QString> m_opening_activity;
     int m_mileage = 0;
     int m_fuel_level = 0;
     JsonValue::Object m_anomalies;

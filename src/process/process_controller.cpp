@@ -98,6 +98,8 @@ OpeningResponse ProcessController::submit_code(
 OpeningResponse ProcessController::submit(const QString& code, const QString& language_code,
     std::optional<Actions> action, const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
 {
+    // A new attempt: whatever an earlier opening wrote is not this one's.
+    app_state().set_opening_activity(std::nullopt);
     OpeningCodeType kind = OpeningCodeType::UNKNOWN_CODE;
     try {
         kind = OpeningCodeIdentifier().identify(code, true);
@@ -125,8 +127,12 @@ OpeningResponse ProcessController::_success_response(const QString& code, Action
     const QString& language_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
     const std::optional<ActivityExtras>& extra)
 {
-    _logger.log_success(code, action.value(), status_code.value(), lockercell, booking, extras_value(extra));
-    return OpeningResponse(status_code, language_code, lockercell, booking);
+    const BookingActivity activity = _logger.log_success_activity(
+        code, action.value(), status_code.value(), lockercell, booking, extras_value(extra));
+    OpeningResponse response(status_code, language_code, lockercell, booking);
+    response.booking_activity = activity.reference;
+    app_state().set_opening_activity(activity.reference);
+    return response;
 }
 
 OpeningResponse ProcessController::_failure_response(const QString& code, StatusCodes status_code,
@@ -268,6 +274,7 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
 ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,
     const ChosenCellAction& action, const std::optional<ActivityExtras>& extra)
 {
+    app_state().set_opening_activity(std::nullopt);
     const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(tablekey);
     const auto failure = [&](StatusCodes status_code, const std::optional<QString>& message = std::nullopt) {
         OpeningResponse response(status_code, current_language());
@@ -298,6 +305,7 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
                 lockercell, QStringLiteral("AGENT"), identifier, chosen_action);
         }
         const BookingActivity activity = BookingActivityRepository::find_last_booking_activity();
+        app_state().set_opening_activity(activity.reference);
         if (extra && !extra->empty()) {
             _logger_extra.add_extra_activity(JsonValue(*extra), activity.reference);
         }

@@ -33,6 +33,9 @@ using ChosenCellAction = std::variant<Actions, std::optional<QString>>;
 // The single entry of code processing: a typed or scanned code, a badge UID or a personal code, and a cell chosen
 // from a holder's list. Every controller builds its own collaborators and reads this kiosk's lockersystem row once,
 // when it is built; nothing changes afterwards, so one controller may serve one request or many.
+// Each opening attempt (a code, a chosen cell) first forgets the application state's opening_activity, and a
+// successful one keeps there the reference of the booking activity it wrote, which its rating and the journey's
+// later answers are attached to (opening_activity.h).
 class ProcessController
 {
 public:

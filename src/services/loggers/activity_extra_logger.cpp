@@ -142,6 +142,36 @@ bool ActivityExtraLogger::add_extra_activity(const JsonValue& metadata, const st
     return true;
 }
 
+bool ActivityExtraLogger::merge_extras(const QString& activity, const JsonValue& metadata)
+{
+    if (!metadata.is_object() && !metadata.is_array()) {
+        throw TypeError(QStringLiteral("Activity extras are an entry or a list of entries."));
+    }
+    BookingActivityExtra extra;
+    try {
+        extra = BookingActivityExtraRepository::find_booking_activity_extra_by_activity(activity);
+    } catch (const BookingActivityExtraNotFound&) {
+        return log_booking_activity_extra(activity, metadata);
+    }
+    JsonValue stored = decode(extra.metadata);
+    if (stored.is_object()) {
+        stored = JsonValue(JsonValue::Array { stored });
+    }
+    if (!stored.is_array()) {
+        throw TypeError(QStringLiteral("The stored activity extras are not a list."));
+    }
+    const JsonValue::Array new_entries = metadata.is_array() ? metadata.to_array() : JsonValue::Array { metadata };
+    for (const JsonValue& entry : new_entries) {
+        if (!entry.is_object()) {
+            throw TypeError(QStringLiteral("An activity extra is not an object."));
+        }
+        merge_entry(stored.to_array(), entry.to_object());
+    }
+    extra.metadata = encode(stored);
+    BookingActivityExtraRepository::update_booking_activity_extra(extra);
+    return true;
+}
+
 bool ActivityExtraLogger::update_extra_activity(
     const std::optional<QString>& activity, const JsonValue::Object& new_entry)
 {

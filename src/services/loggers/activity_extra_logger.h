@@ -31,6 +31,12 @@ public:
     // met before the match that is not an object, TypeError; a new entry without "extra_field" against a
     // non-empty list, KeyError. In each of these cases nothing is written.
     static bool update_extra_activity(const std::optional<QString>& activity, const JsonValue::Object& new_entry);
+    // Attaches `metadata` (one entry or a list of entries) to the activity without losing what it holds: with no
+    // row yet, the row is written with `metadata` as it comes; otherwise each entry is merged into the stored list
+    // as update_extra_activity does (a stored single entry counts as a list of one) and the list is written again.
+    // Always true. The errors of update_extra_activity, with nothing written; `metadata` of another kind than an
+    // entry or a list throws TypeError.
+    static bool merge_extras(const QString& activity, const JsonValue& metadata);
 };
 
 } // namespace kelta

@@ -161,6 +161,14 @@ bool ActivityLogger::log_success(const QString& opening_code, const std::optiona
     const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
     const std::optional<JsonValue>& extra)
 {
+    log_success_activity(opening_code, action, success_code, lockercell, booking, extra);
+    return true;
+}
+
+BookingActivity ActivityLogger::log_success_activity(const QString& opening_code, const std::optional<QString>& action,
+    const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
+    const std::optional<JsonValue>& extra)
+{
     if (!action) {
         throw ActionNotFound();
     }
@@ -187,7 +195,7 @@ bool ActivityLogger::log_success(const QString& opening_code, const std::optiona
     if (extra) {
         ActivityExtraLogger::add_extra_activity(*extra, booking_activity.reference);
     }
-    return true;
+    return booking_activity;
 }
 
 bool ActivityLogger::log_failure(const QString& opening_code, const QString& error_code,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/entities/booking.h"
+#include "src/entities/booking_activity.h"
 #include "src/entities/lockercell.h"
 #include "src/utils/json_value.h"
 
@@ -32,6 +33,11 @@ public:
     // anything is read or written, and whatever the repositories throw.
     bool log_success(const QString& opening_code, const std::optional<QString>& action, const QString& success_code,
         const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
+        const std::optional<JsonValue>& extra = std::nullopt);
+    // log_success, answering the booking activity that stands for this opening: the newest one once the opening
+    // is recorded (written here, or by the locker-opening service).
+    BookingActivity log_success_activity(const QString& opening_code, const std::optional<QString>& action,
+        const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
         const std::optional<JsonValue>& extra = std::nullopt);
     // A refused code. Level 100 for "A600", "A601" and "A602" (internal errors cost no attempt); 80 with no
     // attempt in the last ten minutes or after a success; else the last level minus the step, not below 0.

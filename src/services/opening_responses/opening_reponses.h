@@ -41,6 +41,9 @@ public:
     QString message; // replaced only by the chosen-cell failure answers
     std::optional<Lockercell> lockercell;
     std::optional<Booking> booking;
+    // The reference of the booking activity that a successful opening wrote: the row its rating and later answers
+    // belong to. None for a refusal. Not part of the dictionary form.
+    std::optional<QString> booking_activity;
 };
 
 // The base of the badge answer. Only success and error codes make one.

@@ -215,6 +215,26 @@ TEST_F(ProcessTest, BookingCodeGoesFromIdentificationToTheOpenedCell)
         QStringLiteral("USED"));
 }
 
+TEST_F(ProcessTest, OpeningKeepsTheBookingActivityItWroteAndARefusalForgetsIt)
+{
+    insert_running_booking();
+    ProcessController controller;
+    const OpeningResponse opened = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
+    ASSERT_EQ(opened.code, QStringLiteral("A200"));
+    const std::vector<Row> activities = db().query(QStringLiteral("SELECT reference FROM tarnelbkg_booking_activity"));
+    ASSERT_EQ(activities.size(), 1u);
+    const QString reference = std::get<QString>(activities[0].at(QStringLiteral("reference")));
+    EXPECT_EQ(opened.booking_activity, reference);
+    EXPECT_EQ(app_state().opening_activity(), reference);
+    // The dictionary form stays as it was.
+    EXPECT_FALSE(opened.to_response_dict().contains(QStringLiteral("booking_activity")));
+
+    const OpeningResponse refused = controller.submit_code(QStringLiteral("99ZZZ9"), Actions::CHECKOUT);
+    EXPECT_EQ(refused.status, QStringLiteral("failure"));
+    EXPECT_FALSE(refused.booking_activity);
+    EXPECT_FALSE(app_state().opening_activity());
+}
+
 TEST_F(ProcessTest, RefusalsCarryTheBookingOnlyWhenTheyKnowIt)
 {
     insert_running_booking("12ABC3", 60, 3600);
@@ -562,6 +582,21 @@ TEST_F(HolderTest, AgentOpeningAttachesTheExtrasToTheNewestActivity)
     EXPECT_EQ(extras[0].at(QStringLiteral("activity")), activities[0].at(QStringLiteral("reference")));
     EXPECT_EQ(extras[0].at(QStringLiteral("metadata")),
         DbValue(QStringLiteral(R"([{"extra_field": "a", "value": 1}, {"extra_field": "b", "value": "deux"}])")));
+}
+
+TEST_F(HolderTest, ChosenCellOpeningKeepsItsBookingActivity)
+{
+    app_state().set_opening_activity(QStringLiteral("an earlier opening"));
+    ProcessController controller;
+    ASSERT_TRUE(std::holds_alternative<bool>(
+        controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT)));
+    const std::vector<Row> activities = db().query(QStringLiteral("SELECT reference FROM tarnelbkg_booking_activity"));
+    ASSERT_EQ(activities.size(), 1u);
+    EXPECT_EQ(app_state().opening_activity(), std::get<QString>(activities[0].at(QStringLiteral("reference"))));
+
+    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(
+        controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(23), Actions::CHECKOUT)));
+    EXPECT_FALSE(app_state().opening_activity());
 }
 
 TEST_F(HolderTest, EmptyExtrasAreNoExtras)

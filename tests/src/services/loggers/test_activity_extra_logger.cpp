@@ -1,7 +1,9 @@
 #include "src/services/loggers/activity_extra_logger.h"
 
 #include "src/errors/errors.h"
+#include "src/services/loggers/opening_activity.h"
 #include "tests/src/services/loggers/logger_test_support.h"
+#include "ui/app_state.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,99 @@ TEST_F(ActivityExtraLoggerTest, UpdateOfMalformedExtrasFailsAndWritesNothing)
         c.expect([&] { ActivityExtraLogger::update_extra_activity(activity, c.new_entry); });
         EXPECT_EQ(metadata_of(activity), DbValue(c.stored));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ActivityExtraLoggerTest, MergeWritesWhatItIsGivenWhenTheActivityHasNoExtras)
+{
+    EXPECT_TRUE(
+        ActivityExtraLogger::merge_extras(QStringLiteral("single"), entry(QStringLiteral("customerRating"), "4")));
+    EXPECT_EQ(metadata_of(QStringLiteral("single")),
+        DbValue(QStringLiteral(R"({"extra_field": "customerRating", "value": "4"})")));
+
+    EXPECT_TRUE(ActivityExtraLogger::merge_extras(QStringLiteral("list"),
+        JsonValue::Array { entry(QStringLiteral("mileage"), 1200), entry(QStringLiteral("repair_order"), "validé") }));
+    EXPECT_EQ(metadata_of(QStringLiteral("list")),
+        DbValue(QStringLiteral(
+            R"([{"extra_field": "mileage", "value": 1200}, {"extra_field": "repair_order", "value": "validé"}])")));
+}
+
+TEST_F(ActivityExtraLoggerTest, MergeKeepsWhatTheActivityHolds)
+{
+    const QString journey
+        = QStringLiteral(R"([{"extra_field": "mileage", "value": 1200}, {"extra_field": "fuel", "value": 50}])");
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        JsonValue metadata;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        { "a rating after the journey's answers", journey, entry(QStringLiteral("customerRating"), "4"),
+            QStringLiteral(R"([{"extra_field": "mileage", "value": 1200}, {"extra_field": "fuel", "value": 50}, )"
+                           R"({"extra_field": "customerRating", "value": "4"}])") },
+        { "the same answers again change nothing", journey,
+            JsonValue::Array { entry(QStringLiteral("mileage"), 1200), entry(QStringLiteral("fuel"), 50) }, journey },
+        { "an answer given again replaces its value in place", journey,
+            JsonValue::Array { entry(QStringLiteral("fuel"), 75), entry(QStringLiteral("terms"), "validées") },
+            QStringLiteral(R"([{"extra_field": "mileage", "value": 1200}, {"extra_field": "fuel", "value": 75}, )"
+                           R"({"extra_field": "terms", "value": "validées"}])") },
+        { "a stored single entry counts as a list of one",
+            QStringLiteral(R"({"extra_field": "customerRating", "value": "4"})"),
+            entry(QStringLiteral("customerRating"), "5"),
+            QStringLiteral(R"([{"extra_field": "customerRating", "value": "5"}])") },
+        { "an empty column", QString(), entry(QStringLiteral("customerRating"), "2"),
+            QStringLiteral(R"([{"extra_field": "customerRating", "value": "2"}])") },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString activity = QStringLiteral("k%1").arg(++index);
+        insert_extra_row(activity, c.stored);
+        EXPECT_TRUE(ActivityExtraLogger::merge_extras(activity, c.metadata));
+        EXPECT_EQ(metadata_of(activity), DbValue(c.expected));
+    }
+}
+
+TEST_F(ActivityExtraLoggerTest, MergeThatCannotBeDoneWritesNothing)
+{
+    const QString stored = QStringLiteral(R"([{"extra_field": "a", "value": 1}])");
+    insert_extra_row(QStringLiteral("m"), stored);
+    expect_error<kelta::TypeError>([] { ActivityExtraLogger::merge_extras(QStringLiteral("m"), JsonValue(3)); },
+        QStringLiteral("Activity extras are an entry or a list of entries."));
+    expect_error<kelta::TypeError>(
+        [] {
+            ActivityExtraLogger::merge_extras(QStringLiteral("m"),
+                JsonValue::Array { entry(QStringLiteral("b"), 2), JsonValue(QStringLiteral("x")) });
+        },
+        QStringLiteral("An activity extra is not an object."));
+    EXPECT_EQ(metadata_of(QStringLiteral("m")), DbValue(stored));
+
+    insert_extra_row(QStringLiteral("bad"), QStringLiteral("{not json"));
+    expect_error<kelta::ValueError>(
+        [] { ActivityExtraLogger::merge_extras(QStringLiteral("bad"), entry(QStringLiteral("b"), 2)); },
+        QStringLiteral("The stored activity extras are not valid JSON."));
+    EXPECT_EQ(metadata_of(QStringLiteral("bad")), DbValue(QStringLiteral("{not json")));
+}
+
+TEST_F(ActivityExtraLoggerTest, OpeningExtrasGoToTheOpeningsActivityNotToTheNewest)
+{
+    kelta::AppState state;
+    EXPECT_FALSE(kelta::add_extras_to_opening_activity(state, entry(QStringLiteral("customerRating"), "3")));
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 0);
+
+    insert_activity_row(QStringLiteral("this-opening"));
+    insert_activity_row(QStringLiteral("someone-else"));
+    state.set_opening_activity(QStringLiteral("this-opening"));
+    EXPECT_TRUE(kelta::add_extras_to_opening_activity(state, entry(QStringLiteral("customerRating"), "3")));
+    EXPECT_EQ(metadata_of(QStringLiteral("this-opening")),
+        DbValue(QStringLiteral(R"({"extra_field": "customerRating", "value": "3"})")));
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
 }
 
 } // namespace

@@ -388,6 +388,23 @@ TEST_F(ActivityLoggerTest, ServicePilotUsesTheNewestBookingActivity)
     EXPECT_EQ(extra_rows[0].at(QStringLiteral("activity")), DbValue(QStringLiteral("svc")));
 }
 
+TEST_F(ActivityLoggerTest, SuccessAnswersTheBookingActivityOfTheOpening)
+{
+    const Booking booking = insert_booking_in_cell();
+    const BookingActivity written = ActivityLogger().log_success_activity(
+        CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), booking);
+    EXPECT_EQ(written, last_booking_activity());
+    ASSERT_TRUE(written.reference.has_value());
+
+    // Written by the locker service: its row is the one.
+    set_env("STOVANE_LOCKER_PILOT", QByteArray("1"));
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, lockersystem, cellnumber) "
+                                "VALUES ('svc', 1, 3)"));
+    const BookingActivity by_service
+        = ActivityLogger().log_success_activity(CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell());
+    EXPECT_EQ(by_service.reference, QStringLiteral("svc"));
+}
+
 TEST_F(ActivityLoggerTest, ServicePilotWithoutBookingActivityFailsAfterStoringTheAttempt)
 {
     set_env("STOVANE_LOCKER_PILOT", QByteArray("1"));
