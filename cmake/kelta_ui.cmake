@@ -19,10 +19,16 @@ add_library(kelta_ui STATIC
 
     ui/shared_components/btn_language.h
     ui/shared_components/btn_language.cpp
+    ui/shared_components/base_terms_and_conditions.h
+    ui/shared_components/base_terms_and_conditions.cpp
+    ui/shared_components/customer_review.h
+    ui/shared_components/customer_review.cpp
     ui/shared_components/header.h
     ui/shared_components/header.cpp
     ui/shared_components/help_button.h
     ui/shared_components/help_button.cpp
+    ui/shared_components/jauge.h
+    ui/shared_components/jauge.cpp
     ui/shared_components/qr_code_worker.h
     ui/shared_components/qr_code_worker.cpp
     ui/shared_components/rfid_worker.h
@@ -38,6 +44,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/virtual_keyboard.cpp
     ui/shared_components/virtual_keyboard_form.h
     ui/shared_components/virtual_keyboard_form.cpp
+    ui/shared_components/vantrel/header.h
+    ui/shared_components/vantrel/header.cpp
 
     ui/page_templates/lockers.h
     ui/page_templates/lockers.cpp

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/page.h"
+
+#include <QString>
+
+#include <memory>
+
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QTextBrowser;
+
+namespace kelta
+{
+
+class Header;
+class Translator;
+
+// The base of the pages on which a user reads a terms-and-conditions text and accepts it: the page header, the
+// edition's HTML terms in the current language (TRANSLATIONS_DIR/<assets>/<section>/<FR|GB-UKM|ES>.html, the
+// French file as fallback) scrolled by finger, and one accept button. A derived page names its translation
+// section and, as a rule, replaces catch_action.
+class BaseTermsAndConditions : public Page
+{
+    Q_OBJECT
+
+public:
+    BaseTermsAndConditions(PageArgs args, PageServices services, QString translator_name);
+    ~BaseTermsAndConditions() override;
+
+    // Takes the translator, loads the text and builds the widgets. Throws KeyError naming a missing theme key.
+    void build() override;
+    // Loads the text again and sets every text in the current language.
+    void refresh_ui() override;
+
+    // Stores the HTML of the current language in terms_and_conditions; never fails (the failures are logged and
+    // end in the French text or an error paragraph).
+    void getTermsAndConditionsContent();
+    // The accept button's action: records the acceptance as an activity extra and goes to the first next page.
+    virtual void catch_action();
+
+    const QString company;
+    const QString translator_name;
+    std::shared_ptr<Translator> translator;
+    QString terms_and_conditions;
+
+    Header* header = nullptr;
+    QFrame* content_container = nullptr;
+    QTextBrowser* terms_browser = nullptr;
+    QHBoxLayout* choice_buttons_layout = nullptr;
+    QPushButton* accept_button = nullptr;
+
+protected:
+    void init_ui();
+
+private:
+    void accept_pressed();
+};
+
+} // namespace kelta

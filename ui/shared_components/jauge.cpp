@@ -1,0 +1,142 @@
+#include "ui/shared_components/jauge.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace kelta
+{
+
+namespace
+{
+
+constexpr int BAR_HEIGHT = 90;
+constexpr int BUTTON_HEIGHT = 90;
+constexpr int ANIMATION_MS = 600;
+
+struct Preset
+{
+    const char* label;
+    int value;
+};
+
+constexpr Preset PRESETS[] {
+    { "Réserve", 15 },
+    { "25%", 25 },
+    { "50%", 50 },
+    { "75%", 75 },
+    { "100%", 100 },
+};
+
+using Declarations = std::initializer_list<std::pair<const char*, QString>>;
+
+// One rule, each declaration on a line of its own.
+QString rule(const char* selector, Declarations declarations)
+{
+    QString text = QString::fromLatin1(selector) + QStringLiteral(" {\n");
+    for (const auto& [property, value] : declarations) {
+        text += QStringLiteral("    ") + QString::fromLatin1(property) + QStringLiteral(": ") + value
+            + QStringLiteral(";\n");
+    }
+    return text + QStringLiteral("}\n");
+}
+
+QString text_of(const ThemeValue& table, const char* key)
+{
+    return to_text(table[QString::fromLatin1(key)]);
+}
+
+} // namespace
+
+QString PROGRESS_BAR_STYLE(const ThemeValue& theme)
+{
+    return rule("QProgressBar",
+               {
+                   { "border", text_of(theme, "border") },
+                   { "border-radius", QStringLiteral("5px") },
+                   { "text-align", QStringLiteral("center") },
+                   { "color", text_of(theme, "color") },
+                   { "font-weight", QStringLiteral("700") },
+                   { "font-size", QStringLiteral("28pt") },
+               })
+        + rule("QProgressBar::chunk", { { "background-color", text_of(theme, "background") } });
+}
+
+QString BUTTON_STYLE(const ThemeValue& theme)
+{
+    const ThemeValue& hover = theme[QStringLiteral("hover")];
+    const ThemeValue& pressed = theme[QStringLiteral("pressed")];
+    return rule("QPushButton",
+               {
+                   { "background", text_of(theme, "background") },
+                   { "border-radius", QStringLiteral("5px") },
+                   { "border", text_of(theme, "border") },
+                   { "color", text_of(theme, "color") },
+                   { "font-weight", QStringLiteral("bold") },
+               })
+        + rule("QPushButton:hover",
+            {
+                { "background", text_of(hover, "background") },
+                { "border", text_of(hover, "border") },
+                { "color", text_of(hover, "color") },
+            })
+        + rule("QPushButton:pressed",
+            {
+                { "background", text_of(pressed, "background") },
+                { "border", text_of(pressed, "border") },
+                { "color", text_of(pressed, "color") },
+            });
+}
+
+Jauge::Jauge(const ThemeValue& theme)
+    : theme(theme)
+{
+    setGeometry(100, 100, 400, 200);
+    auto* layout = new QVBoxLayout();
+
+    progress_bar = new QProgressBar();
+    progress_bar->setOrientation(Qt::Horizontal);
+    progress_bar->setValue(0);
+    progress_bar->setMinimum(0);
+    progress_bar->setMaximum(100);
+    progress_bar->setFixedHeight(BAR_HEIGHT);
+    progress_bar->setStyleSheet(PROGRESS_BAR_STYLE(theme[QStringLiteral("progress_bar")]));
+    layout->addWidget(progress_bar);
+
+    auto* presets = new QHBoxLayout();
+    for (const Preset& preset : PRESETS) {
+        auto* button = new QPushButton(QString::fromUtf8(preset.label));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(BUTTON_HEIGHT);
+        button->setStyleSheet(BUTTON_STYLE(theme[QStringLiteral("button")]));
+        const int value = preset.value;
+        connect(button, &QPushButton::clicked, this, [this, value] { animate_progress(value); });
+        presets->addWidget(button);
+    }
+    layout->addLayout(presets);
+    setLayout(layout);
+}
+
+Jauge::~Jauge() = default;
+
+void Jauge::animate_progress(int target_value)
+{
+    // The one held before stops where it stands; the new one starts from there.
+    auto next = std::make_unique<QPropertyAnimation>(progress_bar, QByteArrayLiteral("value"));
+    if (animation) {
+        animation->stop();
+    }
+    animation = std::move(next);
+    animation->setDuration(ANIMATION_MS);
+    animation->setStartValue(progress_bar->value());
+    animation->setEndValue(target_value);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->start();
+}
+
+} // namespace kelta
