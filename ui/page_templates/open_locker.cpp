@@ -1,7 +1,8 @@
 #include "ui/page_templates/open_locker.h"
 
 #include "src/config/settings.h"
-#include "src/services/loggers/activity_extra_logger.h"
+#include "log/logger.h"
+#include "src/services/loggers/opening_activity.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
@@ -24,6 +25,11 @@ namespace
 {
 
 const QString END = QStringLiteral("End");
+
+const log::Logger& logger()
+{
+    return log::get_logger(QStringLiteral("pages_open_locker"));
+}
 
 QString CONTAINER_STYLE(const ThemeValue& section)
 {
@@ -145,7 +151,11 @@ void Open_locker::record_pending_extras()
     if (pending.empty()) {
         return;
     }
-    ActivityExtraLogger::add_extra_to_last_activity(JsonValue(pending));
+    // On the activity this opening wrote: the newest of the table may be another kiosk user's.
+    if (!add_extras_to_opening_activity(app_state(), JsonValue(pending))) {
+        KLOG_WARNING(logger(), "Aucune ouverture connue : extras non enregistrés");
+        return;
+    }
     // Recorded once: a second showing (help and back) finds nothing pending.
     app_state().set_booking_activities_extras({});
 }

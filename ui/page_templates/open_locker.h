@@ -37,11 +37,12 @@ public:
     // Reads SCREEN_RES (ValueError for a value that is no whole number), then init_ui().
     void build() override;
     // Texts, then the pending extras, then the holder's data cleared. An error of the extras' write reaches the
-    // caller with the texts already set and the holder's data kept.
+    // caller with the texts already set, the holder's data kept and the extras still pending.
     void refresh_ui() override;
 
     virtual void init_ui();
-    // Records the pending extras on this opening's booking activity and empties the list; nothing without extras.
+    // Records the pending extras on the booking activity of this visit's opening and empties the list; nothing
+    // without extras. Without a known opening nothing is recorded and the extras stay pending.
     virtual void record_pending_extras();
     // A fresh identification result with three empty lists; the locker list lays its grid out again.
     void clear_uid_datas();

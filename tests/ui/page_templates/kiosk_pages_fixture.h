@@ -82,6 +82,7 @@ public:
         app_state().set_language(QStringLiteral("en"));
         app_state().set_action(QStringLiteral("checkout"));
         app_state().set_booking_activities_extras({});
+        app_state().set_opening_activity(std::nullopt);
         app_state().set_uid_datas({});
         database().execute(QStringLiteral(
             "INSERT INTO tarnelbkg_badge (rfid, lockersystem, `user`, expiration) VALUES ('04A1B2C3', 1, 42, NULL)"));

@@ -188,12 +188,15 @@ TEST_F(OpenLockerTest, WithoutPendingExtrasNothingIsRecorded)
     EXPECT_TRUE(extras_rows().empty());
 }
 
-TEST_F(OpenLockerTest, PendingExtrasAreRecordedOnceOnTheOpeningsActivity)
+TEST_F(OpenLockerTest, PendingExtrasAreRecordedOnceOnThisOpeningsActivity)
 {
     open_cell_from_the_list();
     manager->navigate_to(QStringLiteral("Home"));
     ASSERT_EQ(activities().size(), 1u);
     const QString this_opening = std::get<0>(activities()[0]);
+    // Another opening is recorded meanwhile: the newest row of the table is not this visit's.
+    database().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, lockersystem, cellnumber, "
+                                      "eventname) VALUES ('another-kiosk-user', 2, 4, 'dropoff')"));
 
     // Answers collected after the opening, then the page again.
     app_state().set_booking_activities_extras(extras_of({ { "mileage", "1200Km" }, { "repair_order", "validé" } }));
@@ -209,8 +212,20 @@ TEST_F(OpenLockerTest, PendingExtrasAreRecordedOnceOnTheOpeningsActivity)
     manager->navigate_to(QStringLiteral("Help"));
     manager->navigate_to(QStringLiteral("Open_locker"));
     EXPECT_EQ(extras_rows().size(), 1u);
+    EXPECT_EQ(extras_rows()[0].second.count(QStringLiteral("mileage")), 1);
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     EXPECT_TRUE(lines_of(QStringLiteral("Page_Manager")).filter(QStringLiteral("ERROR")).isEmpty());
+}
+
+TEST_F(OpenLockerTest, WithoutAKnownOpeningTheExtrasStayPending)
+{
+    build();
+    app_state().set_booking_activities_extras(extras_of({ { "mileage", "1200Km" } }));
+    show_page();
+    EXPECT_TRUE(extras_rows().empty());
+    EXPECT_EQ(app_state().booking_activities_extras().size(), 1u);
+    EXPECT_EQ(lines_of(QStringLiteral("pages_open_locker")),
+        QStringList { QStringLiteral("WARNING - Aucune ouverture connue : extras non enregistrés") });
 }
 
 TEST_F(OpenLockerTest, FailedRecordingIsLoggedAndThePageShown)
@@ -219,7 +234,7 @@ TEST_F(OpenLockerTest, FailedRecordingIsLoggedAndThePageShown)
     manager->navigate_to(QStringLiteral("Home"));
     const QString this_opening = std::get<0>(activities()[0]);
     database().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES (?, "
-                                      "'[]')"),
+                                      "'not json')"),
         { this_opening });
     app_state().set_uid_datas(holder_result());
     app_state().set_booking_activities_extras(extras_of({ { "mileage", "1200Km" } }));
@@ -231,7 +246,7 @@ TEST_F(OpenLockerTest, FailedRecordingIsLoggedAndThePageShown)
     EXPECT_EQ(extras_rows().size(), 1u);
     EXPECT_TRUE(lines_of(QStringLiteral("Page_Manager"))
                     .contains(QStringLiteral("ERROR - Erreur lors du rafraîchissement de l'interface de la page "
-                                             "'Open_locker': ")));
+                                             "'Open_locker': The stored activity extras are not valid JSON.")));
     // The texts are set; the holder's data and the extras stay for the next showing.
     EXPECT_EQ(open_locker().instruction->text(),
         QStringLiteral("The locker is open. Close the door when you have finished."));
