@@ -195,30 +195,27 @@ VirtualKeyboardForm::VirtualKeyboardForm(QWidget* target_widget, const ThemeValu
     init_ui();
 }
 
-const ThemeValue* VirtualKeyboardForm::form_entry() const
+const ThemeValue* VirtualKeyboardForm::global_entry(const QString& key) const
 {
     if (!theme || !theme->is_map() || theme->map().empty() || !theme->contains(QStringLiteral("global"))) {
         return nullptr;
     }
     const ThemeValue& global = (*theme)["global"];
-    if (!global.is_map() || !global.contains(QStringLiteral("virtual_keyboard_form"))) {
+    if (!global.is_map() || !global.contains(key)) {
         return nullptr;
     }
-    const ThemeValue& entry = global["virtual_keyboard_form"];
+    const ThemeValue& entry = global[key];
     return entry.is_map() ? &entry : nullptr;
+}
+
+const ThemeValue* VirtualKeyboardForm::form_entry() const
+{
+    return global_entry(QStringLiteral("virtual_keyboard_form"));
 }
 
 const ThemeValue* VirtualKeyboardForm::keyboard_entry() const
 {
-    if (!theme || !theme->is_map() || theme->map().empty() || !theme->contains(QStringLiteral("global"))) {
-        return nullptr;
-    }
-    const ThemeValue& global = (*theme)["global"];
-    if (!global.is_map() || !global.contains(QStringLiteral("virtual_keyboard"))) {
-        return nullptr;
-    }
-    const ThemeValue& entry = global["virtual_keyboard"];
-    return entry.is_map() ? &entry : nullptr;
+    return global_entry(QStringLiteral("virtual_keyboard"));
 }
 
 bool VirtualKeyboardForm::_detect_keyboard_layout() const

@@ -100,7 +100,11 @@ private:
     void init_ui();
     // The themed style of one kind of button (`buttons` → kind of the dialog's own entry).
     QString themed_button_style(const QString& kind) const;
+    // The map under `key` in the theme's global section; null when the theme, the section or the map is missing.
+    const ThemeValue* global_entry(const QString& key) const;
+    // global → virtual_keyboard_form, the dialog's own entry.
     const ThemeValue* form_entry() const;
+    // global → virtual_keyboard, the embedded keyboard's entry.
     const ThemeValue* keyboard_entry() const;
     QPushButton* make_key(const QString& label, const QString& style, const QSize& size);
 
