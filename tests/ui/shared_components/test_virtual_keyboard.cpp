@@ -224,8 +224,8 @@ TEST_F(VirtualKeyboardTest, ManyRebuildsLeaveOneSetOfKeys)
 }
 
 // A page may rebuild the keys from inside a key's own click (through the field's textChanged): the key being
-// clicked must outlive its click, and go once the event loop deletes it. Under AddressSanitizer, a key deleted
-// at once would also fail in Qt's code that finishes the click.
+// clicked must outlive its click, and go once the event loop deletes it. Qt's own button code guards itself
+// against such a deletion, so a sanitizer alone would not see it: the test watches the key itself.
 TEST_F(VirtualKeyboardTest, RebuildFromInsideAKeyClick)
 {
     build();
