@@ -47,10 +47,24 @@ add_library(kelta_ui STATIC
     ui/shared_components/vantrel/header.h
     ui/shared_components/vantrel/header.cpp
 
+    ui/page_templates/algo_identification.h
+    ui/page_templates/algo_identification.cpp
+    ui/page_templates/algo_validation.h
+    ui/page_templates/algo_validation.cpp
+    ui/page_templates/code_basic_validation.h
+    ui/page_templates/code_basic_validation.cpp
+    ui/page_templates/code_entry_page.h
+    ui/page_templates/code_entry_page.cpp
+    ui/page_templates/code_page.h
+    ui/page_templates/code_page.cpp
     ui/page_templates/lockers.h
     ui/page_templates/lockers.cpp
     ui/page_templates/open_locker.h
     ui/page_templates/open_locker.cpp
+    ui/page_templates/personal_code_validation.h
+    ui/page_templates/personal_code_validation.cpp
+    ui/page_templates/slot_edge.h
+    ui/page_templates/slot_edge.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp

@@ -1,7 +1,11 @@
 #include "ui/journey_tables/journey_tables.h"
 
+#include "ui/page_templates/algo_identification.h"
+#include "ui/page_templates/algo_validation.h"
+#include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/lockers.h"
 #include "ui/page_templates/open_locker.h"
+#include "ui/page_templates/personal_code_validation.h"
 
 namespace kelta
 {
@@ -9,6 +13,10 @@ namespace kelta
 // The template pages; every other journey falls back on this table.
 void register_default_pages(PageRegistry& registry)
 {
+    _register(registry, QStringLiteral("default"), page_class<Code_basic_validation>());
+    _register(registry, QStringLiteral("default"), page_class<Personal_code_validation>());
+    _register(registry, QStringLiteral("default"), page_class<Algo_identification>());
+    _register(registry, QStringLiteral("default"), page_class<Algo_validation>());
     _register(registry, QStringLiteral("default"), page_class<Lockers>());
     _register(registry, QStringLiteral("default"), page_class<Open_locker>());
 }
