@@ -357,6 +357,7 @@ bool is_logging_set_up()
     return shared().set_up;
 }
 
+// Declared for the tests alone, in tests/support/logging_reset.h.
 void reset_logging_for_tests()
 {
     Shared& s = shared();

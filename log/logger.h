@@ -85,10 +85,6 @@ struct SetupOptions
 void setup_logging(const SetupOptions& options = {});
 bool is_logging_set_up();
 
-// Tests only: closes the outputs and returns to the state before the set-up, so that a test can
-// set up again (in a directory of its own). Named loggers and their levels stay.
-void reset_logging_for_tests();
-
 // Writes the system information block through the logger "SystemInfo".
 void log_system_info();
 

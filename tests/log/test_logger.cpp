@@ -3,6 +3,8 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "tests/log/log_lines.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/logging_reset.h"
 
 #include <QDir>
 #include <QFile>
@@ -394,12 +396,7 @@ TEST_F(LoggingTest, SetUpFailuresName)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         qputenv("LOG_PATH", QFile::encodeName(row.log_path));
-        try {
-            kelta::log::setup_logging(m_options);
-            ADD_FAILURE() << "no error";
-        } catch (const kelta::EnvironmentError& e) {
-            EXPECT_EQ(e.message(), row.message);
-        }
+        kelta::test::expect_error<kelta::EnvironmentError>([&] { kelta::log::setup_logging(m_options); }, row.message);
         EXPECT_FALSE(kelta::log::is_logging_set_up());
     }
     EXPECT_TRUE(console_lines().isEmpty());

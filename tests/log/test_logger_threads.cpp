@@ -1,6 +1,7 @@
 #include "log/logger.h"
 
 #include "tests/log/log_lines.h"
+#include "tests/support/logging_reset.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 // The program's logging set up in a directory of its own, its console output caught in a file and read back.
 
 #include "log/logger.h"
+#include "tests/support/logging_reset.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -120,6 +121,14 @@ public:
         const QByteArray data = read_from(m_read);
         m_read = std::ftell(m_console);
         return log_records(QString::fromUtf8(data));
+    }
+
+    // The records of one logger written since the last take, "NAME - LEVEL - message"; the other loggers'
+    // records of that stretch are passed over.
+    QStringList take(const QString& logger)
+    {
+        return take().filter(QRegularExpression(
+            QStringLiteral("^%1 - ").arg(QRegularExpression::escape(logger)), QRegularExpression::NoPatternOption));
     }
 
 private:

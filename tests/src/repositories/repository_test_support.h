@@ -7,6 +7,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "src/utils/date_time.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
@@ -144,19 +145,5 @@ protected:
     // Makes the program's database one that does not exist, so that every connection is refused.
     void make_database_unreachable() { use_test_server(db().server(), QStringLiteral("kelta_no_such_database")); }
 };
-
-// Runs `call` and expects it to throw exactly the kind E with the message.
-template <typename E, typename Call> void expect_error(Call&& call, const QString& message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "nothing was thrown; expected: " << message.toStdString();
-    } catch (const E& e) {
-        EXPECT_EQ(typeid(e), typeid(E)) << "thrown kind: " << typeid(e).name();
-        EXPECT_EQ(e.message(), message);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "another error: " << typeid(e).name() << ": " << e.what();
-    }
-}
 
 } // namespace kelta::test
