@@ -22,3 +22,6 @@ render logo.svg "$img/default/logo/logo.png"
 render sav.svg "$img/default/sav.png"
 render header_bg.svg "$img/default/header_bg.png"
 render casier.svg "$img/default/casier.png"
+# The home page's backgrounds, one per screen class (the page manager picks one by the window's size).
+render background_1280x800.svg "$img/default/background_1280x800.png"
+render background_1024x600.svg "$img/default/background_1024x600.png"
