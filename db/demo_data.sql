@@ -15,7 +15,7 @@
 
 INSERT INTO `tarnelbkg_lockersystem` (`tablekey`, `reference`, `systemname`, `locker_port`, `locker_ip`, `screen_width`,
     `screen_height`, `cypher_key`)
-VALUES (1, 'DEMO-01', 'Kiosque de démonstration', 8089, '127.0.0.1', 1280, 800, 48879);
+VALUES (1, 'DEMO-01', 'Borne démo', 8089, '127.0.0.1', 1280, 800, 48879);
 
 -- Cells 1 to 12; a cell's tablekey is its number. Cells that hold a booking are BOOKED, the others AVAILABLE.
 INSERT INTO `tarnelbkg_lockercell` (`tablekey`, `lockersystem`, `cellnumber`, `state`, `bookingid`, `inside`,

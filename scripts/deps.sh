@@ -11,6 +11,7 @@ PACKAGES=(
     mariadb-server-core mariadb-client-core
     pcscd vsmartcard-vpcd
     fonts-dejavu-core procps
+    xvfb xdotool matchbox-window-manager
     clang-format lld ccache
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs the kiosk on this machine: installs what is missing, builds a release, starts a
-# local MariaDB with the kiosk's schema and demo data and a locker-service simulator on 127.0.0.1,
-# then starts the program. Settings already in the environment win (COMPANY, ENV, ...).
+# local MariaDB with the kiosk's schema and demo data (db/demo_data.sql) and a locker-service simulator
+# on 127.0.0.1, then starts the program: in a 1280x800 window with ENV=dev (the default here), full
+# screen otherwise. Settings already in the environment win (COMPANY, ENV, SCREEN_RES, ...).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,6 +40,9 @@ export LOCKERS_URL=${LOCKERS_URL:-http://127.0.0.1:$sim_port/open}
 export STOVANE_LOCKER_PILOT_URL=${STOVANE_LOCKER_PILOT_URL:-http://127.0.0.1:$sim_port}
 export STOVANE_WORKER_URL=${STOVANE_WORKER_URL:-http://127.0.0.1:$sim_port}
 export IDLE_TIME=${IDLE_TIME:-60}
+export SCREEN_RES=${SCREEN_RES:-1280}
+export SCREEN_LOCK_TIMER=${SCREEN_LOCK_TIMER:-60}
+export MIN_CODE_LENGTH=${MIN_CODE_LENGTH:-6}
 export LANGUAGES=${LANGUAGES:-fr,Français;en,English}
 # The journey files of the source tree, as an install puts them in the journey directory.
 export KELTA_JOURNEYS_DIR=${KELTA_JOURNEYS_DIR:-$root/journeys}
