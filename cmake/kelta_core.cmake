@@ -14,8 +14,6 @@ add_library(kelta_core STATIC
     src/config/db_value.h
     src/config/dotenv.h
     src/config/dotenv.cpp
-    src/config/idle_time.h
-    src/config/idle_time.cpp
     src/config/paths.h
     src/config/paths.cpp
     src/config/setting_file.h

@@ -16,6 +16,8 @@ add_library(kelta_ui STATIC
     ui/page_manager.cpp
     ui/page_registry.h
     ui/page_registry.cpp
+    ui/startup.h
+    ui/startup.cpp
 
     ui/shared_components/btn_language.h
     ui/shared_components/btn_language.cpp

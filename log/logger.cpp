@@ -2,6 +2,7 @@
 
 #include "log/rotating_file.h"
 #include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/errors/os_error.h"
 #include "src/utils/clock.h"
 
@@ -170,11 +171,6 @@ void last_resort(const Record& record)
     std::fflush(stderr);
 }
 
-QString setting(const char* name, const QString& fallback)
-{
-    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : fallback;
-}
-
 struct DirectoryError
 {
     int error_number;
@@ -322,8 +318,9 @@ void setup_logging(const SetupOptions& options)
             return;
         }
         dotenv::load_system_dotenv(options.system_env_file);
-        dev = setting("ENV", QStringLiteral("production")) == QLatin1String("dev");
-        const QString log_path = setting("LOG_PATH", QString::fromLatin1(dev ? DEV_LOG_PATH : PRODUCTION_LOG_PATH));
+        dev = settings::is_dev_mode();
+        const QString log_path
+            = settings::value_or("LOG_PATH", QString::fromLatin1(dev ? DEV_LOG_PATH : PRODUCTION_LOG_PATH));
         const QDir dir(create_log_directory(log_path, options.console));
 
         const Level main_level = dev ? Level::Debug : Level::Info;
@@ -375,7 +372,7 @@ void log_system_info()
 #else
     const char* compiler = "GCC " __VERSION__;
 #endif
-    const auto variable = [](const char* name) { return setting(name, QStringLiteral("NON_DÉFINI")); };
+    const auto variable = [](const char* name) { return settings::value_or(name, QStringLiteral("NON_DÉFINI")); };
     KLOG_INFO(logger, "=== INFORMATIONS SYSTÈME ===");
     KLOG_INFO(logger, "Version: Qt %s (%s, %s) [%s]", QT_VERSION_STR, __DATE__, __TIME__, compiler);
     KLOG_INFO(logger, "Plateforme: linux");

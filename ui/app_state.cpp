@@ -1,6 +1,7 @@
 #include "ui/app_state.h"
 
 #include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 
@@ -100,14 +101,11 @@ std::vector<QStringList> parse_languages(const QString& languages_str)
 
 std::unique_ptr<AppState> build_app_state()
 {
-    std::optional<QString> action;
-    if (qEnvironmentVariableIsSet("DEFAULT_ACTION")) {
-        action = qEnvironmentVariable("DEFAULT_ACTION");
-    }
-    start_default_action() = action;
+    start_default_action() = settings::value("DEFAULT_ACTION");
+    // The default .env search, once for the whole run: after DEFAULT_ACTION as written, before any thread starts.
     dotenv::load_default_dotenv();
 
-    const QString languages = qEnvironmentVariable("LANGUAGES");
+    const QString languages = settings::value_or("LANGUAGES", QString());
     const std::vector<QStringList> parsed = parse_languages(languages);
     if (parsed.empty()) {
         throw EnvironmentError(QStringLiteral("LANGUAGES ne définit aucune langue : %1").arg(repr(languages)));

@@ -1,6 +1,7 @@
 #include "ui/code_manager.h"
 
 #include "log/logger.h"
+#include "src/config/settings.h"
 #include "src/errors/security_errors.h"
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 #include "src/utils/secret_mask.h"
@@ -21,11 +22,6 @@ namespace
 const log::Logger& logger()
 {
     return log::get_logger(QStringLiteral("CodeManager"));
-}
-
-bool setting_is_one(const char* name)
-{
-    return qEnvironmentVariable(name) == QStringLiteral("1");
 }
 
 // A page name as the lines write it: "None" when no page is active.
@@ -120,8 +116,8 @@ CodeManager::CodeManager(Worker* qr_worker, RFIDQtService* rfid_service)
     : QObject(nullptr)
     , m_qr_worker(qr_worker)
     , m_rfid_service(rfid_service)
-    , m_qrcode_enabled(setting_is_one("QRCODE"))
-    , m_rfid_enabled(setting_is_one("RFID"))
+    , m_qrcode_enabled(settings::switch_on("QRCODE"))
+    , m_rfid_enabled(settings::switch_on("RFID"))
 {
     KLOG_INFO(logger(), "CodeManager initialisé (QR: %s, RFID: %s)", m_qrcode_enabled, m_rfid_enabled);
 }
@@ -429,7 +425,7 @@ void CodeManager::open_chosen_cell(const QString& first_line, const QString& ide
 
 void create_rfid_service()
 {
-    if (!single_rfid_service() && setting_is_one("RFID")) {
+    if (!single_rfid_service() && settings::switch_on("RFID")) {
         single_rfid_service() = std::make_unique<RFIDQtService>();
     }
 }

@@ -1,7 +1,7 @@
 #include "ui/custom_application.h"
 
 #include "log/logger.h"
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/number_parse.h"
 #include "src/utils/text_form.h"
@@ -23,15 +23,15 @@ const log::Logger& logger()
 
 qint64 read_idle_time_ms()
 {
-    if (!qEnvironmentVariableIsSet("IDLE_TIME")) {
+    const std::optional<QString> value = settings::value("IDLE_TIME");
+    if (!value) {
         throw EnvironmentError(QStringLiteral("La variable d'environnement 'IDLE_TIME' n'est pas définie."));
     }
-    const QString value = qEnvironmentVariable("IDLE_TIME");
-    const std::optional<qint64> seconds = parse_int(value);
+    const std::optional<qint64> seconds = parse_int(*value);
     if (!seconds) {
-        throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") + repr(value));
+        throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") + repr(*value));
     }
-    return *seconds * 1000;
+    return settings::checked_idle_time(*seconds, *value) * 1000;
 }
 
 } // namespace
@@ -39,7 +39,6 @@ qint64 read_idle_time_ms()
 CustomApplication::CustomApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    dotenv::load_default_dotenv();
     m_idle_manager = std::make_unique<IdleManager>(read_idle_time_ms());
     activity_detected();
 }

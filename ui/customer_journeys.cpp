@@ -1,6 +1,7 @@
 #include "ui/customer_journeys.h"
 
 #include "log/logger.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 #include "ui/json_file.h"
@@ -209,8 +210,7 @@ JourneyDefinition JourneyDefinition::from_json(const nlohmann::ordered_json& jso
 
 QString read_journeys_dir()
 {
-    const QString value = qEnvironmentVariableIsSet("KELTA_JOURNEYS_DIR") ? qEnvironmentVariable("KELTA_JOURNEYS_DIR")
-                                                                          : QStringLiteral("/etc/ihm-kelta/journeys");
+    const QString value = settings::required("KELTA_JOURNEYS_DIR");
     return resolve_links(QDir::cleanPath(QDir::current().absoluteFilePath(value)));
 }
 

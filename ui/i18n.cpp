@@ -3,6 +3,7 @@
 #include "customer_profiles_config.h"
 #include "log/logger.h"
 #include "src/config/paths.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "ui/json_file.h"
 #include "src/utils/text_form.h"
@@ -80,7 +81,7 @@ Translator::Translator(QString lang)
 Translator::Translator(QString lang, QString translations_dir, QString src_translations_dir)
     : m_translations_dir(std::move(translations_dir))
     , m_src_translations_dir(std::move(src_translations_dir))
-    , m_translation(customer_profile(qEnvironmentVariable("COMPANY")).TRANSLATION)
+    , m_translation(customer_profile(settings::value_or("COMPANY", QString())).TRANSLATION)
     , m_lang(std::move(lang))
 {
     check_name(m_translation, "translation folder");

@@ -2,7 +2,7 @@
 
 #include "customer_profiles_config.h"
 #include "log/logger.h"
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/utils/text_form.h"
 #include "ui/activity_event_filter.h"
 #include "ui/app_state.h"
@@ -40,13 +40,12 @@ PageManagerSettings PageManagerSettings::read(const PageClass* advertisement)
             QStringLiteral("aucune page Advertisement dans ce programme"));
         KLOG_WARNING(logger(), "La page Advertisement ne sera pas chargée.");
     }
-    dotenv::load_default_dotenv();
-    const CustomerProfile& profile = customer_profile(qEnvironmentVariable("COMPANY"));
+    const CustomerProfile& profile = customer_profile(kelta::settings::value_or("COMPANY", QString()));
     settings.journey = profile.JOURNEY;
     settings.theme_name = profile.THEME;
     settings.assets_name = profile.ASSETS;
-    if (qEnvironmentVariableIsSet("ENV")) {
-        settings.env = qEnvironmentVariable("ENV");
+    if (kelta::settings::is_set("ENV")) {
+        settings.env = kelta::settings::value("ENV");
     }
     return settings;
 }
@@ -192,7 +191,7 @@ void PageManager::init_pages()
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("PageManager.init_pages")));
     }
 
-    if (!qEnvironmentVariable("ADVERTISEMENT_URL").isEmpty()) {
+    if (!settings::value_or("ADVERTISEMENT_URL", QString()).isEmpty()) {
         if (m_settings.advertisement_available) {
             build_advertisement();
         } else {

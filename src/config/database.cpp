@@ -2,6 +2,7 @@
 
 #include "log/logger.h"
 #include "src/config/dotenv.h"
+#include "src/config/settings.h"
 
 #include <QByteArray>
 
@@ -36,7 +37,7 @@ struct DatabaseSettings
 };
 
 std::mutex settings_mutex;
-std::optional<DatabaseSettings> settings;
+std::optional<DatabaseSettings> kept_settings;
 
 const log::Logger& logger()
 {
@@ -44,25 +45,17 @@ const log::Logger& logger()
     return instance;
 }
 
-std::optional<QByteArray> setting(const char* name)
-{
-    if (!qEnvironmentVariableIsSet(name)) {
-        return std::nullopt;
-    }
-    return qgetenv(name);
-}
-
 DatabaseSettings current_settings()
 {
     {
         std::lock_guard lock(settings_mutex);
-        if (settings) {
-            return *settings;
+        if (kept_settings) {
+            return *kept_settings;
         }
     }
     load_database_settings();
     std::lock_guard lock(settings_mutex);
-    return *settings;
+    return *kept_settings;
 }
 
 const char* c_str_or_null(const std::optional<QByteArray>& value)
@@ -516,10 +509,11 @@ void DatabaseConnection::rollback()
 void load_database_settings()
 {
     dotenv::load_program_dir_dotenv();
-    DatabaseSettings read { setting("USERDB"), setting("PASSWORDDB"), setting("HOSTDB"), setting("DATABASE") };
+    DatabaseSettings read { settings::raw("USERDB"), settings::raw("PASSWORDDB"), settings::raw("HOSTDB"),
+        settings::raw("DATABASE") };
     logger();
     std::lock_guard lock(settings_mutex);
-    settings = std::move(read);
+    kept_settings = std::move(read);
 }
 
 DatabaseConnection connect_database()

@@ -1,11 +1,14 @@
 #include "src/config/dotenv.h"
 
+#include "src/config/settings.h"
+#include "src/errors/base_errors.h"
 #include "src/errors/os_error.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -21,6 +24,7 @@ namespace
 
 // setenv and getenv are not safe against each other; every load goes through this lock.
 std::mutex g_load_mutex;
+std::atomic<bool> g_loading_closed { false };
 
 struct ParseFailure
 {
@@ -302,11 +306,7 @@ std::optional<QString> read_file(const QString& path)
 
 std::optional<QString> process_variable(const QString& name)
 {
-    const char* value = std::getenv(name.toUtf8().constData());
-    if (!value) {
-        return std::nullopt;
-    }
-    return QString::fromUtf8(value);
+    return settings::environment_variable(name);
 }
 
 OrderedMap<QString, QString> parse_dotenv(const QString& text, const EnvLookup& lookup)
@@ -316,6 +316,11 @@ OrderedMap<QString, QString> parse_dotenv(const QString& text, const EnvLookup& 
 
 bool load_dotenv(const QString& path)
 {
+    if (g_loading_closed.load()) {
+        throw RuntimeError(QStringLiteral("%1 is loaded after start-up: .env files are loaded once, before any thread "
+                                          "starts")
+                               .arg(path));
+    }
     std::lock_guard lock(g_load_mutex);
     const auto text = read_file(path);
     if (!text) {
@@ -342,6 +347,11 @@ QString find_dotenv(const QString& start_dir)
             return QString();
         }
     }
+}
+
+void close_loading()
+{
+    g_loading_closed.store(true);
 }
 
 bool load_system_dotenv(const QString& path)

@@ -34,10 +34,14 @@ bool load_dotenv(const QString& path);
 // empty text when there is none.
 QString find_dotenv(const QString& start_dir);
 
-// The three loads, in the order start-up runs them. Each may run again (pages reload their
-// settings); a second run adds nothing that the first one set.
+// The loads, in the order start-up runs them; the booking handlers' file comes last. A second run
+// adds nothing that the first one set.
 bool load_system_dotenv(const QString& path = QString::fromLatin1(SYSTEM_DOTENV_PATH));
 bool load_program_dir_dotenv(const QString& program_dir = ROOT_DIR());
 bool load_default_dotenv(const QString& start_dir = ROOT_DIR());
+
+// Start-up calls this when its loads are done, before any thread starts. A later load would run setenv
+// while other threads read the environment: it throws RuntimeError naming the file instead.
+void close_loading();
 
 } // namespace kelta::dotenv

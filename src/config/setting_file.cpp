@@ -1,16 +1,17 @@
 #include "src/config/setting_file.h"
 
+#include "src/config/settings.h"
+
 #include <QFile>
-#include <QtGlobal>
 
 #include <utility>
 
 namespace kelta
 {
 
-QString setting_file_path(const char* setting, const char* default_path)
+QString setting_file_path(const char* setting)
 {
-    return qEnvironmentVariableIsSet(setting) ? qEnvironmentVariable(setting) : QString::fromLatin1(default_path);
+    return settings::required(setting);
 }
 
 SmallFile read_small_file(const QString& path, qint64 max_bytes)

@@ -8,8 +8,8 @@
 namespace kelta
 {
 
-// The path that the setting `setting` holds, `default_path` when it is not set.
-QString setting_file_path(const char* setting, const char* default_path);
+// The path that the setting `setting` holds, its row's default when it is not set.
+QString setting_file_path(const char* setting);
 
 // A small file read whole: `content`, or when it cannot be, `error` says why ("cannot be read (<reason>)" or
 // "file too large") for the caller to put after its own words. Neither ever holds any part of the file.

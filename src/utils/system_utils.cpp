@@ -1,5 +1,6 @@
 #include "src/utils/system_utils.h"
 
+#include "src/config/settings.h"
 #include "src/errors/os_error.h"
 #include "src/utils/text_form.h"
 
@@ -23,13 +24,11 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-const char* const SCRIPT_SETTING = "LIST_DEVICE_PORTS_SCRIPT";
-const char* const DEFAULT_SCRIPT = "./scripts/list_device_ports.sh";
-
 QByteArray script_path()
 {
     // Read at every call; a variable set but empty is used as it is.
-    return qEnvironmentVariableIsSet(SCRIPT_SETTING) ? qgetenv(SCRIPT_SETTING) : QByteArray(DEFAULT_SCRIPT);
+    return settings::raw("LIST_DEVICE_PORTS_SCRIPT")
+        .value_or(QByteArray(settings::row("LIST_DEVICE_PORTS_SCRIPT").fallback));
 }
 
 class Fd

@@ -11,6 +11,7 @@
 //   program-env          the .env of the program's directory
 //   default-env          the default .env search
 //   load=PATH            one .env file
+//   close                the end of start-up's .env loads
 //   print=NAME           "NAME=value" or "NAME unset" on standard output
 //   paths                the four program directories, one a line
 
@@ -79,6 +80,8 @@ void run_step(const QString& step, kelta::log::SetupOptions& options)
         kelta::dotenv::load_default_dotenv();
     } else if (step.startsWith(QLatin1String("load="))) {
         kelta::dotenv::load_dotenv(value);
+    } else if (step == QLatin1String("close")) {
+        kelta::dotenv::close_loading();
     } else if (step.startsWith(QLatin1String("print="))) {
         const QByteArray name = value.toUtf8();
         const char* v = std::getenv(name.constData());

@@ -3,6 +3,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "tests/log/log_lines.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/logging_reset.h"
 
@@ -36,11 +37,13 @@ int write_record(const Logger& logger, Level level, const QString& text)
 class LoggingTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_tmp.isValid());
         for (const char* name : { "ENV", "LOG_PATH", "COMPANY" }) {
-            qunsetenv(name);
+            m_env.unset(name);
         }
         m_console = std::tmpfile();
         ASSERT_NE(m_console, nullptr);
@@ -53,9 +56,6 @@ protected:
     {
         kelta::log::reset_logging_for_tests();
         kelta::clock::reset_source();
-        for (const char* name : { "ENV", "LOG_PATH", "COMPANY" }) {
-            qunsetenv(name);
-        }
         std::fclose(m_console);
     }
 
@@ -65,9 +65,9 @@ protected:
     void set_up(const char* env)
     {
         if (env) {
-            qputenv("ENV", env);
+            m_env.set("ENV", env);
         }
-        qputenv("LOG_PATH", QFile::encodeName(path(QStringLiteral("logs"))));
+        m_env.set("LOG_PATH", QFile::encodeName(path(QStringLiteral("logs"))));
         kelta::log::setup_logging(m_options);
     }
 
@@ -161,13 +161,13 @@ TEST_F(LoggingTest, ProductionModesWriteInfoInSimpleFormatAndErrorsInDetailedFor
                 detailed("main", "CRITICAL", at.critical, "write_record", QStringLiteral("c")) }));
         EXPECT_FALSE(QFile::exists(log_file(QStringLiteral("debug.log"))));
         kelta::log::reset_logging_for_tests();
-        qunsetenv("ENV");
+        m_env.unset("ENV");
     }
 }
 
 TEST_F(LoggingTest, DevelopmentModeWritesEverythingDetailedButStandardOutputStaysSimple)
 {
-    qputenv("COMPANY", "brindol");
+    m_env.set("COMPANY", "brindol");
     set_up("dev");
     const auto at = write_each_level(kelta::log::get_logger(QStringLiteral("Config Database")));
 
@@ -232,7 +232,7 @@ TEST_F(LoggingTest, DevelopmentModeWithoutLogPathUsesLogUnderTheStartingDirector
 {
     const QString start = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
-    qputenv("ENV", "dev");
+    m_env.set("ENV", "dev");
     kelta::log::setup_logging(m_options);
     ASSERT_TRUE(QDir::setCurrent(start));
     KLOG_INFO(kelta::log::get_logger(QStringLiteral("main")), "after the change of directory");
@@ -250,7 +250,7 @@ TEST_F(LoggingTest, RelativeLogPathStaysWithTheStartingDirectory)
 {
     const QString start = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
-    qputenv("LOG_PATH", "rel/logs");
+    m_env.set("LOG_PATH", "rel/logs");
     kelta::log::setup_logging(m_options);
     QDir().mkpath(path(QStringLiteral("elsewhere")));
     ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("elsewhere"))));
@@ -274,11 +274,11 @@ TEST_F(LoggingTest, SettingsComeFromTheSystemEnvFileButTheProcessWins)
     kelta::log::setup_logging(m_options);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("from-system/debug.log"))));
     kelta::log::reset_logging_for_tests();
-    qunsetenv("ENV");
-    qunsetenv("LOG_PATH");
+    m_env.unset("ENV");
+    m_env.unset("LOG_PATH");
 
     // ENV from the process beats the file.
-    qputenv("ENV", "production");
+    m_env.set("ENV", "production");
     kelta::log::setup_logging(m_options);
     EXPECT_EQ(qgetenv("ENV"), "production");
     EXPECT_EQ(qgetenv("LOG_PATH"), QFile::encodeName(path(QStringLiteral("from-system"))));
@@ -290,7 +290,7 @@ TEST_F(LoggingTest, SettingsComeFromTheSystemEnvFileButTheProcessWins)
 TEST_F(LoggingTest, SetUpRunsOnce)
 {
     set_up(nullptr);
-    qputenv("LOG_PATH", QFile::encodeName(path(QStringLiteral("second"))));
+    m_env.set("LOG_PATH", QFile::encodeName(path(QStringLiteral("second"))));
     kelta::log::setup_logging(m_options);
     EXPECT_TRUE(kelta::log::is_logging_set_up());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("second"))));
@@ -395,7 +395,7 @@ TEST_F(LoggingTest, SetUpFailuresName)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        qputenv("LOG_PATH", QFile::encodeName(row.log_path));
+        m_env.set("LOG_PATH", QFile::encodeName(row.log_path));
         kelta::test::expect_error<kelta::EnvironmentError>([&] { kelta::log::setup_logging(m_options); }, row.message);
         EXPECT_FALSE(kelta::log::is_logging_set_up());
     }

@@ -1,6 +1,7 @@
 #include "log/logger.h"
 
 #include "tests/log/log_lines.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/logging_reset.h"
 
 #include <QDir>
@@ -27,12 +28,13 @@ using kelta::test::read_lines;
 
 TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
 {
+    kelta::test::EnvScope env;
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     std::FILE* console = std::tmpfile();
     ASSERT_NE(console, nullptr);
-    qputenv("LOG_PATH", QFile::encodeName(tmp.filePath(QStringLiteral("logs"))));
-    qunsetenv("ENV");
+    env.set("LOG_PATH", QFile::encodeName(tmp.filePath(QStringLiteral("logs"))));
+    env.unset("ENV");
     kelta::log::SetupOptions options;
     options.system_env_file = tmp.filePath(QStringLiteral("none.env"));
     options.console = console;
@@ -54,7 +56,7 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
         thread.join();
     }
     kelta::log::reset_logging_for_tests();
-    qunsetenv("LOG_PATH");
+    env.unset("LOG_PATH");
 
     const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral(
         "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} - worker-(\\d) - ERROR - (\\d)-(\\d+) x{200}")));

@@ -1,4 +1,5 @@
 #include "src/utils/system_utils.h"
+#include "tests/support/env_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,10 +114,11 @@ TEST(ListDevicePorts, PrintsNothingWithoutUsb)
 
 TEST(ListDevicePorts, IsWhatTheDeviceLookUpRunsFromTheProgramDirectory)
 {
+    kelta::test::EnvScope env;
     const QString expected = run_script({});
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QCoreApplication::applicationDirPath()));
-    qunsetenv("LIST_DEVICE_PORTS_SCRIPT");
+    env.unset("LIST_DEVICE_PORTS_SCRIPT");
 
     const std::vector<Device> devices = list_device_ports();
 

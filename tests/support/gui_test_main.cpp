@@ -1,14 +1,17 @@
+#include "tests/support/env_scope.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Widgets are tested without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Widgets are tested without a display, unless the run chose a platform.
+    kelta::test::EnvScope env;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        env.set("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

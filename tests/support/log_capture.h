@@ -3,6 +3,7 @@
 // The program's logging set up in a directory of its own, its console output caught in a file and read back.
 
 #include "log/logger.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/logging_reset.h"
 
 #include <QByteArray>
@@ -51,31 +52,24 @@ public:
 
     explicit LogCapture(Mode mode = Mode::from_environment)
     {
-        qputenv("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
+        m_env.set("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
         m_console = std::tmpfile();
         // ENV is read at set-up only; it is put back as it was afterwards.
-        const std::optional<QByteArray> env
-            = qEnvironmentVariableIsSet("ENV") ? std::optional(qgetenv("ENV")) : std::nullopt;
+        EnvScope mode_env;
         if (mode == Mode::development) {
-            qputenv("ENV", QByteArray("dev"));
+            mode_env.set("ENV", "dev");
         } else if (mode == Mode::production) {
-            qunsetenv("ENV");
+            mode_env.unset("ENV");
         }
         log::reset_logging_for_tests();
         log::SetupOptions options;
         options.console = m_console;
         options.system_env_file = m_dir.filePath(QStringLiteral("no-system.env"));
         log::setup_logging(options);
-        if (env) {
-            qputenv("ENV", *env);
-        } else {
-            qunsetenv("ENV");
-        }
     }
     ~LogCapture()
     {
         log::reset_logging_for_tests();
-        qunsetenv("LOG_PATH");
         std::fclose(m_console);
     }
     LogCapture(const LogCapture&) = delete;
@@ -148,6 +142,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    EnvScope m_env;
     std::FILE* m_console = nullptr;
     long m_read = 0;
 };

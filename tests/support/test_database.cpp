@@ -1,4 +1,5 @@
 #include "tests/support/test_database.h"
+#include "tests/support/env_scope.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -47,12 +48,12 @@ QString unique_database_name()
         .arg(QRandomGenerator::global()->generate() % 100000);
 }
 
-void set_or_unset(const char* name, const QString& value)
+void set_or_unset(EnvScope& env, const char* name, const QString& value)
 {
     if (value.isEmpty()) {
-        qunsetenv(name);
+        env.unset(name);
     } else {
-        qputenv(name, value.toUtf8());
+        env.set(name, value.toUtf8());
     }
 }
 
@@ -93,12 +94,12 @@ TestServer test_server()
     return server;
 }
 
-void use_test_server(const TestServer& server, const QString& database)
+void use_test_server(const TestServer& server, const QString& database, EnvScope& env)
 {
-    set_or_unset("USERDB", server.user);
-    set_or_unset("PASSWORDDB", server.password);
-    set_or_unset("HOSTDB", server.host);
-    set_or_unset("DATABASE", database);
+    set_or_unset(env, "USERDB", server.user);
+    set_or_unset(env, "PASSWORDDB", server.password);
+    set_or_unset(env, "HOSTDB", server.host);
+    set_or_unset(env, "DATABASE", database);
     load_database_settings();
 }
 
@@ -169,7 +170,7 @@ TestDatabase::TestDatabase(bool load_schema)
     : m_server(test_server())
     , m_name(unique_database_name())
 {
-    use_test_server(m_server, QString());
+    use_test_server(m_server, QString(), m_env);
     try {
         DatabaseConnection connection = connect_database();
         connection.execute(
@@ -187,7 +188,7 @@ TestDatabase::TestDatabase(bool load_schema)
 TestDatabase::~TestDatabase()
 {
     try {
-        use_test_server(m_server, QString());
+        use_test_server(m_server, QString(), m_env);
         DatabaseConnection connection = connect_database();
         connection.execute(QStringLiteral("DROP DATABASE `%1`").arg(m_name));
     } catch (const std::exception& e) {
@@ -197,7 +198,7 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::use() const
 {
-    use_test_server(m_server, m_name);
+    use_test_server(m_server, m_name, m_env);
 }
 
 DatabaseResult TestDatabase::execute(const QString& sql, const std::vector<DbValue>& params) const

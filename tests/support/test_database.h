@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/config/database.h"
+#include "tests/support/env_scope.h"
 
 #include <QString>
 
@@ -27,8 +28,8 @@ struct TestServer
 TestServer test_server();
 
 // Points the program's settings (USERDB, PASSWORDDB, HOSTDB, DATABASE) at the test server and reloads them.
-// An empty database name leaves DATABASE unset.
-void use_test_server(const TestServer& server, const QString& database);
+// An empty database name leaves DATABASE unset. The settings are set through `env`, which gives them back.
+void use_test_server(const TestServer& server, const QString& database, EnvScope& env);
 
 // A fresh database of its own on the test server, with db/schema.sql ($KELTA_TEST_SCHEMA) loaded through the
 // program's connection layer, made the program's database. Dropped when the object goes.
@@ -57,6 +58,7 @@ public:
 private:
     TestServer m_server;
     QString m_name;
+    mutable EnvScope m_env;
 };
 
 // Splits an SQL text into its statements at the semicolons outside quotes and comments.
@@ -70,6 +72,9 @@ protected:
     void TearDown() override;
 
     TestDatabase& db() { return *m_db; }
+
+    // The settings a test changes; each is given back after the test.
+    EnvScope m_env;
 
 private:
     std::unique_ptr<TestDatabase> m_db;

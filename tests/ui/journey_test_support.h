@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/logger.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 
 #include <QByteArray>
@@ -62,11 +63,12 @@ private:
     {
         EXPECT_TRUE(m_root.isValid());
         m_path = QFileInfo(m_root.path()).canonicalFilePath() + QStringLiteral("/journeys");
-        qputenv("KELTA_JOURNEYS_DIR", QFile::encodeName(m_path));
+        m_env.set("KELTA_JOURNEYS_DIR", QFile::encodeName(m_path));
     }
 
     QTemporaryDir m_root;
     QString m_path;
+    EnvScope m_env;
 };
 
 } // namespace kelta::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 #include "ui/app_state.h"
 #include "ui/design_manager.h"
@@ -120,9 +121,9 @@ protected:
     {
         JourneysDir::get();
         ensure_theme_table();
-        qputenv("COMPANY", "default");
-        qputenv("ENV", "dev");
-        qunsetenv("ADVERTISEMENT_URL");
+        m_env.set("COMPANY", "default");
+        m_env.set("ENV", "dev");
+        m_env.unset("ADVERTISEMENT_URL");
         page_calls().clear();
         capture.emplace();
     }
@@ -131,8 +132,6 @@ protected:
     {
         manager.reset();
         capture.reset();
-        qunsetenv("ENV");
-        qunsetenv("ADVERTISEMENT_URL");
     }
 
     // Builds the window over `registry` for a journey of `pages`; the records of the build are read.
@@ -154,6 +153,7 @@ protected:
         return table;
     }
 
+    EnvScope m_env;
     std::optional<RecordCapture> capture;
     AppState state;
     PageRegistry registry;

@@ -1,5 +1,6 @@
 #include "ui/activity_event_filter.h"
 
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 #include "ui/custom_application.h"
 
@@ -24,9 +25,11 @@ const QString REPORT = QStringLiteral("ACTIVITY_EVENT_FILTER - DEBUG - Activité
 class ActivityEventFilterTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
-        qputenv("ENV", "dev");
+        m_env.set("ENV", "dev");
         capture.emplace();
         auto* layout = new QVBoxLayout(&window);
         field = new QLineEdit();
@@ -40,11 +43,7 @@ protected:
         capture->take();
     }
 
-    void TearDown() override
-    {
-        capture.reset();
-        qunsetenv("ENV");
-    }
+    void TearDown() override { capture.reset(); }
 
     static CustomApplication& app() { return *CustomApplication::instance(); }
 

@@ -2,6 +2,7 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 
 #include <QSignalSpy>
@@ -22,18 +23,14 @@ using test::RecordCapture;
 class AppStateTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         for (const char* name : { "LANGUAGES", "DEFAULT_ACTION" }) {
-            qunsetenv(name);
+            m_env.unset(name);
         }
-        qputenv("COMPANY", "default");
-    }
-    void TearDown() override
-    {
-        for (const char* name : { "LANGUAGES", "DEFAULT_ACTION", "COMPANY" }) {
-            qunsetenv(name);
-        }
+        m_env.set("COMPANY", "default");
     }
 };
 
@@ -84,7 +81,7 @@ TEST_F(AppStateTest, StartLanguageIsTheFirstCode)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        qputenv("LANGUAGES", row.languages);
+        m_env.set("LANGUAGES", row.languages);
         const std::unique_ptr<AppState> state = build_app_state();
         EXPECT_EQ(state->language(), row.expected);
     }
@@ -106,9 +103,9 @@ TEST_F(AppStateTest, NoLanguageStopsStartUp)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         if (row.languages) {
-            qputenv("LANGUAGES", *row.languages);
+            m_env.set("LANGUAGES", *row.languages);
         } else {
-            qunsetenv("LANGUAGES");
+            m_env.unset("LANGUAGES");
         }
         try {
             build_app_state();
@@ -121,19 +118,19 @@ TEST_F(AppStateTest, NoLanguageStopsStartUp)
 
 TEST_F(AppStateTest, DefaultActionBecomesTheActionAtStartUp)
 {
-    qputenv("LANGUAGES", "fr,Français");
+    m_env.set("LANGUAGES", "fr,Français");
     const std::unique_ptr<AppState> unset = build_app_state();
     EXPECT_EQ(unset->action(), std::nullopt);
     EXPECT_EQ(AppState::default_action(), std::nullopt);
 
-    qputenv("DEFAULT_ACTION", "dropoff");
+    m_env.set("DEFAULT_ACTION", "dropoff");
     const std::unique_ptr<AppState> set = build_app_state();
     EXPECT_EQ(set->action(), QStringLiteral("dropoff"));
     // The constructor's default is the value of start-up, not read again.
-    qputenv("DEFAULT_ACTION", "checkout");
+    m_env.set("DEFAULT_ACTION", "checkout");
     EXPECT_EQ(AppState().action(), QStringLiteral("dropoff"));
 
-    qputenv("DEFAULT_ACTION", "");
+    m_env.set("DEFAULT_ACTION", "");
     EXPECT_EQ(build_app_state()->action(), QString(""));
 }
 
@@ -304,9 +301,9 @@ TEST_F(AppStateTest, MissingSectionFileIsCachedAndWarnedOncePerLanguage)
 TEST_F(AppStateTest, FailedTranslatorIsNotCached)
 {
     AppState state;
-    qputenv("COMPANY", "nobody");
+    m_env.set("COMPANY", "nobody");
     EXPECT_THROW(state.get_translator(QStringLiteral("home")), KeyError);
-    qputenv("COMPANY", "default");
+    m_env.set("COMPANY", "default");
     const std::shared_ptr<Translator> loaded = state.get_translator(QStringLiteral("home"));
     EXPECT_EQ(loaded->tr(QStringLiteral("start_button")), QStringLiteral("Commencer"));
     EXPECT_EQ(state.get_translator(QStringLiteral("home")), loaded);
@@ -351,7 +348,7 @@ TEST_F(AppStateTest, SingleInstanceIsCreatedOnce)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("L'état de l'application n'est pas encore créé"));
     }
-    qputenv("LANGUAGES", "en,English;fr,Français");
+    m_env.set("LANGUAGES", "en,English;fr,Français");
     create_app_state();
     EXPECT_EQ(app_state().language(), QStringLiteral("en"));
     EXPECT_EQ(&app_state(), &app_state());

@@ -3,6 +3,7 @@
 #include "ui/code_manager.h"
 
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 #include "tests/ui/shared_components/scanner_stand_in.h"
 #include "ui/shared_components/qr_code_worker.h"
@@ -60,15 +61,17 @@ const QStringList BADGE = { QStringLiteral("on_uid_read"), QStringLiteral("on_rf
 class CodeManagerTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     CodeManagerTest()
     {
         // Development mode: the badge service reads "rfid-001" at once, and the DEBUG lines are written.
-        qputenv("ENV", "dev");
-        qputenv("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
-        qputenv("IDLE_TIME", "30");
-        qputenv("QRCODE", "1");
-        qputenv("RFID", "1");
-        qunsetenv("RFID_DEV_UID");
+        m_env.set("ENV", "dev");
+        m_env.set("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
+        m_env.set("IDLE_TIME", "30");
+        m_env.set("QRCODE", "1");
+        m_env.set("RFID", "1");
+        m_env.unset("RFID_DEV_UID");
         capture.emplace();
         worker = std::make_unique<Worker>(test::reading_from(scanner, 1ms));
         service = std::make_unique<RFIDQtService>();
@@ -81,7 +84,7 @@ protected:
         service.reset();
         capture.reset();
         for (const char* name : { "ENV", "IDLE_TIME", "QRCODE", "RFID" }) {
-            qunsetenv(name);
+            m_env.unset(name);
         }
     }
 
@@ -171,8 +174,8 @@ TEST_F(CodeManagerTest, InputsFollowTheirSettings)
     for (const Case& c : { Case { "both on", "1", "1", true, true }, Case { "both off", "0", "0", false, false },
              Case { "other texts", "true", "yes", false, false }, Case { "unset", nullptr, nullptr, false, false } }) {
         SCOPED_TRACE(c.name);
-        c.qrcode ? qputenv("QRCODE", c.qrcode) : qunsetenv("QRCODE");
-        c.rfid ? qputenv("RFID", c.rfid) : qunsetenv("RFID");
+        c.qrcode ? m_env.set("QRCODE", c.qrcode) : m_env.unset("QRCODE");
+        c.rfid ? m_env.set("RFID", c.rfid) : m_env.unset("RFID");
         const CodeManager& m = make_manager();
         EXPECT_EQ(m.qrcode_enabled(), c.qr_enabled);
         EXPECT_EQ(m.rfid_enabled(), c.rfid_enabled);
@@ -267,7 +270,7 @@ TEST_F(CodeManagerTest, RefusedCodeRestartsTheWorkerThatDeliveredIt)
 
 TEST_F(CodeManagerTest, ScannerInputSwitchedOffNeitherStartsNorStopsTheWorker)
 {
-    qunsetenv("QRCODE");
+    m_env.unset("QRCODE");
     CodeManager& m = make_manager();
     PageInbox page;
     m.register_page(QStringLiteral("Code"), page.callbacks(CODE));

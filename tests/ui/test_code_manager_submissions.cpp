@@ -5,6 +5,7 @@
 
 #include "src/errors/security_errors.h"
 #include "tests/src/process/process_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/shared_components/scanner_stand_in.h"
 #include "ui/shared_components/qr_code_worker.h"
 
@@ -68,9 +69,9 @@ public:
     void SetUp() override
     {
         ProcessTest::SetUp();
-        qputenv("IDLE_TIME", "30");
-        qputenv("QRCODE", "1");
-        qunsetenv("RFID");
+        m_env.set("IDLE_TIME", "30");
+        m_env.set("QRCODE", "1");
+        m_env.unset("RFID");
         insert_booking({ .tablekey = 2,
             .lockercell = 22,
             .code = QStringLiteral("22BBB2"),
@@ -90,8 +91,6 @@ public:
         manager.reset();
         scanner->release();
         worker.reset();
-        qunsetenv("IDLE_TIME");
-        qunsetenv("QRCODE");
         ProcessTest::TearDown();
     }
 

@@ -1,6 +1,7 @@
 #include "ui/customer_journeys.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ const QByteArray SIMPLE
 class CustomerJourneysTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override { dir().make_empty(); }
 
     static const JourneysDir& dir() { return JourneysDir::get(); }
@@ -397,6 +400,8 @@ TEST_F(CustomerJourneysTest, DefinitionHeldByAReaderOutlivesTheNextLoad)
 class JourneysDirSettingTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_tmp.isValid());
@@ -408,7 +413,7 @@ protected:
     void TearDown() override
     {
         QDir::setCurrent(m_saved_cwd);
-        qputenv("KELTA_JOURNEYS_DIR", m_saved);
+        m_env.set("KELTA_JOURNEYS_DIR", m_saved);
     }
 
     QTemporaryDir m_tmp;
@@ -438,9 +443,9 @@ TEST_F(JourneysDirSettingTest, AbsoluteRelativeLinkedAndDefault)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         if (row.value) {
-            qputenv("KELTA_JOURNEYS_DIR", QFile::encodeName(*row.value));
+            m_env.set("KELTA_JOURNEYS_DIR", QFile::encodeName(*row.value));
         } else {
-            qunsetenv("KELTA_JOURNEYS_DIR");
+            m_env.unset("KELTA_JOURNEYS_DIR");
         }
         EXPECT_EQ(read_journeys_dir(), row.expected);
     }

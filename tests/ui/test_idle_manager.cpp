@@ -1,5 +1,6 @@
 #include "ui/idle_manager.h"
 
+#include "tests/support/env_scope.h"
 #include "tests/ui/page_test_support.h"
 #include "ui/custom_application.h"
 
@@ -111,7 +112,7 @@ TEST_F(IdleManagerTest, ExpiryWithoutPageManagerKeepsTheTimerRunning)
 TEST_F(IdleManagerTest, ExpiryGoesToAdvertisementWhenItExists)
 {
     const PageClass advertisement = test::recording_class(QStringLiteral("Advertisement"));
-    qputenv("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
+    m_env.set("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
     build({ QStringLiteral("Home"), QStringLiteral("Action") },
         registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }), &advertisement);
     CustomApplication& app = *CustomApplication::instance();

@@ -1,5 +1,6 @@
 #include "ui/page_manager.h"
 
+#include "tests/support/env_scope.h"
 #include "tests/ui/page_test_support.h"
 #include "ui/activity_event_filter.h"
 #include "ui/code_manager.h"
@@ -234,7 +235,7 @@ TEST_F(PageManagerTest, JourneyWithoutPagesBuildsNothingAndLogsNoError)
 TEST_F(PageManagerTest, JourneyThatWasNotLoadedFailsTheConstruction)
 {
     test::write_default_journey({ QStringLiteral("Home") });
-    qputenv("COMPANY", "mirvelle");
+    m_env.set("COMPANY", "mirvelle");
     registry = registry_of({ QStringLiteral("Home") });
     EXPECT_THROW(PageManager(state, registry, nullptr), ValueError);
     EXPECT_TRUE(page_calls().isEmpty());
@@ -244,7 +245,7 @@ TEST_F(PageManagerTest, FullScreenUnlessEnvIsExactlyDev)
 {
     for (const char* env : { "production", "DEV" }) {
         SCOPED_TRACE(env);
-        qputenv("ENV", env);
+        m_env.set("ENV", env);
         build({ QStringLiteral("Home"), QStringLiteral("Action") },
             registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
         EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
@@ -252,7 +253,7 @@ TEST_F(PageManagerTest, FullScreenUnlessEnvIsExactlyDev)
         EXPECT_TRUE(page("Action")->windowState() & Qt::WindowFullScreen);
         manager.reset();
     }
-    qunsetenv("ENV");
+    m_env.unset("ENV");
     build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
 }
@@ -302,7 +303,7 @@ TEST_F(PageManagerTest, SwitchReplacesThePageInTheLayout)
 
 TEST_F(PageManagerTest, SamePageIsNotShownAgain)
 {
-    qputenv("ENV", "dev");
+    m_env.set("ENV", "dev");
     capture.emplace();
     build({ QStringLiteral("Home"), QStringLiteral("Action") },
         registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
@@ -516,7 +517,7 @@ TEST_F(PageManagerTest, ShownPageCarriesTheActivityFilter)
 TEST_F(PageManagerTest, AdvertisementIsAddedWhenConfigured)
 {
     const PageClass advertisement = recording_class(QStringLiteral("Advertisement"));
-    qputenv("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
+    m_env.set("ADVERTISEMENT_URL", "http://127.0.0.1/ad");
     build({ QStringLiteral("Home"), QStringLiteral("Action") },
         registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }), &advertisement);
     EXPECT_EQ(manager->page_names(),
@@ -530,7 +531,7 @@ TEST_F(PageManagerTest, AdvertisementIsAddedWhenConfigured)
         "ADVERTISEMENT_URL est défini mais Advertisement n'est pas disponible (QtWebEngine manquant)"))));
     manager.reset();
 
-    qputenv("ADVERTISEMENT_URL", "");
+    m_env.set("ADVERTISEMENT_URL", "");
     build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }), &advertisement);
     EXPECT_EQ(manager->page_names(), QStringList { QStringLiteral("Home") });
     EXPECT_TRUE(of(build_records, { PM + QStringLiteral("WARNING") }).isEmpty());

@@ -1,6 +1,7 @@
 #include "utils/fetch_hash_server.h"
 
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/test_database.h"
 #include "ui/app_state.h"

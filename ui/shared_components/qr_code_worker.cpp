@@ -1,7 +1,7 @@
 #include "ui/shared_components/qr_code_worker.h"
 
 #include "log/logger.h"
-#include "src/config/idle_time.h"
+#include "src/config/settings.h"
 #include "src/services/electronic_components/scanner/code_scanner_service.h"
 #include "src/utils/secret_mask.h"
 #include "ui/error_report.h"
@@ -22,8 +22,8 @@ const log::Logger& logger()
 
 int read_idle_time()
 {
-    const qint64 timeout = std::clamp<qint64>(idle_time_setting(), -(qint64(1) << 40), qint64(1) << 40) * 1500;
-    return int(std::clamp<qint64>(timeout, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    // IDLE_TIME x 1500 seconds, as written; no read can be given a longer wait than an int holds.
+    return int(std::min<qint64>(settings::idle_time_seconds() * 1500, std::numeric_limits<int>::max()));
 }
 
 Worker::ReadFunction make_code_scanner_service()
@@ -132,9 +132,7 @@ Worker::Worker(Options options, QObject* parent)
     Reading& r = *m_reading;
     r.owner = this;
     r.options = std::move(options);
-    if (qEnvironmentVariableIsSet("QRCODE")) {
-        r.qrcode_activated = qEnvironmentVariable("QRCODE");
-    }
+    r.qrcode_activated = settings::value("QRCODE");
     r.idle_time = read_idle_time();
     if (r.qrcode_activated != QStringLiteral("0")) {
         try {

@@ -1,7 +1,7 @@
 #include "ui/shared_components/rfid_worker.h"
 
 #include "log/logger.h"
-#include "src/config/idle_time.h"
+#include "src/config/settings.h"
 #include "src/process/process_controller.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
@@ -107,10 +107,8 @@ RFIDWorker::RFIDWorker(QObject* parent, ReadFunction read_uid)
 {
     Reading& r = *m_reading;
     r.owner = this;
-    if (qEnvironmentVariableIsSet("RFID")) {
-        r.rfid_activated = qEnvironmentVariable("RFID");
-    }
-    r.idle_time = idle_time_setting();
+    r.rfid_activated = settings::value("RFID");
+    r.idle_time = settings::idle_time_seconds();
     r.process = std::make_unique<ProcessController>();
     if (read_uid) {
         r.rfid = std::move(read_uid);

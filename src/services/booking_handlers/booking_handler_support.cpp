@@ -2,29 +2,18 @@
 
 #include "src/config/dotenv.h"
 #include "src/config/paths.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/number_parse.h"
 #include "src/utils/text_form.h"
 
 #include <QDir>
-#include <QtGlobal>
-
-#include <mutex>
 
 namespace kelta::booking_handlers
 {
 
 namespace
 {
-
-std::optional<QString> setting(const char* name)
-{
-    load_services_dotenv();
-    if (!qEnvironmentVariableIsSet(name)) {
-        return std::nullopt;
-    }
-    return qEnvironmentVariable(name);
-}
 
 // Only blanks and tabs count as padding here: a line feed around a value is a fault in the setting.
 QString strip_blanks_and_tabs(const QString& text)
@@ -71,17 +60,13 @@ QString services_dotenv_path()
 
 void load_services_dotenv()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { dotenv::load_dotenv(services_dotenv_path()); });
+    dotenv::load_dotenv(services_dotenv_path());
 }
 
-bool read_switch(const char* name, bool unset)
+bool read_switch(const char* name)
 {
-    const std::optional<QString> text = setting(name);
-    if (!text) {
-        return unset;
-    }
-    const QString stripped = strip_blanks_and_tabs(*text);
+    const QString text = settings::required(name);
+    const QString stripped = strip_blanks_and_tabs(text);
     if (stripped == QLatin1String("True")) {
         return true;
     }
@@ -92,24 +77,21 @@ bool read_switch(const char* name, bool unset)
         return *value != 0;
     }
     throw EnvironmentError(
-        QStringLiteral("%1 must be True, False or an integer, not %2").arg(QLatin1String(name), repr(*text)));
+        QStringLiteral("%1 must be True, False or an integer, not %2").arg(QLatin1String(name), repr(text)));
 }
 
-qint64 read_integer(const char* name, qint64 unset)
+qint64 read_integer(const char* name)
 {
-    const std::optional<QString> text = setting(name);
-    if (!text) {
-        return unset;
-    }
-    if (const std::optional<qint64> value = decimal_integer(strip_blanks_and_tabs(*text))) {
+    const QString text = settings::required(name);
+    if (const std::optional<qint64> value = decimal_integer(strip_blanks_and_tabs(text))) {
         return *value;
     }
-    throw EnvironmentError(QStringLiteral("%1 must be an integer, not %2").arg(QLatin1String(name), repr(*text)));
+    throw EnvironmentError(QStringLiteral("%1 must be an integer, not %2").arg(QLatin1String(name), repr(text)));
 }
 
 std::optional<Actions> read_action(const char* name)
 {
-    const std::optional<QString> text = setting(name);
+    const std::optional<QString> text = settings::value(name);
     if (!text) {
         return std::nullopt;
     }

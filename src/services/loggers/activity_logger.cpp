@@ -1,5 +1,6 @@
 #include "src/services/loggers/activity_logger.h"
 
+#include "src/config/settings.h"
 #include "src/entities/actions.h"
 #include "src/entities/booking_activity.h"
 #include "src/entities/code_activity.h"
@@ -149,10 +150,8 @@ std::optional<qint64> object_of_cell(const Lockercell& lockercell)
 
 ActivityLogger::ActivityLogger()
 {
-    if (qEnvironmentVariableIsSet("SCREEN_LOCK")) {
-        m_screen_lock = qEnvironmentVariable("SCREEN_LOCK");
-    }
-    m_stovane_locker_pilot = qEnvironmentVariable("STOVANE_LOCKER_PILOT", PILOT_BY_KIOSK);
+    m_screen_lock = settings::value("SCREEN_LOCK");
+    m_stovane_locker_pilot = settings::required("STOVANE_LOCKER_PILOT");
     // Only "0" switches the lowering off; a missing or mistyped value keeps the kiosk able to lock.
     m_pourcentage = m_screen_lock == QStringLiteral("0") ? STEP_SCREEN_LOCK_OFF : STEP_SCREEN_LOCK_ON;
 }

@@ -1,6 +1,6 @@
 #include "src/services/security/hash_service.h"
 
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/services/electronic_components/locker_pilot/http_client.h"
 #include "src/services/security/shared_default.h"
 #include "src/utils/digest.h"
@@ -13,7 +13,7 @@ HashService::HashService(std::shared_ptr<BookingRepository> booking_repository,
     : booking_repository(booking_repository ? std::move(booking_repository) : shared_default<BookingRepository>())
     , lockersystem_repository(
           lockersystem_repository ? std::move(lockersystem_repository) : shared_default<LockersystemRepository>())
-    , stovane_worker_url(dotenv::process_variable(QStringLiteral("STOVANE_WORKER_URL")))
+    , stovane_worker_url(settings::value("STOVANE_WORKER_URL"))
 {
 }
 
@@ -26,10 +26,10 @@ QString HashService::get_active_bookings_hash() const
 std::optional<QString> HashService::fetch_server_hash() const
 {
     // Exact texts: "production" or an unset ENV is neither, and goes on to the request.
-    if (dotenv::process_variable(QStringLiteral("ENV")) == QStringLiteral("dev")) {
+    if (settings::is_dev_mode()) {
         return get_active_bookings_hash();
     }
-    if (dotenv::process_variable(QStringLiteral("ENV")) == QStringLiteral("prod") && !stovane_worker_url) {
+    if (settings::value("ENV") == QStringLiteral("prod") && !stovane_worker_url) {
         return QStringLiteral("NONE");
     }
     const qint64 tablekey = lockersystem_repository->find_self_lockersystem().tablekey;

@@ -1,6 +1,6 @@
 #include "src/services/security/locking_service.h"
 
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/errors/code_activity_errors.h"
 #include "src/services/security/shared_default.h"
@@ -51,6 +51,10 @@ Duration lock_duration(const std::optional<QString>& setting)
     if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > max_seconds) {
         throw EnvironmentError(QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: %1").arg(repr(*setting)));
     }
+    // A negative delay would never lock the kiosk, whatever the failed codes.
+    if (seconds < 0) {
+        throw EnvironmentError(QStringLiteral("SCREEN_LOCK_TIMER must not be negative: %1").arg(repr(*setting)));
+    }
     return Duration::from_micros(qint64(std::nearbyint(seconds * Duration::USECS_PER_SECOND)));
 }
 
@@ -74,7 +78,7 @@ std::optional<CodeActivity> blocking_activity(const CodeActivityRepository& repo
 LockingService::LockingService(std::shared_ptr<ActivityLogger> activity_logger,
     std::shared_ptr<CodeActivityRepository> code_activity_repository,
     std::shared_ptr<LockersystemRepository> lockersystem_repository)
-    : screen_lock_timer(dotenv::process_variable(QStringLiteral("SCREEN_LOCK_TIMER")))
+    : screen_lock_timer(settings::value("SCREEN_LOCK_TIMER"))
     , logger(activity_logger ? std::move(activity_logger) : shared_default<ActivityLogger>())
     , code_activity_repository(
           code_activity_repository ? std::move(code_activity_repository) : shared_default<CodeActivityRepository>())

@@ -1,7 +1,7 @@
 #include "src/services/security/simultaneous_openings.h"
 
 #include "log/logger.h"
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 #include "src/utils/json_value.h"
 #include "src/utils/text_form.h"
@@ -59,8 +59,7 @@ JsonValue to_json_value(const nlohmann::ordered_json& json)
 
 SimultaneousOpenings::SimultaneousOpenings()
     : locker_pilot(std::make_unique<LockerPilot>())
-    , isFeatureActivated(
-          dotenv::process_variable(QStringLiteral("PREVENT_SIMULTANEOUS_OPENINGS")) == QStringLiteral("1"))
+    , isFeatureActivated(settings::switch_on("PREVENT_SIMULTANEOUS_OPENINGS"))
 {
 }
 

@@ -1,7 +1,7 @@
 #include "src/services/security/successive_openings.h"
 
 #include "log/logger.h"
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/errors/security_errors.h"
 #include "src/utils/clock.h"
@@ -45,7 +45,7 @@ std::optional<qint64> interval_part(const QString& text, const char* part)
 
 SuccessiveOpenings::SuccessiveOpenings()
 {
-    const std::optional<QString> switch_value = dotenv::process_variable(QStringLiteral("BLOCK_SUCCESSIVE_OPENINGS"));
+    const std::optional<QString> switch_value = settings::value("BLOCK_SUCCESSIVE_OPENINGS");
     if (switch_value == QStringLiteral("0")) {
         return;
     }
@@ -55,7 +55,7 @@ SuccessiveOpenings::SuccessiveOpenings()
     }
     is_block_successive_openings_activated = true;
 
-    const std::optional<QString> interval = dotenv::process_variable(QStringLiteral("SUCCESSIVE_OPENINGS_INTERVAL"));
+    const std::optional<QString> interval = settings::value("SUCCESSIVE_OPENINGS_INTERVAL");
     if (!interval || interval->isEmpty()) {
         fail(INVALID_INTERVAL);
     }

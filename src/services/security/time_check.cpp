@@ -1,13 +1,13 @@
 #include "src/services/security/time_check.h"
 
-#include "src/config/dotenv.h"
+#include "src/config/settings.h"
 #include "src/utils/clock.h"
 #include "src/utils/number_parse.h"
 #include "src/utils/text_form.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
+
 #include <optional>
 
 namespace kelta
@@ -36,7 +36,7 @@ std::optional<TimeOfDay> time_of_day(const std::optional<QString>& setting)
 
 TimeOfDay required_time(const char* name)
 {
-    const std::optional<TimeOfDay> value = time_of_day(dotenv::process_variable(QLatin1String(name)));
+    const std::optional<TimeOfDay> value = time_of_day(settings::value(name));
     if (!value) {
         throw ValueError(QStringLiteral("invalid %1 env value").arg(QLatin1String(name)));
     }
@@ -59,11 +59,7 @@ ValueErrorTexts::ValueErrorTexts(const QStringList& texts)
 
 TimeCheck::TimeCheck()
 {
-    // The rule's settings may come from the .env files; loaded once, before the first reading.
-    static std::once_flag dotenv_loaded;
-    std::call_once(dotenv_loaded, [] { dotenv::load_default_dotenv(); });
-
-    const std::optional<QString> switch_value = dotenv::process_variable(QStringLiteral("TIME_CHECK"));
+    const std::optional<QString> switch_value = settings::value("TIME_CHECK");
     if (switch_value == QStringLiteral("0")) {
         return;
     }
@@ -80,7 +76,7 @@ TimeCheck::TimeCheck()
     allow_start_time = start;
     allow_end_time = end;
 
-    const std::optional<QString> week_days = dotenv::process_variable(QStringLiteral("TIME_CHECK_ALLOWED_WEEK_DAYS"));
+    const std::optional<QString> week_days = settings::value("TIME_CHECK_ALLOWED_WEEK_DAYS");
     if (!week_days || week_days->isEmpty()) {
         return;
     }

@@ -92,7 +92,7 @@ std::shared_ptr<const UnlockShifts> UnlockCodeConfig::shifts()
     Kept& k = kept();
     const std::lock_guard lock(k.mutex);
     if (!k.shifts) {
-        k.shifts = std::make_shared<const UnlockShifts>(load(setting_file_path(CONFIG_SETTING, DEFAULT_CONFIG_PATH)));
+        k.shifts = std::make_shared<const UnlockShifts>(load(setting_file_path(CONFIG_SETTING)));
     }
     return k.shifts;
 }

@@ -26,7 +26,6 @@ class UnlockCodeConfig
 {
 public:
     static constexpr auto CONFIG_SETTING = "UNLOCK_CONFIG";
-    static constexpr auto DEFAULT_CONFIG_PATH = "/etc/ihm_kelta/unlock.json";
 
     // The kept amounts, read from the configured file on first use. Throws EnvironmentError naming the file and
     // the fault when it is missing, unreadable or malformed; nothing is kept then, so a corrected file is read at

@@ -1,6 +1,7 @@
 #include "src/config/database.h"
 
 #include "src/utils/clock.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_database.h"
 
@@ -71,9 +72,9 @@ protected:
     QStringList console_lines() const { return m_log->raw_lines(); }
 
     // Changes one setting and reloads the settings.
-    static void reload_with(const char* name, const QByteArray& value)
+    void reload_with(const char* name, const QByteArray& value)
     {
-        qputenv(name, value);
+        m_env.set(name, value);
         kelta::load_database_settings();
     }
 
@@ -390,8 +391,8 @@ TEST_F(DatabaseConnectionTest, RefusedConnectionsLogTheirCauseAndThrowEnvironmen
 
 TEST_F(DatabaseConnectionTest, SettingsAreFixedUntilReloaded)
 {
-    qputenv("USERDB", "nobody");
-    qputenv("DATABASE", "kelta_no_such_database");
+    m_env.set("USERDB", "nobody");
+    m_env.set("DATABASE", "kelta_no_such_database");
     DatabaseConnection connection = kelta::connect_database();
     EXPECT_EQ(connection.query(QStringLiteral("SELECT DATABASE() AS name")).at(0).at(QStringLiteral("name")),
         DbValue(db().name()));
@@ -404,7 +405,7 @@ TEST_F(DatabaseConnectionTest, SettingsAreFixedUntilReloaded)
 
 TEST_F(DatabaseConnectionTest, UnsetDatabaseConnectsWithoutDefaultDatabase)
 {
-    qunsetenv("DATABASE");
+    m_env.unset("DATABASE");
     kelta::load_database_settings();
     DatabaseConnection connection = kelta::connect_database();
     EXPECT_EQ(connection.query(QStringLiteral("SELECT DATABASE() AS name")).at(0).at(QStringLiteral("name")),

@@ -1,6 +1,7 @@
 #include "src/config/dotenv.h"
 
 #include "tests/log/startup_probe_runner.h"
+#include "tests/support/env_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,23 +49,17 @@ class DotenvTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
-    void TearDown() override
-    {
-        for (const char* name : m_names) {
-            qunsetenv(name);
-        }
-    }
+    // Unset for the test, and given back after it, whatever the loads set meanwhile.
     void uses(std::initializer_list<const char*> names)
     {
         for (const char* name : names) {
-            qunsetenv(name);
-            m_names.push_back(name);
+            m_env.unset(name);
         }
     }
     QString path(const QString& name) const { return m_tmp.filePath(name); }
 
     QTemporaryDir m_tmp;
-    std::vector<const char*> m_names;
+    kelta::test::EnvScope m_env;
 };
 
 } // namespace
@@ -127,8 +122,8 @@ TEST(DotenvFormat, ReadsTheCommonDotenvForms)
 TEST_F(DotenvTest, LoadingNeverReplacesAVariableAlreadySet)
 {
     uses({ "KELTA_T_SET", "KELTA_T_EMPTY", "KELTA_T_NEW" });
-    qputenv("KELTA_T_SET", "process");
-    qputenv("KELTA_T_EMPTY", "");
+    m_env.set("KELTA_T_SET", "process");
+    m_env.set("KELTA_T_EMPTY", "");
     write_file(path(".env"), "KELTA_T_SET=file\nKELTA_T_EMPTY=file\nKELTA_T_NEW=file\n");
 
     EXPECT_TRUE(kelta::dotenv::load_dotenv(path(".env")));
@@ -182,7 +177,7 @@ TEST_F(DotenvTest, DefaultSearchTakesTheNearestEnvUpwards)
 TEST_F(DotenvTest, ProcessBeatsEveryFileAndTheSystemFileBeatsTheProgramDirectory)
 {
     uses({ "KELTA_T_P", "KELTA_T_S", "KELTA_T_G", "KELTA_T_UP" });
-    qputenv("KELTA_T_P", "process");
+    m_env.set("KELTA_T_P", "process");
     write_file(path("system.env"), "KELTA_T_P=system\nKELTA_T_S=system\n");
     write_file(path("prog/.env"), "KELTA_T_P=program\nKELTA_T_S=program\nKELTA_T_G=program\n");
     write_file(path(".env"), "KELTA_T_P=parent\nKELTA_T_S=parent\nKELTA_T_G=parent\nKELTA_T_UP=parent\n");
@@ -246,4 +241,21 @@ TEST_F(DotenvTest, AnUnreadableFileIsAnError)
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, QString());
     EXPECT_EQ(result.err, QStringLiteral("Error: [Errno 13] Permission denied: '%1'\n").arg(path("secret.env")));
+}
+
+// No .env file is loaded once start-up has loaded its own: a setenv then would race with the threads that read
+// the environment.
+TEST_F(DotenvTest, NoLoadAfterStartUp)
+{
+    open_to_all(m_tmp.path());
+    const QString probe = copy_probe(path("kiosk"));
+    write_file(path("first.env"), "A=1\n");
+    write_file(path("late.env"), "B=2\n");
+    const ProbeRun run = run_probe(probe,
+        { "load=" + path("first.env"), "print=A", "close", "load=" + path("late.env"), "print=B" }, m_tmp.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, QStringLiteral("A=1\n"));
+    EXPECT_EQ(run.err,
+        QStringLiteral("Error: %1 is loaded after start-up: .env files are loaded once, before any thread starts\n")
+            .arg(path("late.env")));
 }

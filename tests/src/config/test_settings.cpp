@@ -3,6 +3,9 @@
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -133,6 +136,144 @@ TEST(Settings, TextOrderComparesCodePoints)
     }
     // Above U+FFFF: code point order, where UTF-16 units would put U+FF5E after U+1F600.
     EXPECT_TRUE(text_sorts_after(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\uFF5E")));
+}
+
+TEST(Settings, IdleTimeMustFitTheTimer)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<const char*> text;
+        std::optional<qint64> seconds;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { "plain", "30", 30, {} },
+        { "blanks and sign", " +30 ", 30, {} },
+        { "largest", "2147483", 2147483, {} },
+        { "zero fires at once", "0", std::nullopt,
+            QStringLiteral("IDLE_TIME must be from 1 to 2147483 seconds, got '0'") },
+        { "negative", "-5", std::nullopt, QStringLiteral("IDLE_TIME must be from 1 to 2147483 seconds, got '-5'") },
+        { "milliseconds overflow", "2147484", std::nullopt,
+            QStringLiteral("IDLE_TIME must be from 1 to 2147483 seconds, got '2147484'") },
+        { "not a number", "30s", std::nullopt,
+            QStringLiteral("IDLE_TIME must be a whole number of seconds, got '30s'") },
+        { "unset", std::nullopt, std::nullopt, QStringLiteral("IDLE_TIME must be a whole number of seconds, got ''") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvScope env;
+        if (c.text) {
+            env.set("IDLE_TIME", *c.text);
+        } else {
+            env.unset("IDLE_TIME");
+        }
+        if (c.seconds) {
+            EXPECT_EQ(idle_time_seconds(), *c.seconds);
+            continue;
+        }
+        try {
+            (void)idle_time_seconds();
+            ADD_FAILURE() << "no error";
+        } catch (const EnvironmentError& e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+}
+
+TEST(Settings, RawBytesAndDefaults)
+{
+    EnvScope env;
+    env.unset("PASSWORDDB");
+    EXPECT_EQ(raw("PASSWORDDB"), std::nullopt);
+    // Bytes that are no UTF-8 reach the database as they stand.
+    env.set("PASSWORDDB", QByteArray("p\xe9ss"));
+    EXPECT_EQ(raw("PASSWORDDB"), QByteArray("p\xe9ss"));
+    // raw() never gives the row's default; value() does.
+    env.unset("SCANNER_MODEL");
+    EXPECT_EQ(raw("SCANNER_MODEL"), std::nullopt);
+    EXPECT_EQ(value("SCANNER_MODEL"), QStringLiteral("disabled"));
+    EXPECT_EQ(value_or("SCANNER_MODEL", QStringLiteral("auto")), QStringLiteral("auto"));
+    EXPECT_THROW(raw("NO_SUCH_SETTING"), RuntimeError);
+}
+
+// The table of the README is the table of the program: a row added, removed or changed on one side only
+// fails here. The expected text is printed, ready to paste.
+TEST(Settings, ReadmeTableIsTheTable)
+{
+    const auto form_text = [](Form form) {
+        switch (form) {
+        case Form::Text:
+            return "text";
+        case Form::Integer:
+            return "whole number";
+        case Form::Decimal:
+            return "decimal number";
+        case Form::TextOrder:
+            return "text order";
+        case Form::Switch:
+            return "\"1\" switch";
+        case Form::TrueFalse:
+            return "True, False or integer";
+        }
+        return "?";
+    };
+    QStringList expected { QStringLiteral("| Setting | Default | Read as | When | Use |"),
+        QStringLiteral("|---|---|---|---|---|") };
+    for (const Row& r : rows()) {
+        const QString fallback = r.fallback == nullptr ? QStringLiteral("none")
+            : *r.fallback == '\0'                      ? QStringLiteral("empty text")
+                                                       : QStringLiteral("`%1`").arg(QString::fromUtf8(r.fallback));
+        expected << QStringLiteral("| `%1` | %2 | %3 | %4 | %5 |")
+                        .arg(QString::fromLatin1(r.name), fallback, QString::fromLatin1(form_text(r.form)),
+                            r.timing == Timing::AtLoad ? QStringLiteral("when loaded") : QStringLiteral("at each use"),
+                            QString::fromUtf8(r.read_by));
+    }
+    QFile readme(QStringLiteral(KELTA_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString begin = QStringLiteral("<!-- settings table: generated from src/config/settings.cpp, checked by "
+                                         "test_settings -->\n");
+    const QString end = QStringLiteral("\n<!-- end of settings table -->");
+    const qsizetype from = text.indexOf(begin);
+    const qsizetype to = text.indexOf(end);
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    const QString table = text.mid(from + begin.size(), to - from - begin.size());
+    EXPECT_EQ(table.toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// Settings are read in one place and the environment is written by the .env loader alone. The locker
+// service simulator under tools/ is a program of its own.
+TEST(Settings, TheEnvironmentIsReadHereOnly)
+{
+    static const QRegularExpression reads(
+        QStringLiteral("\\b(qEnvironmentVariable\\w*|qgetenv|getenv|secure_getenv)\\s*\\("));
+    static const QRegularExpression writes(QStringLiteral("\\b(qputenv|qunsetenv|setenv|unsetenv|putenv)\\s*\\("));
+    const QString root = QStringLiteral(KELTA_SOURCE_DIR);
+    QStringList offenders;
+    QStringList files { root + QStringLiteral("/main.cpp"), root + QStringLiteral("/customer_profiles_config.cpp") };
+    for (const char* dir : { "src", "ui", "log", "utils" }) {
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(dir),
+            { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << it.next();
+        }
+    }
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString name = path.mid(root.size() + 1);
+        if (name != QLatin1String("src/config/settings.cpp") && reads.match(text).hasMatch()) {
+            offenders << name + QStringLiteral(" reads the environment");
+        }
+        if (name != QLatin1String("src/config/dotenv.cpp") && writes.match(text).hasMatch()) {
+            offenders << name + QStringLiteral(" writes the environment");
+        }
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GT(files.size(), 100);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "src/utils/clock.h"
 #include "tests/support/bench_timing.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/test_database.h"
 
@@ -71,9 +72,10 @@ int main(int argc, char** argv)
         settings.lockers_url = QString::fromStdString(peer.base_url() + "/open");
         settings.timeouts = kelta::http::Timeouts { std::chrono::milliseconds(1000), std::chrono::milliseconds(2000) };
         kelta::set_locker_pilot_settings(settings);
-        qputenv("COMPANY", "default");
-        qputenv("LANGUAGES", "en,English");
-        qputenv("SCREEN_LOCK", "1");
+        kelta::test::EnvScope env;
+        env.set("COMPANY", "default");
+        env.set("LANGUAGES", "en,English");
+        env.set("SCREEN_LOCK", "1");
         kelta::create_app_state();
 
         const auto submit = [] {

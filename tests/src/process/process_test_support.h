@@ -8,6 +8,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "tests/src/repositories/repository_test_support.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 #include "tests/src/services/opening_responses/response_test_support.h"
@@ -28,9 +29,9 @@ public:
     {
         RepositoryTest::SetUp();
         kiosk_state();
-        clear_booking_handler_settings();
-        qputenv("SCREEN_LOCK", "1");
-        qunsetenv("STOVANE_LOCKER_PILOT");
+        clear_booking_handler_settings(m_env);
+        m_env.set("SCREEN_LOCK", "1");
+        m_env.unset("STOVANE_LOCKER_PILOT");
         db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0, ?)"),
             { KIOSK_KEY });
         insert_cell({ .tablekey = 21, .cellnumber = 3, .state = QStringLiteral("BOOKED"), .bookingid = qint64(1) });
@@ -43,14 +44,6 @@ public:
         settings.timeouts = http::Timeouts { std::chrono::milliseconds(1000), std::chrono::milliseconds(2000) };
         set_locker_pilot_settings(settings);
         open_answers(true);
-    }
-
-    void TearDown() override
-    {
-        qunsetenv("SCREEN_LOCK");
-        qunsetenv("STOVANE_LOCKER_PILOT");
-        clear_booking_handler_settings();
-        RepositoryTest::TearDown();
     }
 
     // The database for the set-ups of table rows.

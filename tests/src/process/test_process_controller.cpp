@@ -7,6 +7,7 @@
 #include "src/errors/security_errors.h"
 #include "src/services/security/hash_service.h"
 #include "tests/src/process/process_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -326,8 +327,8 @@ TEST_F(ProcessTest, OfflineCodeOpensAgainWhileOneSymbolAwayIsRefused)
 
 TEST_F(ProcessTest, OneMoreTimeOpensTheChosenCellAndConsumesTheToken)
 {
-    qputenv("OMT", "True");
-    qputenv("OMT_DELAY", "0");
+    m_env.set("OMT", "True");
+    m_env.set("OMT_DELAY", "0");
     insert_running_booking();
     {
         ProcessController controller;
@@ -354,8 +355,8 @@ TEST_F(ProcessTest, OneMoreTimeOpensTheChosenCellAndConsumesTheToken)
 
 TEST_F(ProcessTest, OneMoreTimeWithoutAFreeCell)
 {
-    qputenv("OMT", "True");
-    qputenv("OMT_DELAY", "0");
+    m_env.set("OMT", "True");
+    m_env.set("OMT_DELAY", "0");
     insert_running_booking();
     ProcessController controller;
     EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::DROPOFF).code, QStringLiteral("A200"));
@@ -373,8 +374,8 @@ TEST_F(ProcessTest, OneMoreTimeWithoutAFreeCell)
 
 TEST_F(ProcessTest, RefusedOpeningInThePeriodKeepsTheTokenAndSkipsSingleUse)
 {
-    qputenv("OMT", "True");
-    qputenv("SINGLE_USE", "True");
+    m_env.set("OMT", "True");
+    m_env.set("SINGLE_USE", "True");
     insert_running_booking();
     open_answers(false);
     ProcessController controller;
@@ -386,8 +387,8 @@ TEST_F(ProcessTest, RefusedOpeningInThePeriodKeepsTheTokenAndSkipsSingleUse)
 
 TEST_F(ProcessTest, SingleUseRecordsItsDefaultActionAndShortensTheBooking)
 {
-    qputenv("SINGLE_USE", "True");
-    qputenv("SINGLE_USE_DEFAULT_ACTION", "dropoff");
+    m_env.set("SINGLE_USE", "True");
+    m_env.set("SINGLE_USE_DEFAULT_ACTION", "dropoff");
     insert_running_booking();
     ProcessController controller;
     EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
@@ -398,9 +399,9 @@ TEST_F(ProcessTest, SingleUseRecordsItsDefaultActionAndShortensTheBooking)
 
 TEST_F(ProcessTest, RestServiceReceivesTheUsersActionUnderSingleUse)
 {
-    qputenv("SINGLE_USE", "True");
-    qputenv("SINGLE_USE_DEFAULT_ACTION", "dropoff");
-    qputenv("STOVANE_LOCKER_PILOT", "1");
+    m_env.set("SINGLE_USE", "True");
+    m_env.set("SINGLE_USE_DEFAULT_ACTION", "dropoff");
+    m_env.set("STOVANE_LOCKER_PILOT", "1");
     peer.respond("POST", "/activity-open/booking", { 200, "{}" });
     insert_running_booking();
     // The service writes the opening's activity; here it is already in the table.
@@ -420,7 +421,7 @@ TEST_F(ProcessTest, RestServiceReceivesTheUsersActionUnderSingleUse)
 // them, so the pilot refuses and the error reaches the caller with nothing sent or recorded.
 TEST_F(ProcessTest, OfflineCodeThroughTheRestServiceReachesTheCaller)
 {
-    qputenv("STOVANE_LOCKER_PILOT", "1");
+    m_env.set("STOVANE_LOCKER_PILOT", "1");
     peer.respond("POST", "/activity-open/booking", { 200, "{}" });
     ProcessController controller;
     expect_error<ValueError>([&] { controller.submit_code(offline_code(NOW - 1, 2, 3), Actions::CHECKOUT); },
@@ -665,7 +666,7 @@ TEST_F(HolderTest, LegacyRefusalOfAChosenCell)
 
 TEST_F(HolderTest, RestServiceThatDoesNotKnowTheCell)
 {
-    qputenv("STOVANE_LOCKER_PILOT", "1");
+    m_env.set("STOVANE_LOCKER_PILOT", "1");
     peer.respond("POST", "/activity-open/identifier", { 404, R"({"detail": {"message": "no cell 3"}})" });
     ProcessController controller;
     const ChosenCellAnswer answer
@@ -686,7 +687,7 @@ TEST_F(HolderTest, ChosenCellThatNoLongerExistsReachesTheCaller)
 
 TEST_F(HolderTest, NoBookingActivityAtAllAfterTheOpening)
 {
-    qputenv("STOVANE_LOCKER_PILOT", "1");
+    m_env.set("STOVANE_LOCKER_PILOT", "1");
     peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
     ProcessController controller;
     const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(

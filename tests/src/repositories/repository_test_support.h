@@ -7,6 +7,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
 #include "src/utils/date_time.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
@@ -143,7 +144,10 @@ protected:
     }
 
     // Makes the program's database one that does not exist, so that every connection is refused.
-    void make_database_unreachable() { use_test_server(db().server(), QStringLiteral("kelta_no_such_database")); }
+    void make_database_unreachable()
+    {
+        use_test_server(db().server(), QStringLiteral("kelta_no_such_database"), m_env);
+    }
 };
 
 } // namespace kelta::test

@@ -1,4 +1,5 @@
 #include "src/utils/system_utils.h"
+#include "tests/support/env_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,8 @@ constexpr auto HUNG_TIMEOUT = 300ms;
 class SystemUtils : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -41,11 +44,10 @@ protected:
     void TearDown() override
     {
         if (m_saved_setting) {
-            qputenv("LIST_DEVICE_PORTS_SCRIPT", *m_saved_setting);
+            m_env.set("LIST_DEVICE_PORTS_SCRIPT", *m_saved_setting);
         } else {
-            qunsetenv("LIST_DEVICE_PORTS_SCRIPT");
         }
-        qputenv("PATH", m_saved_path);
+        m_env.set("PATH", m_saved_path);
         QDir::setCurrent(m_saved_cwd);
     }
 
@@ -83,7 +85,7 @@ protected:
         return script;
     }
 
-    static void use_setting(const QString& value) { qputenv("LIST_DEVICE_PORTS_SCRIPT", value.toUtf8()); }
+    void use_setting(const QString& value) { m_env.set("LIST_DEVICE_PORTS_SCRIPT", value.toUtf8()); }
 
     pid_t read_pid(const QString& name) const
     {
@@ -299,11 +301,11 @@ TEST_F(SystemUtils, ScriptPathResolution)
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("scripts")));
     write_file(QStringLiteral("scripts/list_device_ports.sh"), "#!/bin/sh\necho '/dev/ttyS9 - default'\n");
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-    qunsetenv("LIST_DEVICE_PORTS_SCRIPT");
+    m_env.unset("LIST_DEVICE_PORTS_SCRIPT");
     EXPECT_EQ(list_device_ports(), (std::vector<Device> { { "default", "/dev/ttyS9" } }));
 
     write_file(QStringLiteral("kelta-test-lister"), "#!/bin/sh\necho '/dev/ttyS8 - on-path'\n");
-    qputenv("PATH", m_dir.path().toUtf8() + ":" + m_saved_path);
+    m_env.set("PATH", m_dir.path().toUtf8() + ":" + m_saved_path);
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/")));
     use_setting(QStringLiteral("kelta-test-lister"));
     EXPECT_EQ(list_device_ports(), (std::vector<Device> { { "on-path", "/dev/ttyS8" } }));

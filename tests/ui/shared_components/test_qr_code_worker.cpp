@@ -1,6 +1,7 @@
 #include "ui/shared_components/qr_code_worker.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 #include "tests/ui/journey_test_support.h"
 #include "tests/ui/shared_components/scanner_stand_in.h"
 
@@ -22,20 +23,16 @@ using test::ScannerStandIn;
 class QrCodeWorkerTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
-        qputenv("IDLE_TIME", "60");
-        qunsetenv("QRCODE");
-        qunsetenv("SCANNER_MODEL");
+        m_env.set("IDLE_TIME", "60");
+        m_env.unset("QRCODE");
+        m_env.unset("SCANNER_MODEL");
         capture.emplace();
     }
-    void TearDown() override
-    {
-        capture.reset();
-        qunsetenv("IDLE_TIME");
-        qunsetenv("QRCODE");
-        qunsetenv("SCANNER_MODEL");
-    }
+    void TearDown() override { capture.reset(); }
 
     // The worker's lines, "LEVEL - message".
     QStringList worker_lines()
@@ -136,7 +133,7 @@ TEST_F(QrCodeWorkerTest, FailuresAfterShortPausesAreEachLogged)
 
 TEST_F(QrCodeWorkerTest, SwitchedOffServiceFailsEachReadWithItsMessage)
 {
-    qputenv("SCANNER_MODEL", "disabled");
+    m_env.set("SCANNER_MODEL", "disabled");
     Worker::Options options;
     options.first_pause = 1h;
     Worker worker(options);
@@ -157,7 +154,7 @@ TEST_F(QrCodeWorkerTest, SwitchedOffServiceFailsEachReadWithItsMessage)
 
 TEST_F(QrCodeWorkerTest, QrcodeZeroBuildsNoServiceAndEveryRunEndsAtOnce)
 {
-    qputenv("QRCODE", "0");
+    m_env.set("QRCODE", "0");
     Worker worker(test::reading_from(scanner));
     worker.start_worker();
     ASSERT_TRUE(test::wait_until_idle(worker));
@@ -300,7 +297,7 @@ TEST_F(QrCodeWorkerTest, IdleTimeMustBeAWholeNumber)
 {
     for (const char* value : { "", "abc", "1.5" }) {
         SCOPED_TRACE(value);
-        qputenv("IDLE_TIME", value);
+        m_env.set("IDLE_TIME", value);
         try {
             Worker worker(test::reading_from(scanner));
             ADD_FAILURE() << "built";

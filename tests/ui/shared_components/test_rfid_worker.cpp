@@ -6,6 +6,7 @@
 #include "src/errors/lockersystem_errors.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "tests/src/process/process_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -70,17 +71,14 @@ public:
     void SetUp() override
     {
         ProcessTest::SetUp();
-        qputenv("IDLE_TIME", "30");
-        qputenv("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
-        qunsetenv("RFID");
-        qunsetenv("ENV");
+        m_env.set("IDLE_TIME", "30");
+        m_env.set("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
+        m_env.unset("RFID");
+        m_env.unset("ENV");
     }
     void TearDown() override
     {
         badge->release(QString());
-        for (const char* name : { "IDLE_TIME", "RFID", "ENV" }) {
-            qunsetenv(name);
-        }
         ProcessTest::TearDown();
     }
 
@@ -110,7 +108,7 @@ public:
 
 TEST_F(RFIDWorkerTest, BadgeNotOnRecordGivesOneLookUpAnswerThenTheRunEnds)
 {
-    qputenv("ENV", "dev");
+    m_env.set("ENV", "dev");
     RFIDWorker worker;
     receive(worker);
     worker.start_worker();
@@ -128,7 +126,7 @@ TEST_F(RFIDWorkerTest, BadgeNotOnRecordGivesOneLookUpAnswerThenTheRunEnds)
 
 TEST_F(RFIDWorkerTest, RfidZeroEndsEveryRunAtOnceWithoutEmitting)
 {
-    qputenv("RFID", "0");
+    m_env.set("RFID", "0");
     RFIDWorker worker;
     receive(worker);
     worker.start_worker();

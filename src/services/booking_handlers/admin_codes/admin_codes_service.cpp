@@ -1,12 +1,10 @@
 #include "src/services/booking_handlers/admin_codes/admin_codes_service.h"
 
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
-#include "src/services/booking_handlers/booking_handler_support.h"
 #include "src/utils/number_parse.h"
 #include "src/utils/rng_utils.h"
 #include "src/utils/text_form.h"
-
-#include <QtGlobal>
 
 namespace kelta
 {
@@ -14,17 +12,12 @@ namespace kelta
 namespace
 {
 
-constexpr int DEFAULT_LENGTH = 6;
 const QString LETTERS = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 const QString DIGITS = QStringLiteral("0123456789");
 
 int configured_length()
 {
-    booking_handlers::load_services_dotenv();
-    if (!qEnvironmentVariableIsSet("ADMIN_CODE_LENGTH")) {
-        return DEFAULT_LENGTH;
-    }
-    const QString text = qEnvironmentVariable("ADMIN_CODE_LENGTH");
+    const QString text = settings::required("ADMIN_CODE_LENGTH");
     const std::optional<qint64> length = parse_int(text);
     if (!length) {
         throw ValueError(QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not %1").arg(repr(text)));

@@ -26,10 +26,10 @@ OMTUnavailable disabled()
 } // namespace
 
 OMTService::OMTService()
-    : _active(booking_handlers::read_switch("OMT", false))
-    , _ttl(booking_handlers::read_integer("OMT_TTL", 365))
-    , _margin(booking_handlers::read_integer("OMT_MARGIN", 15))
-    , _delay(booking_handlers::read_integer("OMT_DELAY", 120))
+    : _active(booking_handlers::read_switch("OMT"))
+    , _ttl(booking_handlers::read_integer("OMT_TTL"))
+    , _margin(booking_handlers::read_integer("OMT_MARGIN"))
+    , _delay(booking_handlers::read_integer("OMT_DELAY"))
     , _default_action(booking_handlers::read_action("OMT_DEFAULT_ACTION"))
 {
 }

@@ -10,8 +10,8 @@ namespace kelta
 {
 
 SingleUseService::SingleUseService()
-    : _active(booking_handlers::read_switch("SINGLE_USE", false))
-    , _margin(booking_handlers::read_integer("SINGLE_USE_MARGIN", 15))
+    : _active(booking_handlers::read_switch("SINGLE_USE"))
+    , _margin(booking_handlers::read_integer("SINGLE_USE_MARGIN"))
     , _default_action(booking_handlers::read_action("SINGLE_USE_DEFAULT_ACTION"))
 {
 }

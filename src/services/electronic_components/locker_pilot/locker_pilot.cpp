@@ -1,6 +1,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
 
 #include "log/logger.h"
+#include "src/config/settings.h"
 #include "src/errors/lockercell_errors.h"
 #include "src/utils/json_value.h"
 #include "src/utils/text_form.h"
@@ -108,8 +109,7 @@ QString stovane_url(const LockerPilotSettings& settings, const QString& path)
 
 QString read_mode()
 {
-    return qEnvironmentVariableIsSet("STOVANE_LOCKER_PILOT") ? qEnvironmentVariable("STOVANE_LOCKER_PILOT")
-                                                             : QStringLiteral("0");
+    return settings::required("STOVANE_LOCKER_PILOT");
 }
 
 enum class Mode

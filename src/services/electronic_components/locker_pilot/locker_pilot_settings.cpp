@@ -1,8 +1,7 @@
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 
 #include "log/logger.h"
-
-#include <QtGlobal>
+#include "src/config/settings.h"
 
 #include <mutex>
 
@@ -11,14 +10,6 @@ namespace kelta
 
 namespace
 {
-
-std::optional<QString> read_setting(const char* name)
-{
-    if (!qEnvironmentVariableIsSet(name)) {
-        return std::nullopt;
-    }
-    return qEnvironmentVariable(name);
-}
 
 std::mutex g_mutex;
 std::optional<LockerPilotSettings> g_settings;
@@ -40,10 +31,10 @@ void warn_about_legacy_address(const LockerPilotSettings& settings)
 LockerPilotSettings LockerPilotSettings::from_environment()
 {
     LockerPilotSettings settings;
-    settings.lockers_url = read_setting("LOCKERS_URL").value_or(QString());
-    settings.stovane_lockerpilot_url = read_setting("STOVANE_LOCKER_PILOT_URL");
-    settings.stovane_lockerpilot_apiKey = read_setting("STOVANE_LOCKER_PILOT_API_KEY");
-    settings.injection_lock = read_setting("INJECTION_LOCK").value_or(QStringLiteral("0"));
+    settings.lockers_url = kelta::settings::value("LOCKERS_URL").value_or(QString());
+    settings.stovane_lockerpilot_url = kelta::settings::value("STOVANE_LOCKER_PILOT_URL");
+    settings.stovane_lockerpilot_apiKey = kelta::settings::value("STOVANE_LOCKER_PILOT_API_KEY");
+    settings.injection_lock = kelta::settings::required("INJECTION_LOCK");
     return settings;
 }
 

@@ -1,7 +1,7 @@
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 
 #include "log/logger.h"
-#include "src/config/idle_time.h"
+#include "src/config/settings.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
 #include "src/utils/secret_mask.h"
@@ -36,7 +36,7 @@ struct RFIDQtService::Outcome
 
 RFIDQtService::RFIDQtService()
     : QObject(nullptr)
-    , _timeout(double(idle_time_setting()) - 2.0)
+    , _timeout(double(settings::idle_time_seconds()) - 2.0)
 {
     _thread = std::thread([this] { _run(); });
 }

@@ -1,6 +1,6 @@
 #include "src/services/electronic_components/rfid/rfid_service.h"
 
-#include <QtGlobal>
+#include "src/config/settings.h"
 
 #include <exception>
 
@@ -9,10 +9,10 @@ namespace kelta
 
 std::optional<QString> development_badge_uid()
 {
-    if (qEnvironmentVariable("ENV") != QLatin1String("dev")) {
+    if (!settings::is_dev_mode()) {
         return std::nullopt;
     }
-    return qEnvironmentVariable("RFID_DEV_UID", QStringLiteral("rfid-001"));
+    return settings::required("RFID_DEV_UID");
 }
 
 QString RFIDService::read_card_uid(std::optional<double> timeout)

@@ -1,5 +1,6 @@
 #include "src/services/electronic_components/scanner/code_scanner_service.h"
 
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/services/electronic_components/scanner/dummy_scanner.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
@@ -34,8 +35,7 @@ std::unique_ptr<ScannerInterface> discover_scanner()
 } // namespace
 
 CodeScannerService::CodeScannerService()
-    : _model(
-        qEnvironmentVariableIsSet("SCANNER_MODEL") ? qEnvironmentVariable("SCANNER_MODEL") : QStringLiteral("disabled"))
+    : _model(settings::required("SCANNER_MODEL"))
     , _scanner(_inject_scanner())
 {
 }
@@ -70,11 +70,11 @@ std::unique_ptr<ScannerInterface> CodeScannerService::_inject_scanner()
     }
     if (_model == QLatin1String("dummy")) {
         // A development shortcut: a kiosk in service must not accept a code that no one scanned.
-        if (qEnvironmentVariable("ENV") != QLatin1String("dev")) {
+        if (!settings::is_dev_mode()) {
             throw EnvironmentError(
                 _model + QStringLiteral(" is not a valid setting for SCANNER_MODEL unless ENV is dev"));
         }
-        return std::make_unique<DummyScanner>(qEnvironmentVariable("DUMMY_SCANNER_CODE", QStringLiteral("00KLT0KLT0")));
+        return std::make_unique<DummyScanner>(settings::required("DUMMY_SCANNER_CODE"));
     }
     if (_model == QLatin1String("disabled")) {
         return nullptr;

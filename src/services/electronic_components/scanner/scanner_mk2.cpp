@@ -1,6 +1,7 @@
 #include "src/services/electronic_components/scanner/scanner_mk2.h"
 
 #include "log/logger.h"
+#include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "src/utils/system_utils.h"
@@ -75,9 +76,8 @@ void* ScannerMK2::resolve(const char* symbol) const
 
 void ScannerMK2::_connect_scanner()
 {
-    _DEVICE_NAME = qEnvironmentVariable("SCANNER_DEVICE_NAME", QString::fromLatin1(DEFAULT_DEVICE_NAME));
-    _SCANNER_LIBRARY_PATH
-        = qEnvironmentVariable("SCANNER_LIBRARY_PATH", QString::fromLatin1(DEFAULT_SCANNER_LIBRARY_PATH));
+    _DEVICE_NAME = settings::required("SCANNER_DEVICE_NAME");
+    _SCANNER_LIBRARY_PATH = settings::required("SCANNER_LIBRARY_PATH");
     _is_plugged();
 
     const QByteArray path = _SCANNER_LIBRARY_PATH.toLocal8Bit();

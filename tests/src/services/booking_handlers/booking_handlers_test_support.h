@@ -9,9 +9,9 @@
 #include "src/repositories/lockercell_repository.h"
 #include "src/utils/clock.h"
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 
 #include <initializer_list>
 #include <utility>
@@ -32,18 +32,18 @@ inline constexpr const char* BOOKING_HANDLER_SETTINGS[] = {
     "SINGLE_USE_DEFAULT_ACTION",
 };
 
-inline void clear_booking_handler_settings()
+inline void clear_booking_handler_settings(EnvScope& m_env)
 {
     for (const char* name : BOOKING_HANDLER_SETTINGS) {
-        qunsetenv(name);
+        m_env.unset(name);
     }
 }
 
 // Sets the given variables; values are taken byte for byte.
-inline void set_settings(std::initializer_list<std::pair<const char*, const char*>> settings)
+inline void set_settings(EnvScope& m_env, std::initializer_list<std::pair<const char*, const char*>> settings)
 {
     for (const auto& [name, value] : settings) {
-        qputenv(name, QByteArray(value));
+        m_env.set(name, QByteArray(value));
     }
 }
 
@@ -63,15 +63,16 @@ struct BadSetting
 };
 
 // Each setting alone, the others unset, makes constructing a `Service` throw exactly E with its message.
-template <typename E, typename Service> void expect_construction_fails(const std::vector<BadSetting>& cases)
+template <typename E, typename Service>
+void expect_construction_fails(EnvScope& env, const std::vector<BadSetting>& cases)
 {
     for (const BadSetting& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_booking_handler_settings();
-        set_settings({ { c.variable, c.value } });
+        clear_booking_handler_settings(env);
+        set_settings(env, { { c.variable, c.value } });
         expect_error<E>([] { Service service; }, c.message);
     }
-    clear_booking_handler_settings();
+    clear_booking_handler_settings(env);
 }
 
 class BookingHandlersTest : public RepositoryTest
@@ -79,16 +80,10 @@ class BookingHandlersTest : public RepositoryTest
 protected:
     void SetUp() override
     {
-        clear_booking_handler_settings();
         RepositoryTest::SetUp();
+        clear_booking_handler_settings(m_env);
         m_now = kiosk_now();
         clock::set_source([this] { return m_now; });
-    }
-
-    void TearDown() override
-    {
-        RepositoryTest::TearDown();
-        clear_booking_handler_settings();
     }
 
     const DateTime& now() const { return m_now; }

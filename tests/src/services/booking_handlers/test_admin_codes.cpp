@@ -106,6 +106,7 @@ protected:
 
 TEST(AdminCodeSettings, LengthFromTheEnvironment)
 {
+    kelta::test::EnvScope env;
     struct Case
     {
         const char* name;
@@ -122,35 +123,38 @@ TEST(AdminCodeSettings, LengthFromTheEnvironment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kelta::test::clear_booking_handler_settings();
+        kelta::test::clear_booking_handler_settings(env);
         if (c.value) {
-            set_settings({ { "ADMIN_CODE_LENGTH", c.value } });
+            set_settings(env, { { "ADMIN_CODE_LENGTH", c.value } });
         }
         EXPECT_EQ(AdminCodesService().length(), c.length);
     }
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::clear_booking_handler_settings(env);
 }
 
 TEST(AdminCodeSettings, BadLengthFailsAtConstruction)
 {
+    kelta::test::EnvScope env;
     const QString wrong_length = QStringLiteral("Length for admin codes must be either 6 or 7");
-    kelta::test::expect_construction_fails<ValueError, AdminCodesService>({
-        { "five", "ADMIN_CODE_LENGTH", "5", wrong_length },
-        { "eight", "ADMIN_CODE_LENGTH", "8", wrong_length },
-        { "negative seven", "ADMIN_CODE_LENGTH", "-7", wrong_length },
-        { "decimal point", "ADMIN_CODE_LENGTH", "7.0",
-            QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not '7.0'") },
-        { "word", "ADMIN_CODE_LENGTH", "seven",
-            QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not 'seven'") },
-        { "empty", "ADMIN_CODE_LENGTH", "", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not ''") },
-    });
+    kelta::test::expect_construction_fails<ValueError, AdminCodesService>(env,
+        {
+            { "five", "ADMIN_CODE_LENGTH", "5", wrong_length },
+            { "eight", "ADMIN_CODE_LENGTH", "8", wrong_length },
+            { "negative seven", "ADMIN_CODE_LENGTH", "-7", wrong_length },
+            { "decimal point", "ADMIN_CODE_LENGTH", "7.0",
+                QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not '7.0'") },
+            { "word", "ADMIN_CODE_LENGTH", "seven",
+                QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not 'seven'") },
+            { "empty", "ADMIN_CODE_LENGTH", "", QStringLiteral("ADMIN_CODE_LENGTH must be a whole number, not ''") },
+        });
 }
 
 TEST(AdminCodeGenerator, DrawsTheWrittenShape)
 {
+    kelta::test::EnvScope env;
     for (const char* length : { "6", "7" }) {
         SCOPED_TRACE(length);
-        set_settings({ { "ADMIN_CODE_LENGTH", length } });
+        set_settings(env, { { "ADMIN_CODE_LENGTH", length } });
         OpenDraws service;
         const QRegularExpression& shape = service.length() == 7 ? SEVEN : SIX;
         QString first_letters;
@@ -164,7 +168,7 @@ TEST(AdminCodeGenerator, DrawsTheWrittenShape)
         // Every capital shows up in the first place: no letter left out of the set.
         EXPECT_EQ(first_letters.size(), 26);
     }
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::clear_booking_handler_settings(env);
 }
 
 TEST_F(AdminCodesTest, KnownCodeGivesItsCell)
@@ -219,7 +223,7 @@ TEST_F(AdminCodesTest, CodeOpensOnceAndIsRenewedToACodeNoOtherCellHolds)
 
 TEST_F(AdminCodesTest, RenewedCodeTakesTheLengthConfiguredNow)
 {
-    set_settings({ { "ADMIN_CODE_LENGTH", "7" } });
+    set_settings(m_env, { { "ADMIN_CODE_LENGTH", "7" } });
     AdminCodesService().consume_admin_code(QStringLiteral("AB123C"));
     EXPECT_TRUE(SEVEN.match(code_of(1)).hasMatch()) << code_of(1).toStdString();
     EXPECT_EQ(code_of(2), QStringLiteral("XY987Z4"));

@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ namespace handlers = kelta::booking_handlers;
 
 namespace
 {
-
-constexpr const char* NAME = "KELTA_TEST_HANDLER_SETTING";
 
 // "<value>" of what the call returns, or "<kind>: <message>" of what it throws.
 std::string outcome(const std::function<std::string()>& call)
@@ -34,19 +33,18 @@ std::string outcome(const std::function<std::string()>& call)
 class HandlerSettings : public ::testing::Test
 {
 protected:
-    void SetUp() override { qunsetenv(NAME); }
-    void TearDown() override { qunsetenv(NAME); }
-
-    // The setting as `value` (unset when null), read by `read`.
-    std::string read_as(const char* value, const std::function<std::string()>& read)
+    // The setting `name` as `value` (unset when null), read by `read`.
+    std::string read_as(const char* name, const char* value, const std::function<std::string()>& read)
     {
         if (value) {
-            qputenv(NAME, QByteArray(value));
+            m_env.set(name, value);
         } else {
-            qunsetenv(NAME);
+            m_env.unset(name);
         }
         return outcome(read);
     }
+
+    kelta::test::EnvScope m_env;
 };
 
 struct Case
@@ -58,8 +56,9 @@ struct Case
 
 TEST_F(HandlerSettings, Switch)
 {
-    const auto read = [] { return std::string(handlers::read_switch(NAME, false) ? "on" : "off"); };
-    const std::string refused = "EnvironmentError: KELTA_TEST_HANDLER_SETTING must be True, False or an integer, not ";
+    // SINGLE_USE: "False" when unset.
+    const auto read = [] { return std::string(handlers::read_switch("SINGLE_USE") ? "on" : "off"); };
+    const std::string refused = "EnvironmentError: SINGLE_USE must be True, False or an integer, not ";
     const Case cases[] = {
         { "unset", nullptr, "off" },
         { "True", "True", "on" },
@@ -78,15 +77,15 @@ TEST_F(HandlerSettings, Switch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read_as(c.value, read), c.expected);
+        EXPECT_EQ(read_as("SINGLE_USE", c.value, read), c.expected);
     }
-    EXPECT_EQ(read_as(nullptr, [] { return std::string(handlers::read_switch(NAME, true) ? "on" : "off"); }), "on");
 }
 
 TEST_F(HandlerSettings, Integer)
 {
-    const auto read = [] { return std::to_string(handlers::read_integer(NAME, 15)); };
-    const std::string refused = "EnvironmentError: KELTA_TEST_HANDLER_SETTING must be an integer, not ";
+    // OMT_MARGIN: 15 when unset.
+    const auto read = [] { return std::to_string(handlers::read_integer("OMT_MARGIN")); };
+    const std::string refused = "EnvironmentError: OMT_MARGIN must be an integer, not ";
     const Case cases[] = {
         { "unset", nullptr, "15" },
         { "plain", "120", "120" },
@@ -101,17 +100,17 @@ TEST_F(HandlerSettings, Integer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read_as(c.value, read), c.expected);
+        EXPECT_EQ(read_as("OMT_MARGIN", c.value, read), c.expected);
     }
 }
 
 TEST_F(HandlerSettings, Action)
 {
     const auto read = [] {
-        const std::optional<Actions> action = handlers::read_action(NAME);
+        const std::optional<Actions> action = handlers::read_action("OMT_DEFAULT_ACTION");
         return action ? action->value().toStdString() : std::string("none");
     };
-    const std::string refused = "EnvironmentError: KELTA_TEST_HANDLER_SETTING must be a valid action";
+    const std::string refused = "EnvironmentError: OMT_DEFAULT_ACTION must be a valid action";
     const Case cases[] = {
         { "unset", nullptr, "none" },
         { "checkout", "checkout", "checkout" },
@@ -122,7 +121,7 @@ TEST_F(HandlerSettings, Action)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read_as(c.value, read), c.expected);
+        EXPECT_EQ(read_as("OMT_DEFAULT_ACTION", c.value, read), c.expected);
     }
 }
 

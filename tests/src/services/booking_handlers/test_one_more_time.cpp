@@ -9,6 +9,7 @@
 #include "src/utils/duration.h"
 #include "src/utils/text_form.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QStringList>
 
@@ -69,8 +70,8 @@ protected:
 
     void turn_on(std::initializer_list<std::pair<const char*, const char*>> more = {})
     {
-        set_settings({ { "OMT", "True" } });
-        set_settings(more);
+        set_settings(m_env, { { "OMT", "True" } });
+        set_settings(m_env, more);
     }
 
     // Every token row as text, by key.
@@ -119,7 +120,8 @@ protected:
 
 TEST(OMTSettings, DefaultsAndValues)
 {
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::EnvScope env;
+    kelta::test::clear_booking_handler_settings(env);
     const OMTService defaults;
     EXPECT_FALSE(defaults.active());
     EXPECT_EQ(defaults.ttl(), 365);
@@ -127,8 +129,9 @@ TEST(OMTSettings, DefaultsAndValues)
     EXPECT_EQ(defaults.delay(), 120);
     EXPECT_EQ(defaults.default_action(), std::nullopt);
 
-    set_settings({ { "OMT", " True " }, { "OMT_TTL", "\t2\t" }, { "OMT_MARGIN", " 0" }, { "OMT_DELAY", "-5 " },
-        { "OMT_DEFAULT_ACTION", "dropoff" } });
+    set_settings(env,
+        { { "OMT", " True " }, { "OMT_TTL", "\t2\t" }, { "OMT_MARGIN", " 0" }, { "OMT_DELAY", "-5 " },
+            { "OMT_DEFAULT_ACTION", "dropoff" } });
     const OMTService set;
     EXPECT_TRUE(set.active());
     EXPECT_EQ(set.ttl(), 2);
@@ -137,29 +140,32 @@ TEST(OMTSettings, DefaultsAndValues)
     EXPECT_EQ(set.default_action(), Actions::DROPOFF);
 
     for (const char* on : { "1", "True", " 7 " }) {
-        set_settings({ { "OMT", on } });
+        set_settings(env, { { "OMT", on } });
         EXPECT_TRUE(OMTService().active()) << on;
     }
     for (const char* off : { "0", "False" }) {
-        set_settings({ { "OMT", off } });
+        set_settings(env, { { "OMT", off } });
         EXPECT_FALSE(OMTService().active()) << off;
     }
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::clear_booking_handler_settings(env);
 }
 
 TEST(OMTSettings, BadSettingsFailAtConstruction)
 {
+    kelta::test::EnvScope env;
     const QString bad_action = QStringLiteral("OMT_DEFAULT_ACTION must be a valid action");
     // One More Time stays off: the action is checked all the same.
-    kelta::test::expect_construction_fails<EnvironmentError, OMTService>({
-        { "switch in lower case", "OMT", "true", QStringLiteral("OMT must be True, False or an integer, not 'true'") },
-        { "life in words", "OMT_TTL", "a year", QStringLiteral("OMT_TTL must be an integer, not 'a year'") },
-        { "margin with a unit", "OMT_MARGIN", "15m", QStringLiteral("OMT_MARGIN must be an integer, not '15m'") },
-        { "empty delay", "OMT_DELAY", "", QStringLiteral("OMT_DELAY must be an integer, not ''") },
-        { "action with a capital", "OMT_DEFAULT_ACTION", "Dropoff", bad_action },
-        { "action with a blank", "OMT_DEFAULT_ACTION", "dropoff ", bad_action },
-        { "empty action", "OMT_DEFAULT_ACTION", "", bad_action },
-    });
+    kelta::test::expect_construction_fails<EnvironmentError, OMTService>(env,
+        {
+            { "switch in lower case", "OMT", "true",
+                QStringLiteral("OMT must be True, False or an integer, not 'true'") },
+            { "life in words", "OMT_TTL", "a year", QStringLiteral("OMT_TTL must be an integer, not 'a year'") },
+            { "margin with a unit", "OMT_MARGIN", "15m", QStringLiteral("OMT_MARGIN must be an integer, not '15m'") },
+            { "empty delay", "OMT_DELAY", "", QStringLiteral("OMT_DELAY must be an integer, not ''") },
+            { "action with a capital", "OMT_DEFAULT_ACTION", "Dropoff", bad_action },
+            { "action with a blank", "OMT_DEFAULT_ACTION", "dropoff ", bad_action },
+            { "empty action", "OMT_DEFAULT_ACTION", "", bad_action },
+        });
 }
 
 // --- Token record and store
@@ -268,7 +274,7 @@ TEST_F(OneMoreTimeTest, CommitThatFailsHalfWayKeepsNothing)
 
 TEST_F(OneMoreTimeTest, OffDoesNothing)
 {
-    set_settings({ { "OMT_DEFAULT_ACTION", "dropoff" } });
+    set_settings(m_env, { { "OMT_DEFAULT_ACTION", "dropoff" } });
     OMTService service;
     Booking expired = booking(5);
     EXPECT_FALSE(service.init_one_more_time(expired));
@@ -341,7 +347,7 @@ TEST_F(OneMoreTimeTest, EligibilityAtTheWindowEdges)
 TEST_F(OneMoreTimeTest, DelayFollowsTheSetting)
 {
     give_token();
-    set_settings({ { "OMT_DELAY", "30" } });
+    set_settings(m_env, { { "OMT_DELAY", "30" } });
     set_now(at(10, 30, 0, 1));
     EXPECT_TRUE(OMTService().can_use_one_more_time(booking(5)));
 }
@@ -449,7 +455,7 @@ TEST_F(OneMoreTimeTest, TokenLifeThroughItsUses)
 TEST_F(OneMoreTimeTest, ZeroMarginEndsTheTokenAtItsFirstUse)
 {
     give_token();
-    set_settings({ { "OMT_MARGIN", "0" } });
+    set_settings(m_env, { { "OMT_MARGIN", "0" } });
     set_now(at(13, 0));
     OMTService service;
     Booking expired = booking(5);
@@ -485,7 +491,7 @@ TEST_F(OneMoreTimeTest, ForcedActionOnlyWhenOn)
     turn_on({ { "OMT_DEFAULT_ACTION", "dropoff" } });
     EXPECT_EQ(OMTService().replace_action(Actions::CHECKOUT), Actions::DROPOFF);
     EXPECT_EQ(OMTService().replace_action(Actions::DROPOFF), Actions::DROPOFF);
-    qunsetenv("OMT_DEFAULT_ACTION");
+    m_env.unset("OMT_DEFAULT_ACTION");
     EXPECT_EQ(OMTService().replace_action(Actions::CHECKOUT), Actions::CHECKOUT);
 }
 

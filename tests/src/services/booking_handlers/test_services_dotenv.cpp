@@ -1,7 +1,9 @@
 #include "src/services/booking_handlers/booking_handler_support.h"
 #include "src/services/booking_handlers/single_use/single_use.h"
 
+#include "src/config/settings.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,17 +26,13 @@ protected:
         m_path = kelta::booking_handlers::services_dotenv_path();
         ASSERT_FALSE(QFileInfo::exists(m_path)) << m_path.toStdString() << " exists already";
         ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).path()));
-        qunsetenv("KELTA_SERVICES_PROBE");
-        qputenv("KELTA_SERVICES_KEPT", "from the process");
-        write(QByteArrayLiteral("KELTA_SERVICES_PROBE=first\nKELTA_SERVICES_KEPT=from the file\n"));
+        m_env.unset("SINGLE_USE_MARGIN");
+        m_env.unset("SINGLE_USE");
+        m_env.set("SINGLE_USE_DEFAULT_ACTION", "checkout");
+        write(QByteArrayLiteral("SINGLE_USE_MARGIN=20\nSINGLE_USE_DEFAULT_ACTION=dropoff\n"));
     }
 
-    void TearDown() override
-    {
-        QFile::remove(m_path);
-        qunsetenv("KELTA_SERVICES_PROBE");
-        qunsetenv("KELTA_SERVICES_KEPT");
-    }
+    void TearDown() override { QFile::remove(m_path); }
 
     void write(const QByteArray& text)
     {
@@ -44,21 +42,19 @@ protected:
     }
 
     QString m_path;
+    kelta::test::EnvScope m_env;
 };
 
-TEST_F(ServicesDotenv, LoadedOnceBeforeTheFirstSettingsAreRead)
+TEST_F(ServicesDotenv, StartUpLoadsItAndConstructionsLoadNothing)
 {
     EXPECT_TRUE(m_path.endsWith(QStringLiteral("/src/services/.env")));
-    EXPECT_FALSE(qEnvironmentVariableIsSet("KELTA_SERVICES_PROBE"));
-    SingleUseService first;
-    EXPECT_EQ(qEnvironmentVariable("KELTA_SERVICES_PROBE"), QStringLiteral("first"));
-    EXPECT_EQ(qEnvironmentVariable("KELTA_SERVICES_KEPT"), QStringLiteral("from the process"));
+    // The handlers read what start-up loaded; they never load a file themselves.
+    SingleUseService before;
+    EXPECT_FALSE(kelta::settings::is_set("SINGLE_USE_MARGIN"));
 
-    // Not read again by later constructions.
-    qunsetenv("KELTA_SERVICES_PROBE");
-    write(QByteArrayLiteral("KELTA_SERVICES_PROBE=second\n"));
-    SingleUseService second;
-    EXPECT_FALSE(qEnvironmentVariableIsSet("KELTA_SERVICES_PROBE"));
+    kelta::booking_handlers::load_services_dotenv();
+    EXPECT_EQ(kelta::settings::value("SINGLE_USE_MARGIN"), QStringLiteral("20"));
+    EXPECT_EQ(kelta::settings::value("SINGLE_USE_DEFAULT_ACTION"), QStringLiteral("checkout"));
 }
 
 } // namespace

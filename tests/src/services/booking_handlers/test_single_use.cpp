@@ -3,6 +3,7 @@
 #include "src/errors/base_errors.h"
 #include "src/errors/booking_errors.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,14 @@ protected:
 
 TEST(SingleUseSettings, DefaultsAndValues)
 {
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::EnvScope env;
+    kelta::test::clear_booking_handler_settings(env);
     const SingleUseService defaults;
     EXPECT_FALSE(defaults.active());
     EXPECT_EQ(defaults.margin(), 15);
     EXPECT_EQ(defaults.default_action(), std::nullopt);
 
-    set_settings(
+    set_settings(env,
         { { "SINGLE_USE", " True " }, { "SINGLE_USE_MARGIN", "\t-10 " }, { "SINGLE_USE_DEFAULT_ACTION", "checkout" } });
     const SingleUseService set;
     EXPECT_TRUE(set.active());
@@ -60,34 +62,36 @@ TEST(SingleUseSettings, DefaultsAndValues)
     EXPECT_EQ(set.default_action(), Actions::CHECKOUT);
 
     for (const char* on : { "1", "True" }) {
-        set_settings({ { "SINGLE_USE", on } });
+        set_settings(env, { { "SINGLE_USE", on } });
         EXPECT_TRUE(SingleUseService().active()) << on;
     }
     for (const char* off : { "0", "False" }) {
-        set_settings({ { "SINGLE_USE", off } });
+        set_settings(env, { { "SINGLE_USE", off } });
         EXPECT_FALSE(SingleUseService().active()) << off;
     }
-    kelta::test::clear_booking_handler_settings();
+    kelta::test::clear_booking_handler_settings(env);
 }
 
 TEST(SingleUseSettings, BadSettingsFailAtConstruction)
 {
+    kelta::test::EnvScope env;
     const QString bad_action = QStringLiteral("SINGLE_USE_DEFAULT_ACTION must be a valid action");
     // Single use stays off: the action is checked all the same.
-    kelta::test::expect_construction_fails<EnvironmentError, SingleUseService>({
-        { "switch in lower case", "SINGLE_USE", "true",
-            QStringLiteral("SINGLE_USE must be True, False or an integer, not 'true'") },
-        { "margin in words", "SINGLE_USE_MARGIN", "quarter",
-            QStringLiteral("SINGLE_USE_MARGIN must be an integer, not 'quarter'") },
-        { "action with a capital", "SINGLE_USE_DEFAULT_ACTION", "Dropoff", bad_action },
-        { "action with blanks", "SINGLE_USE_DEFAULT_ACTION", " dropoff ", bad_action },
-        { "empty action", "SINGLE_USE_DEFAULT_ACTION", "", bad_action },
-    });
+    kelta::test::expect_construction_fails<EnvironmentError, SingleUseService>(env,
+        {
+            { "switch in lower case", "SINGLE_USE", "true",
+                QStringLiteral("SINGLE_USE must be True, False or an integer, not 'true'") },
+            { "margin in words", "SINGLE_USE_MARGIN", "quarter",
+                QStringLiteral("SINGLE_USE_MARGIN must be an integer, not 'quarter'") },
+            { "action with a capital", "SINGLE_USE_DEFAULT_ACTION", "Dropoff", bad_action },
+            { "action with blanks", "SINGLE_USE_DEFAULT_ACTION", " dropoff ", bad_action },
+            { "empty action", "SINGLE_USE_DEFAULT_ACTION", "", bad_action },
+        });
 }
 
 TEST_F(SingleUseTest, OffLeavesTheBookingAlone)
 {
-    set_settings({ { "SINGLE_USE_DEFAULT_ACTION", "dropoff" } });
+    set_settings(m_env, { { "SINGLE_USE_DEFAULT_ACTION", "dropoff" } });
     SingleUseService service;
     Booking found = booking(5);
     EXPECT_FALSE(service.handle_single_use(found));
@@ -98,7 +102,7 @@ TEST_F(SingleUseTest, OffLeavesTheBookingAlone)
 
 TEST_F(SingleUseTest, FirstUseBringsTheEndForwardExactlyOnce)
 {
-    set_settings({ { "SINGLE_USE", "1" } });
+    set_settings(m_env, { { "SINGLE_USE", "1" } });
     SingleUseService service;
     Booking found = booking(5);
     EXPECT_TRUE(service.handle_single_use(found));
@@ -116,7 +120,7 @@ TEST_F(SingleUseTest, FirstUseBringsTheEndForwardExactlyOnce)
 
 TEST_F(SingleUseTest, EndIsNeverMovedLater)
 {
-    set_settings({ { "SINGLE_USE", "True" } });
+    set_settings(m_env, { { "SINGLE_USE", "True" } });
     Booking found = booking(5);
     // The record ends sooner than the limit and sooner than its stored row: the record's end is written.
     found.enddate = at(10, 5);
@@ -127,7 +131,7 @@ TEST_F(SingleUseTest, EndIsNeverMovedLater)
 
 TEST_F(SingleUseTest, UsedBookingIsLeftAlone)
 {
-    set_settings({ { "SINGLE_USE", "True" } });
+    set_settings(m_env, { { "SINGLE_USE", "True" } });
     struct Case
     {
         const char* name;
@@ -164,7 +168,7 @@ TEST_F(SingleUseTest, MarginFollowsTheSetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("UPDATE tarnelbkg_booking SET enddate = ? WHERE tablekey = 5"), { at(18, 0) });
-        set_settings({ { "SINGLE_USE", "True" }, { "SINGLE_USE_MARGIN", c.margin } });
+        set_settings(m_env, { { "SINGLE_USE", "True" }, { "SINGLE_USE_MARGIN", c.margin } });
         Booking found = booking(5);
         EXPECT_TRUE(SingleUseService().handle_single_use(found));
         EXPECT_EQ(found.enddate, c.end);
@@ -174,7 +178,7 @@ TEST_F(SingleUseTest, MarginFollowsTheSetting)
 
 TEST_F(SingleUseTest, StoreFaultReachesTheCallerAfterTheRecordChanged)
 {
-    set_settings({ { "SINGLE_USE", "True" } });
+    set_settings(m_env, { { "SINGLE_USE", "True" } });
     Booking found = booking(5);
     // The booking's cell is gone, so the booking is not found when read back.
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockercell WHERE tablekey = 11"));
@@ -188,9 +192,9 @@ TEST_F(SingleUseTest, StoreFaultReachesTheCallerAfterTheRecordChanged)
 
 TEST_F(SingleUseTest, ForcedActionOnlyWhenOn)
 {
-    set_settings({ { "SINGLE_USE", "True" }, { "SINGLE_USE_DEFAULT_ACTION", "dropoff" } });
+    set_settings(m_env, { { "SINGLE_USE", "True" }, { "SINGLE_USE_DEFAULT_ACTION", "dropoff" } });
     EXPECT_EQ(SingleUseService().replace_action(Actions::CHECKOUT), Actions::DROPOFF);
-    qunsetenv("SINGLE_USE_DEFAULT_ACTION");
+    m_env.unset("SINGLE_USE_DEFAULT_ACTION");
     EXPECT_EQ(SingleUseService().replace_action(Actions::CHECKOUT), Actions::CHECKOUT);
 }
 

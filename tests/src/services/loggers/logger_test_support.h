@@ -6,6 +6,7 @@
 #include "src/entities/lockercell.h"
 #include "src/utils/clock.h"
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -22,9 +23,6 @@ protected:
     void SetUp() override
     {
         RepositoryTest::SetUp();
-        for (const char* name : { "SCREEN_LOCK", "STOVANE_LOCKER_PILOT" }) {
-            m_saved_env[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        }
         set_env("SCREEN_LOCK", QByteArray("1"));
         set_env("STOVANE_LOCKER_PILOT", std::nullopt);
         m_now = kiosk_now();
@@ -33,20 +31,12 @@ protected:
                                     "'127.0.0.1', 1280, 800, NULL)"));
     }
 
-    void TearDown() override
-    {
-        for (const auto& [name, value] : m_saved_env) {
-            set_env(name, value);
-        }
-        RepositoryTest::TearDown();
-    }
-
-    static void set_env(const char* name, const std::optional<QByteArray>& value)
+    void set_env(const char* name, const std::optional<QByteArray>& value)
     {
         if (value) {
-            qputenv(name, *value);
+            m_env.set(name, *value);
         } else {
-            qunsetenv(name);
+            m_env.unset(name);
         }
     }
 
@@ -74,7 +64,6 @@ protected:
 
 private:
     DateTime m_now;
-    std::map<const char*, std::optional<QByteArray>> m_saved_env;
 };
 
 } // namespace kelta::test

@@ -3,6 +3,7 @@
 // The application state and the edition that every response needs: the program's own status texts of the
 // "default" edition, in English unless a test says otherwise.
 
+#include "tests/support/env_scope.h"
 #include "ui/app_state.h"
 
 #include <QtGlobal>
@@ -13,13 +14,15 @@ namespace kelta::test
 // Made once per test program; each call sets the edition and the language again.
 inline AppState& kiosk_state(const QString& language = QStringLiteral("en"))
 {
+    // Kept for the whole test program, as start-up keeps them.
+    static EnvScope env;
     static const bool created = [] {
-        qputenv("LANGUAGES", "en,English;fr,Français");
+        env.set("LANGUAGES", "en,English;fr,Français");
         create_app_state();
         return true;
     }();
     Q_UNUSED(created);
-    qputenv("COMPANY", "default");
+    env.set("COMPANY", "default");
     app_state().set_language(language);
     return app_state();
 }

@@ -3,6 +3,7 @@
 #include "src/errors/lockersystem_errors.h"
 #include "src/services/electronic_components/locker_pilot/http_client.h"
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/test_database.h"
 

@@ -4,6 +4,7 @@
 #include "src/services/security/unlock_code_config.h"
 #include "src/utils/text_form.h"
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/test_database.h"
 
 #include <QFile>
@@ -121,7 +122,6 @@ TEST_F(LockingServiceTest, LockAcrossTheWindow)
         { "quarter second left of five minutes", "300", "A410", 0, 750000, true, QStringLiteral("0:04:59.250000") },
         { "blanks, exponent and underscores", " 1_0e1 ", "A410", 0, 40 * SECOND, true, QStringLiteral("0:01:00") },
         { "a day and more", "90000", "A410", 0, 0, true, QStringLiteral("1 day, 1:00:00") },
-        { "negative timer", "-5", "A410", 0, 0, false, QStringLiteral("0:00:00") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +168,8 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
         { "too large", QByteArray("1e300"), QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '1e300'") },
         { "double underscore", QByteArray("6__0"),
             QStringLiteral("SCREEN_LOCK_TIMER is not a number of seconds: '6__0'") },
+        // It would never lock the kiosk.
+        { "negative", QByteArray("-5"), QStringLiteral("SCREEN_LOCK_TIMER must not be negative: '-5'") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "src/services/electronic_components/locker_pilot/locker_pilot_settings.h"
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 
 #include <gtest/gtest.h>

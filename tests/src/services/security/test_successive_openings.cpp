@@ -2,6 +2,7 @@
 
 #include "src/errors/security_errors.h"
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "src/services/security/time_check.h"
 
 #include "tests/src/services/security/security_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 

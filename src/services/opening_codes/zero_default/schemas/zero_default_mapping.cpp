@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cmath>
 #include <mutex>
 #include <set>
 
@@ -44,7 +45,8 @@ std::shared_ptr<const ZeroDefaultTables>& kept_tables()
 int integer_in(const QJsonValue& value, int low, int high, const QString& what)
 {
     const double number = value.toDouble(-1.0);
-    if (!value.isDouble() || number != double(qint64(number)) || number < low || number > high) {
+    // The range first: casting a number beyond 64 bits is undefined.
+    if (!value.isDouble() || number < low || number > high || number != std::floor(number)) {
         throw ValueError(QStringLiteral("%1 must be an integer from %2 to %3").arg(what).arg(low).arg(high));
     }
     return int(number);
@@ -173,7 +175,7 @@ std::shared_ptr<const ZeroDefaultTables> ZeroDefaultMapping::tables()
     const std::lock_guard lock(tables_mutex());
     if (!kept_tables()) {
         try {
-            const QString path = setting_file_path(CONFIG_SETTING, DEFAULT_CONFIG_PATH);
+            const QString path = setting_file_path(CONFIG_SETTING);
             kept_tables() = std::make_shared<const ZeroDefaultTables>(load_tables(path));
         } catch (const ZeroDefaultCompatibilityException& e) {
             KLOG_ERROR(logger(), "%s", e.message());

@@ -48,7 +48,6 @@ class ZeroDefaultMapping
 {
 public:
     static constexpr auto CONFIG_SETTING = "OFFLINE_CODES_CONFIG";
-    static constexpr auto DEFAULT_CONFIG_PATH = "/etc/ihm_kelta/offline_codes.json";
     static constexpr auto CODE_SYMBOLS = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
     // The kept tables, read from the configured file on first use. Throws ZeroDefaultCompatibilityException

@@ -3,6 +3,7 @@
 #include "src/errors/badge_errors.h"
 #include "src/errors/lockercell_errors.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +41,14 @@ const std::type_index kKeyError = typeid(KeyError);
 class LockerPilotTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         test::LogLines::instance().take();
-        qunsetenv("STOVANE_LOCKER_PILOT");
+        m_env.unset("STOVANE_LOCKER_PILOT");
         use_settings(true);
     }
-
-    void TearDown() override { qunsetenv("STOVANE_LOCKER_PILOT"); }
 
     // Points both services at the peer, with short time-outs and the API key set or not.
     LockerPilotSettings use_settings(bool with_key, const QString& injection_lock = QStringLiteral("0"))
@@ -69,7 +70,7 @@ protected:
 
     std::unique_ptr<LockerPilot> pilot(const char* mode, std::optional<QString> open_lockers_url = std::nullopt)
     {
-        qputenv("STOVANE_LOCKER_PILOT", mode);
+        m_env.set("STOVANE_LOCKER_PILOT", mode);
         return std::make_unique<LockerPilot>(
             open_lockers_url.value_or(legacy_url()), std::make_unique<RecordingBackEnd>(back_end));
     }
@@ -181,13 +182,13 @@ TEST_F(LockerPilotTest, LegacyLocalhostShortcutSendsNothingButAnEmptyAddressFail
 
 TEST_F(LockerPilotTest, UnsetLockersUrlFailsLegacyOpeningsInsteadOfSkippingThem)
 {
-    qunsetenv("LOCKERS_URL");
+    m_env.unset("LOCKERS_URL");
     load_locker_pilot_settings();
     EXPECT_EQ(log_lines(),
         (std::vector<std::string> {
             "LockerPilot - WARNING - LOCKERS_URL est vide ou non défini : les ouvertures en mode "
             "legacy échoueront" }));
-    qputenv("STOVANE_LOCKER_PILOT", "0");
+    m_env.set("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QString());
     const Caught c = caught([&] { p.open_lockercell_code_admin(cell_7(), "ADM-998877", Actions::CHECKOUT); });
@@ -197,14 +198,14 @@ TEST_F(LockerPilotTest, UnsetLockersUrlFailsLegacyOpeningsInsteadOfSkippingThem)
 
 TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
 {
-    qputenv("LOCKERS_URL", "localhost");
+    m_env.set("LOCKERS_URL", "localhost");
     load_locker_pilot_settings();
-    qunsetenv("LOCKERS_URL");
+    m_env.unset("LOCKERS_URL");
     EXPECT_EQ(log_lines(),
         (std::vector<std::string> {
             "LockerPilot - WARNING - LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy "
             "ne sont envoyées à aucun service et réussissent toujours" }));
-    qputenv("STOVANE_LOCKER_PILOT", "0");
+    m_env.set("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QStringLiteral("localhost"));
     EXPECT_EQ(p.open_lockercell_old(cell_7()), cell_7());
@@ -212,15 +213,15 @@ TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
 
 TEST_F(LockerPilotTest, LoadTimeSettingsComeFromTheEnvironmentOnce)
 {
-    qputenv("LOCKERS_URL", "http://127.0.0.1:1/open");
-    qputenv("STOVANE_LOCKER_PILOT_URL", "http://127.0.0.1:2");
-    qputenv("STOVANE_LOCKER_PILOT_API_KEY", kKey.c_str());
-    qputenv("INJECTION_LOCK", "1");
+    m_env.set("LOCKERS_URL", "http://127.0.0.1:1/open");
+    m_env.set("STOVANE_LOCKER_PILOT_URL", "http://127.0.0.1:2");
+    m_env.set("STOVANE_LOCKER_PILOT_API_KEY", kKey.c_str());
+    m_env.set("INJECTION_LOCK", "1");
     load_locker_pilot_settings();
-    qunsetenv("LOCKERS_URL");
-    qunsetenv("STOVANE_LOCKER_PILOT_URL");
-    qunsetenv("STOVANE_LOCKER_PILOT_API_KEY");
-    qunsetenv("INJECTION_LOCK");
+    m_env.unset("LOCKERS_URL");
+    m_env.unset("STOVANE_LOCKER_PILOT_URL");
+    m_env.unset("STOVANE_LOCKER_PILOT_API_KEY");
+    m_env.unset("INJECTION_LOCK");
     const LockerPilotSettings s = locker_pilot_settings();
     EXPECT_EQ(s.lockers_url, QStringLiteral("http://127.0.0.1:1/open"));
     EXPECT_EQ(s.stovane_lockerpilot_url, QStringLiteral("http://127.0.0.1:2"));
@@ -247,9 +248,9 @@ TEST_F(LockerPilotTest, LegacyModeSendsOneLegacyRequestPerOpeningAndRecordsBadge
         back_end.calls.clear();
         peer.clear_requests();
         if (mode) {
-            qputenv("STOVANE_LOCKER_PILOT", mode);
+            m_env.set("STOVANE_LOCKER_PILOT", mode);
         } else {
-            qunsetenv("STOVANE_LOCKER_PILOT");
+            m_env.unset("STOVANE_LOCKER_PILOT");
         }
         auto p = std::make_unique<LockerPilot>(legacy_url(), std::make_unique<RecordingBackEnd>(back_end));
         EXPECT_EQ(p->stovane_locker_pilot, QStringLiteral("0"));
@@ -450,7 +451,7 @@ TEST_F(LockerPilotTest, ModeIsReadAtEachConstruction)
     peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
     peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
     auto rest = pilot("1");
-    qputenv("STOVANE_LOCKER_PILOT", "0");
+    m_env.set("STOVANE_LOCKER_PILOT", "0");
     rest->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
     LockerPilot legacy(legacy_url(), std::make_unique<RecordingBackEnd>(back_end));
     legacy.open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);

@@ -8,6 +8,7 @@
 #include "src/errors/personal_code_errors.h"
 #include "tests/src/repositories/repository_test_support.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/http_peer.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,11 @@ protected:
         peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
     }
 
-    void TearDown() override
-    {
-        qunsetenv("STOVANE_LOCKER_PILOT");
-        RepositoryTest::TearDown();
-    }
+    void TearDown() override { RepositoryTest::TearDown(); }
 
     LockerPilot pilot(const char* mode)
     {
-        qputenv("STOVANE_LOCKER_PILOT", mode);
+        m_env.set("STOVANE_LOCKER_PILOT", mode);
         return LockerPilot(); // the program's own back end
     }
 

@@ -4,6 +4,7 @@
 
 #include "src/errors/lockercell_errors.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tools/locker-service-sim/locker_service_sim.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ Lockercell cell(qint64 number)
 class LockerPilotWithSimTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         SimConfig config;
@@ -44,8 +47,6 @@ protected:
         config.log_requests = false;
         start(config);
     }
-
-    void TearDown() override { qunsetenv("STOVANE_LOCKER_PILOT"); }
 
     void start(const SimConfig& config)
     {
@@ -61,7 +62,7 @@ protected:
 
     std::unique_ptr<LockerPilot> pilot(const char* mode)
     {
-        qputenv("STOVANE_LOCKER_PILOT", mode);
+        m_env.set("STOVANE_LOCKER_PILOT", mode);
         return std::make_unique<LockerPilot>(
             locker_pilot_settings().lockers_url, std::make_unique<RecordingBackEnd>(back_end));
     }

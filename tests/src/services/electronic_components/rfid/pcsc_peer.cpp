@@ -1,5 +1,7 @@
 #include "tests/src/services/electronic_components/rfid/pcsc_peer.h"
 
+#include "tests/support/env_scope.h"
+
 #include <QDir>
 
 #include <PCSC/winscard.h>
@@ -48,6 +50,7 @@ const char* const START_SCRIPT
 struct PrivateDirectory
 {
     QString path;
+    kelta::test::EnvScope env;
 
     PrivateDirectory()
     {
@@ -59,8 +62,7 @@ struct PrivateDirectory
         QDir(path).mkpath(QStringLiteral("run"));
         QDir(path).mkpath(QStringLiteral("no-readers"));
         QDir(path).mkpath(QStringLiteral("serial-drivers"));
-        setenv(
-            "PCSCLITE_CSOCK_NAME", QDir(path).filePath(QStringLiteral("run/pcscd.comm")).toLocal8Bit().constData(), 1);
+        env.set("PCSCLITE_CSOCK_NAME", QDir(path).filePath(QStringLiteral("run/pcscd.comm")).toLocal8Bit());
     }
     ~PrivateDirectory() { QDir(path).removeRecursively(); }
 };

@@ -2,6 +2,7 @@
 
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/rfid/pcsc_peer.h"
 
@@ -53,11 +54,13 @@ std::future<ReadOutcome> read_async(Reader& reader, std::optional<double> timeou
 class CardReaderTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         PcscDaemon::use_private_socket();
-        qunsetenv("ENV");
-        qunsetenv("RFID_DEV_UID");
+        m_env.unset("ENV");
+        m_env.unset("RFID_DEV_UID");
     }
 
     void TearDown() override
@@ -327,14 +330,14 @@ TEST_F(CardReaderTest, DevelopmentModeGivesTheSettingWithoutAnyReader)
         { "setting", QByteArray("dev-badge-7"), QStringLiteral("dev-badge-7") },
     };
     start_daemon(PcscDaemon::Readers::None);
-    qputenv("ENV", "dev");
+    m_env.set("ENV", "dev");
     RFIDService service;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.dev_uid) {
-            qputenv("RFID_DEV_UID", *c.dev_uid);
+            m_env.set("RFID_DEV_UID", *c.dev_uid);
         } else {
-            qunsetenv("RFID_DEV_UID");
+            m_env.unset("RFID_DEV_UID");
         }
         EXPECT_EQ(service.read_card_uid(), c.expected);
     }
@@ -347,7 +350,7 @@ TEST_F(CardReaderTest, DevelopmentShortcutNeedsTheExactWord)
     RFIDService service;
     for (const char* mode : { "DEV", "prod", " dev" }) {
         SCOPED_TRACE(mode);
-        qputenv("ENV", mode);
+        m_env.set("ENV", mode);
         const ReadOutcome outcome = outcome_of(service, std::nullopt);
         EXPECT_EQ(outcome.error_type, QStringLiteral("ReaderNotFound"));
     }

@@ -1,6 +1,7 @@
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 
 #include "tests/src/services/electronic_components/rfid/badge_receiver.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +26,15 @@ using test::uid_map;
 class RFIDQtServiceTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         // A read that slipped out of development mode must not reach a pcscd of the machine.
-        qputenv("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
-        qputenv("ENV", "dev");
-        qputenv("IDLE_TIME", "30");
-        qunsetenv("RFID_DEV_UID");
-    }
-    void TearDown() override
-    {
-        qunsetenv("ENV");
-        qunsetenv("IDLE_TIME");
+        m_env.set("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
+        m_env.set("ENV", "dev");
+        m_env.set("IDLE_TIME", "30");
+        m_env.unset("RFID_DEV_UID");
     }
 
     test::LogCapture m_log;
@@ -63,7 +61,7 @@ TEST_F(RFIDQtServiceTest, EachStartGivesOneUidSignalOnTheGuiThread)
 
 TEST_F(RFIDQtServiceTest, DevelopmentUidIsASetting)
 {
-    qputenv("RFID_DEV_UID", "dev-badge-7");
+    m_env.set("RFID_DEV_UID", "dev-badge-7");
     RFIDQtService service;
     BadgeReceiver receiver(service);
 
@@ -144,7 +142,7 @@ TEST_F(RFIDQtServiceTest, DestroyingTheServiceJoinsItsWorkerWithoutStrayReports)
 
 TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportLetsNoResultOfTheStoppedPageOutAfterTheStop)
 {
-    qputenv("RFID_DEV_UID", "badge-old");
+    m_env.set("RFID_DEV_UID", "badge-old");
     RFIDQtService service;
 
     // Holds the worker inside its first report, connected first so that it runs before any page's receiver.
@@ -186,7 +184,7 @@ TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportLetsNoResultOfTheStoppedPageOut
     service.stop_reading();
     stop_returned = true;
     BadgeReceiver new_page(service);
-    qputenv("RFID_DEV_UID", "badge-new");
+    m_env.set("RFID_DEV_UID", "badge-new");
     service.start_reading();
     ASSERT_TRUE(new_page.wait_for_reports(1));
     finish(service);
@@ -242,9 +240,9 @@ TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.value) {
-            qputenv("IDLE_TIME", *c.value);
+            m_env.set("IDLE_TIME", *c.value);
         } else {
-            qunsetenv("IDLE_TIME");
+            m_env.unset("IDLE_TIME");
         }
         try {
             RFIDQtService service;
@@ -257,7 +255,7 @@ TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
 
 TEST_F(RFIDQtServiceTest, IdleTimeAcceptsBlanksAround)
 {
-    qputenv("IDLE_TIME", " \t30 ");
+    m_env.set("IDLE_TIME", " \t30 ");
     RFIDQtService service;
     BadgeReceiver receiver(service);
     service.start_reading();

@@ -1,6 +1,7 @@
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 
 #include "tests/src/services/electronic_components/rfid/badge_receiver.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/rfid/pcsc_peer.h"
 
@@ -26,18 +27,19 @@ const QString UID4_TEXT = QStringLiteral("04 A2 3B 1C");
 class RFIDQtServicePcscTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         PcscDaemon::use_private_socket();
-        qunsetenv("ENV");
-        qputenv("IDLE_TIME", "30");
+        m_env.unset("ENV");
+        m_env.set("IDLE_TIME", "30");
     }
     void TearDown() override
     {
         m_service.reset();
         m_card.reset();
         m_daemon.reset();
-        qunsetenv("IDLE_TIME");
     }
 
     void start(PcscDaemon::Readers readers = PcscDaemon::Readers::Virtual)
@@ -158,7 +160,7 @@ TEST_F(RFIDQtServicePcscTest, NoReaderGivesOneErrorPerStart)
 TEST_F(RFIDQtServicePcscTest, ReadTimeOutIsIdleTimeMinusTwo)
 {
     // IDLE_TIME 2: a time-out of 0, so the first refused attempt ends the read.
-    qputenv("IDLE_TIME", "2");
+    m_env.set("IDLE_TIME", "2");
     start();
     VirtualCard& card = lay_card();
     card.answer_status(0x6A, 0x82);

@@ -1,4 +1,5 @@
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
+#include "tests/support/env_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,13 +123,10 @@ DeviceListing::DeviceListing()
     write_file(path("list.sh"), script);
     QFile::setPermissions(path("list.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     write_file(path("devices"), {});
-    qputenv("LIST_DEVICE_PORTS_SCRIPT", QFile::encodeName(path("list.sh")));
+    m_env.set("LIST_DEVICE_PORTS_SCRIPT", QFile::encodeName(path("list.sh")));
 }
 
-DeviceListing::~DeviceListing()
-{
-    qunsetenv("LIST_DEVICE_PORTS_SCRIPT");
-}
+DeviceListing::~DeviceListing() = default;
 
 void DeviceListing::list(const QStringList& lines, bool first_run_only)
 {

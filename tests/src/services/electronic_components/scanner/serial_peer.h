@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/env_scope.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,7 @@ private:
     QString path(const char* name) const;
 
     QTemporaryDir m_dir;
+    EnvScope m_env;
 };
 
 inline constexpr auto MK1_NAME = "USBKey_Chip_USBKey_Module_202730041341";

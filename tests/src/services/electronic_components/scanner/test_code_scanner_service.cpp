@@ -5,6 +5,7 @@
 #include "src/utils/system_utils.h"
 #include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
+#include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,14 @@ Outcome construction_outcome()
 class CodeScannerServiceTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
-        qunsetenv("SCANNER_MODEL");
-        qunsetenv("SCANNER_DEVICE_NAME");
-        qunsetenv("DUMMY_SCANNER_CODE");
-        qunsetenv("ENV");
-    }
-    void TearDown() override
-    {
-        qunsetenv("SCANNER_MODEL");
-        qunsetenv("ENV");
-        qunsetenv("DUMMY_SCANNER_CODE");
+        m_env.unset("SCANNER_MODEL");
+        m_env.unset("SCANNER_DEVICE_NAME");
+        m_env.unset("DUMMY_SCANNER_CODE");
+        m_env.unset("ENV");
     }
 
     // A read through the service once the serial model has opened its port and the scanner sent.
@@ -80,7 +77,7 @@ TEST_F(CodeScannerServiceTest, UnsetModelGivesADisabledServiceThatTouchesNoDevic
         EXPECT_EQ(
             outcome.error, QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
     }
-    qputenv("SCANNER_MODEL", "disabled");
+    m_env.set("SCANNER_MODEL", "disabled");
     CodeScannerService disabled;
     EXPECT_EQ(outcome_of([&] { return disabled.read(); }).error,
         QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
@@ -91,7 +88,7 @@ TEST_F(CodeScannerServiceTest, UnknownModelIsRefusedAsWritten)
 {
     for (const char* value : { "MK2", "Auto", " dummy", "", "mk3" }) {
         SCOPED_TRACE(value);
-        qputenv("SCANNER_MODEL", value);
+        m_env.set("SCANNER_MODEL", value);
         const Outcome outcome = construction_outcome();
         EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
         EXPECT_EQ(
@@ -101,14 +98,14 @@ TEST_F(CodeScannerServiceTest, UnknownModelIsRefusedAsWritten)
 
 TEST_F(CodeScannerServiceTest, DummyReturnsItsCodeAtOnceInDevelopmentMode)
 {
-    qputenv("ENV", "dev");
-    qputenv("SCANNER_MODEL", "dummy");
+    m_env.set("ENV", "dev");
+    m_env.set("SCANNER_MODEL", "dummy");
     CodeScannerService service;
     for (const std::optional<int> timeout : { std::optional<int>(), std::optional<int>(5), std::optional<int>(0) }) {
         SCOPED_TRACE(timeout.value_or(-100));
         EXPECT_EQ(service.read(timeout), QStringLiteral("00KLT0KLT0"));
     }
-    qputenv("DUMMY_SCANNER_CODE", "00DEV0CODE");
+    m_env.set("DUMMY_SCANNER_CODE", "00DEV0CODE");
     CodeScannerService other;
     EXPECT_EQ(other.read(), QStringLiteral("00DEV0CODE"));
     EXPECT_EQ(m_listing.runs(), 0);
@@ -116,10 +113,10 @@ TEST_F(CodeScannerServiceTest, DummyReturnsItsCodeAtOnceInDevelopmentMode)
 
 TEST_F(CodeScannerServiceTest, DummyIsRefusedOutsideDevelopmentMode)
 {
-    qputenv("SCANNER_MODEL", "dummy");
+    m_env.set("SCANNER_MODEL", "dummy");
     for (const char* mode : { "prod", "DEV" }) {
         SCOPED_TRACE(mode);
-        qputenv("ENV", mode);
+        m_env.set("ENV", mode);
         const Outcome outcome = construction_outcome();
         EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
         EXPECT_EQ(outcome.error, QStringLiteral("dummy is not a valid setting for SCANNER_MODEL unless ENV is dev"));
@@ -141,7 +138,7 @@ TEST_F(CodeScannerServiceTest, AbsentScannerGivesTheChosenModelsOwnError)
     m_listing.list({ listing_line(QStringLiteral("/dev/ttyUSB3"), "Other_Device_0001") });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        qputenv("SCANNER_MODEL", c.model);
+        m_env.set("SCANNER_MODEL", c.model);
         const Outcome outcome = construction_outcome();
         EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerUnreachableError"));
         EXPECT_EQ(outcome.error, c.message);
@@ -151,7 +148,7 @@ TEST_F(CodeScannerServiceTest, AbsentScannerGivesTheChosenModelsOwnError)
 TEST_F(CodeScannerServiceTest, AutomaticDiscoveryFallsBackToTheSerialScanner)
 {
     m_listing.list({ listing_line(m_pty.slave_path(), MK1_NAME) });
-    qputenv("SCANNER_MODEL", "auto");
+    m_env.set("SCANNER_MODEL", "auto");
     CodeScannerService service;
 
     EXPECT_EQ(read_with(service, 10, "KLT0042\r\n").text, QStringLiteral("KLT0042"));
@@ -163,22 +160,22 @@ TEST_F(CodeScannerServiceTest, ListedHidScannerIsTriedFirstAndNeverFallsBack)
     // does not go on.
     m_listing.list(
         { listing_line(QStringLiteral("/dev/hidraw0"), MK2_NAME), listing_line(m_pty.slave_path(), MK1_NAME) });
-    qputenv("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
+    m_env.set("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
     for (const char* model : { "auto", "mk2" }) {
         SCOPED_TRACE(model);
-        qputenv("SCANNER_MODEL", model);
+        m_env.set("SCANNER_MODEL", model);
         const Outcome outcome = construction_outcome();
         EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
         EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("The MK2 Scanner library could not be loaded: ")))
             << outcome.error.toStdString();
     }
-    qunsetenv("SCANNER_LIBRARY_PATH");
+    m_env.unset("SCANNER_LIBRARY_PATH");
 }
 
 TEST_F(CodeScannerServiceTest, ReadPassesTheTimeOutAndTheModelsErrorsUnchanged)
 {
     m_listing.list({ listing_line(m_pty.slave_path(), MK1_NAME) });
-    qputenv("SCANNER_MODEL", "mk1");
+    m_env.set("SCANNER_MODEL", "mk1");
     CodeScannerService service;
 
     // 0 reaches the model, which drops even a code of its first line.
@@ -221,7 +218,7 @@ TEST_F(CodeScannerServiceTest, ListingFailurePassesUnchanged)
     m_listing.fail_with(4);
     for (const char* model : { "mk1", "mk2", "auto" }) {
         SCOPED_TRACE(model);
-        qputenv("SCANNER_MODEL", model);
+        m_env.set("SCANNER_MODEL", model);
         try {
             CodeScannerService service;
             ADD_FAILURE() << "constructed";

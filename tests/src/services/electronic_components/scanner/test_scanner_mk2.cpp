@@ -5,6 +5,7 @@
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "tests/libtarvex/fake_scanner.h"
 #include "tests/libtarvex/hidraw_interposer.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
@@ -47,6 +48,8 @@ Bytes code_frame(const Bytes& code)
 class ScannerMK2Test : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         ASSERT_TRUE(hidraw_stub_active()) << "the hidraw interposer is not preloaded";
@@ -55,14 +58,12 @@ protected:
         hidraw_stub_plug(1, scanner_vendor, scanner_product);
         m_scanner = std::make_unique<FakeScanner>(1);
         m_listing.list({ listing_line(QStringLiteral("/dev/hidraw1"), MK2_NAME) });
-        qputenv("SCANNER_LIBRARY_PATH", TARVEX_LIBRARY_PATH);
-        qunsetenv("SCANNER_DEVICE_NAME");
+        m_env.set("SCANNER_LIBRARY_PATH", TARVEX_LIBRARY_PATH);
+        m_env.unset("SCANNER_DEVICE_NAME");
     }
 
     void TearDown() override
     {
-        qunsetenv("SCANNER_LIBRARY_PATH");
-        qunsetenv("SCANNER_MODEL");
         m_scanner.reset();
         hidraw_stub_reset();
     }
@@ -107,7 +108,7 @@ protected:
 TEST_F(ScannerMK2Test, UnlistedScannerFailsBeforeTheLibraryIsLoaded)
 {
     m_listing.list({});
-    qputenv("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
+    m_env.set("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
     const Outcome outcome = outcome_of([] {
         ScannerMK2 scanner;
         return QString();
@@ -121,7 +122,7 @@ TEST_F(ScannerMK2Test, UnlistedScannerFailsBeforeTheLibraryIsLoaded)
 
 TEST_F(ScannerMK2Test, LibraryThatCannotBeLoaded)
 {
-    qputenv("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
+    m_env.set("SCANNER_LIBRARY_PATH", "/nonexistent/libtarvex.so");
     const Outcome outcome = outcome_of([] {
         ScannerMK2 scanner;
         return QString();
@@ -136,7 +137,7 @@ TEST_F(ScannerMK2Test, LibraryThatCannotBeLoaded)
 
 TEST_F(ScannerMK2Test, LibraryWithoutAnEntryPoint)
 {
-    qputenv("SCANNER_LIBRARY_PATH", TARVEX_WITHOUT_DECODE_START_PATH);
+    m_env.set("SCANNER_LIBRARY_PATH", TARVEX_WITHOUT_DECODE_START_PATH);
     const Outcome outcome = outcome_of([] {
         ScannerMK2 scanner;
         return QString();
@@ -162,7 +163,7 @@ TEST_F(ScannerMK2Test, ConnectionSetsTheScanTimeAndLeavesTheLibraryStopped)
 
 TEST_F(ScannerMK2Test, CodeFromTheScannerReachesTheCodeScannerServiceOnce)
 {
-    qputenv("SCANNER_MODEL", "mk2");
+    m_env.set("SCANNER_MODEL", "mk2");
     CodeScannerService service;
     // Split over two reports, ending in CR LF and carrying a zero byte after which nothing counts.
     const Bytes code { 'K', 'L', 'T', '-', '0', '0', '4', '2', '\r', '\n' };

@@ -4,6 +4,7 @@
 #include "src/services/opening_codes/opening_codes.h"
 #include "src/services/opening_codes/zero_default/zero_default_decoding.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -53,7 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     file.write(QJsonDocument(kelta::test::OfflineTables::drawn().json()).toJson());
     file.close();
-    qputenv(kelta::ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path));
+    // For the whole run of the fuzzer.
+    static kelta::test::EnvScope env;
+    env.set(kelta::ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path));
     return 0;
 }
 

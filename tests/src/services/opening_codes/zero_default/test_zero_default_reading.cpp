@@ -7,10 +7,13 @@
 #include "src/utils/clock.h"
 #include "tests/src/repositories/repository_test_support.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
+#include "tests/support/env_scope.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdlib>
 #include <ctime>
@@ -98,25 +101,20 @@ class LocalZone
 {
 public:
     explicit LocalZone(const char* zone)
-        : m_old(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ"))
     {
-        qputenv("TZ", zone);
+        m_env.emplace();
+        m_env->set("TZ", zone);
         tzset();
     }
     ~LocalZone()
     {
-        if (m_had) {
-            qputenv("TZ", m_old);
-        } else {
-            qunsetenv("TZ");
-        }
+        // The zone goes back before the C library reads it again.
+        m_env.reset();
         tzset();
     }
 
 private:
-    QByteArray m_old;
-    bool m_had;
+    std::optional<kelta::test::EnvScope> m_env;
 };
 
 } // namespace

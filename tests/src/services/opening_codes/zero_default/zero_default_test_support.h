@@ -4,6 +4,7 @@
 // that carries them, and an encoder written from the code layout, independent of the readers.
 
 #include "src/services/opening_codes/zero_default/schemas/zero_default_mapping.h"
+#include "tests/support/env_scope.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -173,11 +174,7 @@ public:
     {
         write(QJsonDocument(json).toJson());
     }
-    ~OfflineConfig()
-    {
-        qunsetenv(ZeroDefaultMapping::CONFIG_SETTING);
-        ZeroDefaultMapping::reset();
-    }
+    ~OfflineConfig() { ZeroDefaultMapping::reset(); }
     OfflineConfig(const OfflineConfig&) = delete;
     OfflineConfig& operator=(const OfflineConfig&) = delete;
 
@@ -187,13 +184,14 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.close();
-        qputenv(ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path()));
+        m_env.set(ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path()));
         ZeroDefaultMapping::reset();
     }
     QString path() const { return m_dir.filePath(QStringLiteral("offline_codes.json")); }
 
 private:
     QTemporaryDir m_dir;
+    EnvScope m_env;
 };
 
 } // namespace kelta::test

@@ -1,6 +1,7 @@
 #include "src/services/opening_codes/opening_codes.h"
 
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 
@@ -57,10 +58,11 @@ TEST(ZeroDefaultMapping, InvertedTablesComeFromTheConfiguration)
 
 TEST(ZeroDefaultMapping, MissingConfigurationRefusesEveryOfflineReader)
 {
+    kelta::test::EnvScope env;
     const kelta::test::LogCapture log;
     OfflineConfig config;
     const QString missing = config.path() + QStringLiteral(".absent");
-    qputenv(ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(missing));
+    env.set(ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(missing));
     ZeroDefaultMapping::reset();
     const QString message = unavailable(missing, QStringLiteral("cannot be read (No such file or directory)"));
 
@@ -80,12 +82,12 @@ TEST(ZeroDefaultMapping, MissingConfigurationRefusesEveryOfflineReader)
 
 TEST(ZeroDefaultMapping, DefaultPathWhenTheSettingIsUnset)
 {
-    const QString path = QString::fromLatin1(ZeroDefaultMapping::DEFAULT_CONFIG_PATH);
-    EXPECT_EQ(path, QStringLiteral("/etc/ihm_kelta/offline_codes.json"));
+    kelta::test::EnvScope env;
+    const QString path = QStringLiteral("/etc/ihm_kelta/offline_codes.json");
     if (QFile::exists(path)) {
         GTEST_SKIP() << "this machine has an offline-code configuration";
     }
-    qunsetenv(ZeroDefaultMapping::CONFIG_SETTING);
+    env.unset(ZeroDefaultMapping::CONFIG_SETTING);
     ZeroDefaultMapping::reset();
     expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(0); },
         unavailable(path, QStringLiteral("cannot be read (No such file or directory)")));
@@ -149,6 +151,8 @@ TEST(ZeroDefaultMapping, MalformedConfigurationsAreRefusedWithoutTheirValues)
         { "shuffle as object", [](QJsonObject& r) { r.insert(QStringLiteral("BIT_SHUFFLE_MAP_V2"), QJsonObject()); },
             QStringLiteral("BIT_SHUFFLE_MAP_V2 must be a list of 60 positions") },
         { "shuffle position 50", set_entry("BIT_SHUFFLE_MAP", 4, 50),
+            QStringLiteral("BIT_SHUFFLE_MAP entries must be an integer from 0 to 49") },
+        { "shuffle position beyond 64 bits", set_entry("BIT_SHUFFLE_MAP", 4, 1e30),
             QStringLiteral("BIT_SHUFFLE_MAP entries must be an integer from 0 to 49") },
         { "shuffle position repeated", set_entry("BIT_SHUFFLE_MAP_V2", 1, tables.shuffle_v2[0]),
             QStringLiteral("BIT_SHUFFLE_MAP_V2 entries must all be different") },
