@@ -1,7 +1,9 @@
-// The program's start-up, run as the real executable in a clean environment.
+// The program's start-up, run as the real executable in a clean environment, over a test database that holds
+// the kiosk's row (start-up builds the badge worker, whose controller reads it).
 #include "customer_profiles_config.h"
 #include "src/errors/base_errors.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_database.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 
@@ -36,6 +38,18 @@ struct Outcome
     QString log_files;
 };
 
+// The database of every run of this test program.
+const kelta::test::TestDatabase& kiosk_database()
+{
+    static const std::unique_ptr<kelta::test::TestDatabase> database = [] {
+        auto created = std::make_unique<kelta::test::TestDatabase>();
+        created->execute(
+            QStringLiteral("INSERT INTO tarnelbkg_lockersystem VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0, 7)"));
+        return created;
+    }();
+    return *database;
+}
+
 // One run of the program in a directory of its own: home, runtime directory and logs.
 class ProgramRun
 {
@@ -59,6 +73,11 @@ public:
         env.insert(QStringLiteral("IDLE_TIME"), QStringLiteral("30"));
         env.insert(QStringLiteral("KELTA_JOURNEYS_DIR"),
             qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"));
+        const kelta::test::TestDatabase& database = kiosk_database();
+        env.insert(QStringLiteral("USERDB"), database.server().user);
+        env.insert(QStringLiteral("PASSWORDDB"), database.server().password);
+        env.insert(QStringLiteral("HOSTDB"), database.server().host);
+        env.insert(QStringLiteral("DATABASE"), database.name());
     }
 
     void start(QProcess& process) const
@@ -173,6 +192,18 @@ TEST_F(StartupTest, IdleTimeThatIsNoWholeNumberStopsTheStart)
         EXPECT_TRUE(result.err.contains(QStringLiteral("IDLE_TIME")) || result.err.contains(QStringLiteral("int()")));
         EXPECT_TRUE(lines_with(result.out, QStringLiteral("Démarrage de l'application")).isEmpty());
     }
+}
+
+// The badge worker is built while the components load; without the kiosk's database no window opens.
+TEST_F(StartupTest, UnreachableDatabaseStopsTheStart)
+{
+    env.insert(QStringLiteral("COMPANY"), QStringLiteral("default"));
+    env.insert(QStringLiteral("DATABASE"), QStringLiteral("kelta_no_such_database"));
+    const Outcome result = run();
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot connect to database with given configuration.")))
+        << result.err.toStdString();
+    EXPECT_TRUE(lines_with(result.out, QStringLiteral("Démarrage de l'application")).isEmpty());
 }
 
 TEST_F(StartupTest, DefaultCompanyStartsTheKioskWithItsTheme)
