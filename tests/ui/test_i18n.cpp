@@ -2,14 +2,13 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace kelta
 {
@@ -40,12 +39,13 @@ private:
 class TranslatorTest : public ::testing::Test
 {
 protected:
+    kelta::test::EnvScope m_env;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        setenv("COMPANY", "default", 1);
+        m_env.set("COMPANY", "default");
     }
-    void TearDown() override { unsetenv("COMPANY"); }
 
     QString pages() const { return m_dir.filePath(QStringLiteral("ui")); }
     QString statuses() const { return m_dir.filePath(QStringLiteral("src")); }
@@ -182,11 +182,11 @@ TEST_F(TranslatorTest, MissingStatusFileLogsAtEveryCall)
 
 TEST_F(TranslatorTest, TranslationFolderComesFromTheProfile)
 {
-    setenv("COMPANY", "vantrelcity", 1);
+    m_env.set("COMPANY", "vantrelcity");
     EXPECT_EQ(make(QStringLiteral("fr")).translation(), QStringLiteral("vantrel"));
-    setenv("COMPANY", "Default", 1);
+    m_env.set("COMPANY", "Default");
     EXPECT_THROW(make(QStringLiteral("fr")), KeyError);
-    unsetenv("COMPANY");
+    m_env.unset("COMPANY");
     EXPECT_THROW(make(QStringLiteral("fr")), KeyError);
 }
 

@@ -3,6 +3,7 @@
 
 #include "customer_profiles_config.h"
 #include "src/errors/base_errors.h"
+#include "tests/support/env_scope.h"
 #include "ui/app_state.h"
 #include "ui/code_manager.h"
 #include "ui/customer_journeys.h"
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -261,12 +263,17 @@ class OwnJourneyThemes : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("KELTA_JOURNEYS_DIR", (source_dir() + QStringLiteral("/journeys")).toUtf8());
+        m_suite_env.emplace();
+        m_suite_env->set("KELTA_JOURNEYS_DIR", (source_dir() + QStringLiteral("/journeys")).toUtf8());
         load_theme_table(source_dir() + QStringLiteral("/ui/theme/themes"));
         load_all();
     }
 
+    static void TearDownTestSuite() { m_suite_env.reset(); }
+
     static const ThemeValue& theme_of(const QString& name) { return theme()[name]; }
+
+    static inline std::optional<test::EnvScope> m_suite_env;
 };
 
 TEST_F(OwnJourneyThemes, EveryThemeLoadsUnderItsNameAndProfile)
@@ -397,14 +404,14 @@ QStringList pages_left_out(const QString& theme_name, const QString& journey, co
 
 TEST_F(OwnJourneyThemes, JourneyPagesBuildAgainstTheirTheme)
 {
+    test::EnvScope env;
     for (const char* screen : { "1024", "1280", "1920" }) {
-        qputenv("SCREEN_RES", screen);
+        env.set("SCREEN_RES", screen);
         for (const auto& [name, journey] : OWN_JOURNEY_THEMES) {
             SCOPED_TRACE((name + QStringLiteral(" at ") + QString::fromLatin1(screen)).toStdString());
             EXPECT_EQ(pages_left_out(name, journey, PAGES_BY_JOURNEY()), QStringList {});
         }
     }
-    qunsetenv("SCREEN_RES");
 }
 
 // A page that reads one section of its theme when it is built.
