@@ -2,7 +2,9 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "src/utils/ordered_map.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +285,48 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
         }
         const Translator translator(QString::fromLatin1(lang));
         EXPECT_EQ(translator.translate_back().keys(), codes);
+    }
+}
+
+// The editions with a translation folder of their own give, for each section they hold, every text that the default
+// folder gives for it, and a message for each status code, in French and English.
+TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
+{
+    for (const char* company : { "dovrin", "harrowby" }) {
+        const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
+                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
+        for (const char* lang : { "fr", "en" }) {
+            SCOPED_TRACE(std::string(company) + " " + lang);
+            const auto translator_of = [&](const char* folder) {
+                m_env.set("COMPANY", folder);
+                return Translator(QString::fromLatin1(lang));
+            };
+            for (const QString& section : sections) {
+                SCOPED_TRACE(section.toStdString());
+                Translator defaults = translator_of("default");
+                Translator own = translator_of(company);
+                ASSERT_EQ(own.translation(), QString::fromLatin1(company));
+                StderrCapture capture;
+                defaults.load_translations(section);
+                own.load_translations(section);
+                EXPECT_EQ(capture.take(), QString());
+                QStringList expected = defaults.translations().keys();
+                QStringList given = own.translations().keys();
+                expected.sort();
+                given.sort();
+                EXPECT_EQ(given, expected);
+                for (const QString& text : own.translations()) {
+                    EXPECT_FALSE(text.trimmed().isEmpty());
+                }
+            }
+            const OrderedMap<QString, QString> default_messages = translator_of("default").translate_back();
+            const OrderedMap<QString, QString> messages = translator_of(company).translate_back();
+            EXPECT_EQ(messages.keys(), default_messages.keys());
+            for (const QString& code : messages.keys()) {
+                EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
+            }
+        }
     }
 }
 
