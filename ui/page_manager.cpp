@@ -65,9 +65,8 @@ PageManager::PageManager(AppState& app_state, const PageRegistry& registry, cons
 
     m_container = new QWidget(this);
     setCentralWidget(m_container);
-    m_layout = new QVBoxLayout();
+    m_layout = new QVBoxLayout(m_container);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_container->setLayout(m_layout);
     m_container->setStyleSheet(QStringLiteral("QWidget {background-color: white;}"));
 
     m_navigation_manager = std::make_unique<Navigation_manager>(m_settings.journey);

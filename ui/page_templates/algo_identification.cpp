@@ -39,16 +39,16 @@ void Algo_identification::init_ui()
         = [this](int small, int middle, int large) { return by_screen_class(screen_resolution, small, middle, large); };
     const ThemeValue& section = theme[QStringLiteral("code_algo_identification")];
 
-    auto* page_layout = new QVBoxLayout();
+    auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(0, 0, 0, 0);
     setMaximumHeight(max_page_height);
 
-    auto* container = new QFrame();
+    auto* container = new QFrame(this);
     container->setStyleSheet(QStringLiteral("background:")
         + to_text(theme[QStringLiteral("code_basic_validation")][QStringLiteral("validation_container")]
                        [QStringLiteral("background")])
         + QLatin1Char(';'));
-    auto* container_layout = new QVBoxLayout();
+    auto* container_layout = new QVBoxLayout(container);
     container_layout->setContentsMargins(0, 0, 0, 0);
     container_layout->setSpacing(sized(5, 8, 12));
 
@@ -58,7 +58,7 @@ void Algo_identification::init_ui()
     }
     container_layout->addWidget(header);
 
-    instruction = new QLabel(translator->tr(QStringLiteral("instruction")));
+    instruction = new QLabel(translator->tr(QStringLiteral("instruction")), container);
     instruction->setAlignment(Qt::AlignCenter);
     instruction->setFont(bold_font(16));
     instruction->setStyleSheet(
@@ -67,16 +67,20 @@ void Algo_identification::init_ui()
             QStringLiteral("margin-top: 24px; margin-bottom: 12px; color: #000;")));
     container_layout->addWidget(instruction);
 
-    auto* input_and_error = new QFrame();
+    auto* input_and_error = new QFrame(container);
     input_and_error->setContentsMargins(0, 0, 0, 0);
     auto* input_and_error_layout = new QVBoxLayout(input_and_error);
     input_and_error_layout->setSpacing(sized(4, 6, 8));
 
-    auto* input_row = new QHBoxLayout();
+    input_container = new QFrame(input_and_error);
+    input_container->setMaximumWidth(900);
+    input_container->setFixedHeight(60);
+    input_container->setContentsMargins(0, 0, 0, 0);
+    auto* input_row = new QHBoxLayout(input_container);
     input_row->setContentsMargins(40, 0, 0, 0);
 
     const ThemeValue& input_theme = section[QStringLiteral("code_input")];
-    code_input = new QLineEdit();
+    code_input = new QLineEdit(input_container);
     code_input->setFixedHeight(60);
     code_input->setStyleSheet(QStringLiteral("border: ") + to_text(input_theme[QStringLiteral("border")])
         + QStringLiteral(";border-radius: ") + to_text(input_theme[QStringLiteral("border-radius")])
@@ -85,7 +89,7 @@ void Algo_identification::init_ui()
     code_input->setFont(bold_font(24));
     input_row->addWidget(code_input, 2);
 
-    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")));
+    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")), input_container);
     validate_button->setFixedHeight(60);
     validate_button->setMinimumWidth(250);
     validate_button->setEnabled(false);
@@ -95,17 +99,11 @@ void Algo_identification::init_ui()
     validate_button->setCursor(Qt::PointingHandCursor);
     input_row->addWidget(validate_button, 1, Qt::AlignLeft);
 
-    input_container = new QFrame();
-    input_container->setMaximumWidth(900);
-    input_container->setFixedHeight(60);
-    input_container->setContentsMargins(0, 0, 0, 0);
-    input_container->setLayout(input_row);
-
     submit_layout = new QHBoxLayout();
+    input_and_error_layout->addLayout(submit_layout);
     submit_layout->addStretch();
     submit_layout->addWidget(input_container);
     submit_layout->addStretch();
-    input_and_error_layout->addLayout(submit_layout);
 
     add_failure_line(input_and_error, input_and_error_layout, sized(107, 120, 140), std::nullopt);
     container_layout->addWidget(input_and_error);
@@ -113,7 +111,6 @@ void Algo_identification::init_ui()
     add_keyboard(container_layout, code_input, QMargins(sized(16, 32, 64), sized(4, 8, 24), sized(16, 32, 64), 0));
     virtual_keyboard->addKeys();
 
-    container->setLayout(container_layout);
     page_layout->addWidget(container);
 
     connect_at_edge(
@@ -122,8 +119,6 @@ void Algo_identification::init_ui()
         code_input, &QLineEdit::textChanged, "enabled_validate_button", [this] { enabled_validate_button(); });
     connect_at_edge(
         validate_button, &QPushButton::clicked, "got_to_algo_validation", [this] { got_to_algo_validation(); });
-
-    setLayout(page_layout);
 }
 
 void Algo_identification::refresh_ui()

@@ -41,15 +41,15 @@ void Algo_validation::init_ui()
     const ThemeValue& input_theme = section[QStringLiteral("code_input")];
     const ThemeValue& button_theme = theme[QStringLiteral("code_basic_validation")][QStringLiteral("validate_button")];
 
-    auto* page_layout = new QVBoxLayout();
+    auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(0, 0, 0, 0);
     page_layout->setSpacing(sized(8, 12, 22));
     setMaximumHeight(max_page_height);
 
-    auto* container = new QFrame();
+    auto* container = new QFrame(this);
     container->setStyleSheet(QStringLiteral("background:")
         + text_of(section[QStringLiteral("keyboard_container")], "background") + QLatin1Char(';'));
-    auto* container_layout = new QVBoxLayout();
+    auto* container_layout = new QVBoxLayout(container);
     container_layout->setSpacing(sized(5, 8, 15));
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, app_state);
@@ -59,7 +59,7 @@ void Algo_validation::init_ui()
     page_layout->addWidget(header);
 
     const ThemeValue& back_theme = section[QStringLiteral("back_btn")];
-    back_btn = new QPushButton(translator->tr(QStringLiteral("back_btn")));
+    back_btn = new QPushButton(translator->tr(QStringLiteral("back_btn")), container);
     back_btn->setFont(bold_font(sized(12, 14, 21)));
     back_btn->setStyleSheet(QStringLiteral("background:%1;color:%2;margin-left:%3px;padding:%4px;")
                                 .arg(text_of(back_theme, "background"), text_of(back_theme, "color"),
@@ -68,18 +68,20 @@ void Algo_validation::init_ui()
     back_btn->setCursor(Qt::PointingHandCursor);
     container_layout->addWidget(back_btn, 1, Qt::AlignLeft);
 
-    auto* input_and_error = new QFrame();
+    auto* input_and_error = new QFrame(container);
     input_and_error->setContentsMargins(0, 0, 0, 0);
     auto* input_and_error_layout = new QVBoxLayout(input_and_error);
     input_and_error_layout->setSpacing(sized(4, 6, 8));
 
     auto* row_layout = new QHBoxLayout();
+    input_and_error_layout->addLayout(row_layout);
     row_layout->setContentsMargins(0, 4, 0, 4);
     auto* code_row = new QHBoxLayout();
+    row_layout->addLayout(code_row);
     code_row->setAlignment(Qt::AlignCenter);
     code_row->setContentsMargins(sized(15, 20, 30), 0, sized(15, 20, 30), 0);
 
-    code_part_1 = new QLabel(app_state->code_algo_identification());
+    code_part_1 = new QLabel(app_state->code_algo_identification(), input_and_error);
     // Typed by the user: shown as it stands, never as markup.
     code_part_1->setTextFormat(Qt::PlainText);
     code_part_1->setFixedHeight(sized(50, 70, 105));
@@ -89,13 +91,13 @@ void Algo_validation::init_ui()
         + QStringLiteral(";padding:8px;border:none;font-weight:800;"));
     code_part_1->setFont(bold_font(sized(20, 32, 48)));
 
-    line = new QLabel();
+    line = new QLabel(input_and_error);
     line->setFixedHeight(sized(10, 15, 22));
     line->setFixedWidth(sized(15, 20, 30));
     line->setStyleSheet(
         QStringLiteral("background:") + text_of(input_theme, "color") + QStringLiteral(";margin:3px;border:none;"));
 
-    code_input_part_2 = new QLineEdit();
+    code_input_part_2 = new QLineEdit(input_and_error);
     code_input_part_2->setFixedWidth(sized(180, 250, 375));
     code_input_part_2->setFixedHeight(sized(50, 70, 105));
     code_input_part_2->setStyleSheet(
@@ -104,7 +106,7 @@ void Algo_validation::init_ui()
     code_input_part_2->setAlignment(Qt::AlignCenter);
     code_input_part_2->setFont(bold_font(sized(18, 28, 42)));
 
-    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")));
+    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")), input_and_error);
     validate_button->setFixedHeight(sized(50, 70, 105));
     validate_button->setFixedWidth(sized(140, 200, 300));
     validate_button->setStyleSheet(
@@ -118,8 +120,6 @@ void Algo_validation::init_ui()
              static_cast<QWidget*>(code_input_part_2), static_cast<QWidget*>(validate_button) }) {
         code_row->addWidget(widget, 0, Qt::AlignCenter);
     }
-    row_layout->addLayout(code_row);
-    input_and_error_layout->addLayout(row_layout);
 
     add_failure_line(
         input_and_error, input_and_error_layout, sized(100, 120, 140), get_dimension(12, 18, is_large_screen));
@@ -128,7 +128,6 @@ void Algo_validation::init_ui()
     add_keyboard(
         container_layout, code_input_part_2, QMargins(sized(16, 32, 64), sized(4, 8, 24), sized(16, 32, 64), 0));
 
-    container->setLayout(container_layout);
     page_layout->addWidget(container);
 
     connect_at_edge(header->logoButton, &QPushButton::clicked, "total_reset_input_code_and_label_error",
@@ -141,8 +140,6 @@ void Algo_validation::init_ui()
         code_input_part_2, &QLineEdit::textChanged, "bind_state_with_input", [this] { bind_state_with_input(); });
     connect_at_edge(validate_button, &QPushButton::clicked, "validate_code",
         [this] { validate_code(code_part_1->text() + code_input_part_2->text()); });
-
-    setLayout(page_layout);
 }
 
 void Algo_validation::refresh_ui()

@@ -106,29 +106,30 @@ void CodeEntryPage::init_ui()
 {
     const auto size = [this](int small, int large) { return get_dimension(small, large, is_large_screen); };
 
-    auto* page_layout = new QVBoxLayout();
+    auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(0, 0, 0, 0);
     page_layout->setSpacing(size(50, 75));
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, app_state);
     page_layout->addWidget(header);
 
-    code_validation_container = new QFrame();
+    code_validation_container = new QFrame(this);
     code_validation_container->setStyleSheet(validation_container_style());
     auto* code_validation_layout = new QVBoxLayout(code_validation_container);
 
-    auto* input_and_error_container = new QFrame();
+    auto* input_and_error_container = new QFrame(code_validation_container);
     input_and_error_container->setContentsMargins(0, 0, 0, 0);
     auto* input_and_error_layout = new QVBoxLayout(input_and_error_container);
     input_and_error_layout->setSpacing(4);
 
     auto* input_layout = new QHBoxLayout();
+    input_and_error_layout->addLayout(input_layout);
     input_layout->setAlignment(Qt::AlignCenter);
     input_layout->setContentsMargins(0, size(20, 30), 0, size(20, 30));
     input_layout->addSpacing(size(20, 30));
 
     if (settings::is_dev_mode()) {
-        rfid_button = new QPushButton(QStringLiteral("RFID"));
+        rfid_button = new QPushButton(QStringLiteral("RFID"), input_and_error_container);
         rfid_button->setFixedHeight(size(70, 105));
         rfid_button->setFixedWidth(size(200, 300));
         rfid_button->setStyleSheet(rfid_button_style());
@@ -138,7 +139,7 @@ void CodeEntryPage::init_ui()
         input_layout->addSpacing(size(40, 60));
     }
 
-    code_input = new QLineEdit();
+    code_input = new QLineEdit(input_and_error_container);
     code_input->setFixedHeight(size(70, 105));
     code_input->setFixedWidth(size(300, 450));
     code_input->setStyleSheet(code_input_style());
@@ -146,7 +147,7 @@ void CodeEntryPage::init_ui()
     code_input->setFont(bold_font(size(28, 42)));
     input_layout->addWidget(code_input);
 
-    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")));
+    validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")), input_and_error_container);
     validate_button->setFixedHeight(size(70, 105));
     validate_button->setMaximumWidth(size(300, 450));
     validate_button->setEnabled(false);
@@ -155,7 +156,6 @@ void CodeEntryPage::init_ui()
     validate_button->setFont(bold_font(size(24, 36)));
     input_layout->addWidget(validate_button);
 
-    input_and_error_layout->addLayout(input_layout);
     add_failure_line(input_and_error_container, input_and_error_layout, size(160, 240), std::nullopt);
     code_validation_layout->addWidget(input_and_error_container);
 
@@ -175,8 +175,6 @@ void CodeEntryPage::init_ui()
             handle_uid_read({ { QStringLiteral("uid"), settings::required("RFID_DEV_UID") } });
         });
     }
-
-    setLayout(page_layout);
 }
 
 void CodeEntryPage::refresh_texts(bool reads_by_itself)

@@ -188,7 +188,7 @@ const log::Logger& CodePage::page_logger() const
 
 void CodePage::add_failure_line(QWidget* box, QLayout* box_layout, int written_height, std::optional<int> point_size)
 {
-    error_label = new_failure_label();
+    error_label = new_failure_label(box);
     error_label->setStyleSheet(QStringLiteral("color:red;"));
     error_label->setFont(bold_font(point_size));
     error_label->setAlignment(Qt::AlignCenter);
@@ -199,12 +199,12 @@ void CodePage::add_failure_line(QWidget* box, QLayout* box_layout, int written_h
 void CodePage::add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std::optional<QMargins> margins)
 {
     keyboard_layout = new QGridLayout();
+    container_layout->addLayout(keyboard_layout);
     if (margins) {
         keyboard_layout->setContentsMargins(*margins);
     }
     virtual_keyboard = new VirtualKeyboard(field, *app_state, theme[QStringLiteral("global")]);
     keyboard_layout->addWidget(virtual_keyboard);
-    container_layout->addLayout(keyboard_layout);
 }
 
 void CodePage::relayout_keyboard()
@@ -242,9 +242,9 @@ QFont bold_font(std::optional<int> point_size)
     return font;
 }
 
-QLabel* new_failure_label()
+QLabel* new_failure_label(QWidget* parent)
 {
-    auto* label = new QLabel();
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

@@ -166,6 +166,6 @@ QFont bold_font(std::optional<int> point_size = std::nullopt);
 void fix_box_height(QWidget* box, int written_height, QLabel* failure_line);
 
 // A label for failure texts: plain text, so that no text the code manager hands over is read as markup.
-QLabel* new_failure_label();
+QLabel* new_failure_label(QWidget* parent);
 
 } // namespace kelta

@@ -284,15 +284,15 @@ void Lockers::init_ui()
     layout->addLayout(page_layout);
 
     navigation_layout = new QHBoxLayout();
-    prev_button = new QPushButton(translator->tr(QStringLiteral("previous")));
+    layout->addLayout(navigation_layout);
+    prev_button = new QPushButton(translator->tr(QStringLiteral("previous")), this);
     prev_button->setCursor(Qt::PointingHandCursor);
     prev_button->setEnabled(false);
-    next_button = new QPushButton(translator->tr(QStringLiteral("next")));
+    next_button = new QPushButton(translator->tr(QStringLiteral("next")), this);
     next_button->setCursor(Qt::PointingHandCursor);
     navigation_layout->addWidget(prev_button);
     navigation_layout->addStretch();
     navigation_layout->addWidget(next_button);
-    layout->addLayout(navigation_layout);
 
     connect(prev_button, &QPushButton::clicked, this, &Lockers::prev_page);
     connect(next_button, &QPushButton::clicked, this, &Lockers::next_page);
@@ -411,35 +411,37 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
     const qint64 cellnumber = field([](const auto& record) { return record.cellnumber; });
     const QString action_text = to_text(field([](const auto& record) { return record.lastaction; }));
 
-    QPushButton* item_button = new_tile_button();
+    // Owned here until the grid takes it, so that a theme look-up that throws leaves no tile behind.
+    std::unique_ptr<QPushButton> owned_button(new_tile_button());
+    QPushButton* item_button = owned_button.get();
     item_button->setStyleSheet(ITEM_BUTTON_STYLE(item_btn));
     item_button->setCursor(Qt::PointingHandCursor);
     auto* item_layout = new QVBoxLayout(item_button);
 
-    auto* item_header = new QFrame();
+    auto* item_header = new QFrame(item_button);
     item_header->setStyleSheet(QStringLiteral("background: none;"));
     auto* item_header_layout = new QHBoxLayout(item_header);
     item_header_layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* cellnumber_label = new QLabel(QStringLiteral("N\u00BA") + QString::number(cellnumber));
+    auto* cellnumber_label = new QLabel(QStringLiteral("N\u00BA") + QString::number(cellnumber), item_header);
     cellnumber_label->setTextFormat(Qt::PlainText);
     cellnumber_label->setStyleSheet(CELLNUMBER_STYLE(lockers));
     item_header_layout->addWidget(cellnumber_label, 1);
 
     // The last action comes from the database: shown as plain text.
-    auto* last_action = new QLabel();
+    auto* last_action = new QLabel(item_header);
     last_action->setTextFormat(Qt::PlainText);
     last_action->setText(translator->tr(action_text));
     last_action->setStyleSheet(LAST_ACTION_STYLE(item_btn[QStringLiteral("last_action")], action_text));
     last_action->setAlignment(Qt::AlignCenter);
     item_header_layout->addWidget(last_action, 4);
 
-    auto* label_open_locker = new QLabel(translator->tr(QStringLiteral("open_locker")));
+    auto* label_open_locker = new QLabel(translator->tr(QStringLiteral("open_locker")), item_button);
     label_open_locker->setAlignment(Qt::AlignCenter);
     label_open_locker->setStyleSheet(OPEN_LABEL_STYLE(lockers));
 
     const ThemeValue& item_label_theme = lockers[QStringLiteral("item_label")];
-    auto* item_label = new QLabel();
+    auto* item_label = new QLabel(item_button);
     const std::optional<QString> action = app_state().action();
     if (is_cell) {
         const auto& cell = std::get<LockercellExtra>(item);
@@ -490,7 +492,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
     item_layout->addWidget(item_header);
     item_layout->addWidget(item_label);
     item_layout->addWidget(label_open_locker);
-    return item_button;
+    return owned_button.release();
 }
 
 QPushButton* Lockers::new_tile_button()

@@ -88,14 +88,13 @@ void Open_locker::init_ui()
     const ThemeValue& section = open_locker_theme();
     const int margin = get_dimension(64, 96, is_large_screen);
 
-    auto* main_layout = new QVBoxLayout();
+    auto* main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    auto* container_layout = new QVBoxLayout();
+    container = new QFrame(this);
+    auto* container_layout = new QVBoxLayout(container);
     container_layout->setContentsMargins(0, margin, 0, margin);
-
-    container = new QFrame();
     container->setStyleSheet(CONTAINER_STYLE(section));
 
     header = new Header(
@@ -103,18 +102,18 @@ void Open_locker::init_ui()
     main_layout->addWidget(header);
 
     const int icon_size = get_dimension(90, 120, is_large_screen);
-    locker_icon = new QToolButton();
+    locker_icon = new QToolButton(container);
     locker_icon->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
     locker_icon->setStyleSheet(QStringLiteral("border:none;"));
     locker_icon->setIconSize(QSize(icon_size, icon_size));
 
-    instruction = new QLabel(translator->tr(QStringLiteral("instruction")));
+    instruction = new QLabel(translator->tr(QStringLiteral("instruction")), container);
     instruction->setStyleSheet(INSTRUCTION_STYLE(section));
     instruction->setAlignment(Qt::AlignCenter);
     instruction->setWordWrap(false);
     instruction->setFont(sized_font(get_dimension(24, 32, is_large_screen)));
 
-    confirm_drop_or_checkout = new QPushButton(translator->tr(QStringLiteral("confirm_drop_or_checkout")));
+    confirm_drop_or_checkout = new QPushButton(translator->tr(QStringLiteral("confirm_drop_or_checkout")), container);
     confirm_drop_or_checkout->setStyleSheet(CONFIRM_BUTTON_STYLE(section));
     confirm_drop_or_checkout->setFixedHeight(get_dimension(70, 90, is_large_screen));
     confirm_drop_or_checkout->setMinimumWidth(get_dimension(270, 350, is_large_screen));
@@ -125,10 +124,8 @@ void Open_locker::init_ui()
     container_layout->addWidget(instruction, 0, Qt::AlignCenter);
     container_layout->addWidget(confirm_drop_or_checkout, 0, Qt::AlignCenter);
 
-    container->setLayout(container_layout);
     main_layout->addWidget(container);
     main_layout->setStretch(1, 2);
-    setLayout(main_layout);
 
     connect(confirm_drop_or_checkout, &QPushButton::clicked, this, &Open_locker::go_to_end_page);
 }

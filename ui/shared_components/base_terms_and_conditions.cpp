@@ -20,6 +20,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace kelta
@@ -90,24 +91,26 @@ void BaseTermsAndConditions::init_ui()
     const ThemeValue& theme = page_theme();
     const ThemeValue& terms_theme = theme[QStringLiteral("terms_and_conditions")];
 
-    auto* main_layout = new QVBoxLayout();
+    auto* main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    auto* content_layout = new QHBoxLayout();
+    // Built without a parent: a framed child's first style change would drop margins wider than its default size.
+    // Held here until the page's layout takes it.
+    auto owned_container = std::make_unique<QFrame>();
+    content_container = owned_container.get();
+    auto* content_layout = new QHBoxLayout(content_container);
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->setSpacing(0);
-    content_container = new QFrame();
-    content_container->setLayout(content_layout);
     content_container->setContentsMargins(40, 30, 40, 30);
     content_container->setStyleSheet(QStringLiteral("background:")
         + to_text(terms_theme[QStringLiteral("content_container")][QStringLiteral("background")]));
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
     main_layout->addWidget(header, 0, Qt::AlignTop);
-    main_layout->addWidget(content_container, 1);
+    main_layout->addWidget(owned_container.release(), 1);
 
-    terms_browser = new QTextBrowser();
+    terms_browser = new QTextBrowser(content_container);
     terms_browser->setHtml(terms_and_conditions);
     terms_browser->setStyleSheet(to_text(terms_theme[QStringLiteral("terms_browser")]));
     terms_browser->verticalScrollBar()->setStyleSheet(to_text(terms_theme[QStringLiteral("scrollbar")]));
@@ -121,15 +124,13 @@ void BaseTermsAndConditions::init_ui()
     button_font.setPointSize(24);
 
     choice_buttons_layout = new QHBoxLayout();
-    accept_button = new QPushButton(translator->tr(QStringLiteral("accept_button")));
+    main_layout->addLayout(choice_buttons_layout);
+    accept_button = new QPushButton(translator->tr(QStringLiteral("accept_button")), this);
     accept_button->setFixedHeight(100);
     accept_button->setStyleSheet(to_text(terms_theme[QStringLiteral("choice_buttons")]));
     accept_button->setFont(button_font);
     connect(accept_button, &QPushButton::clicked, this, &BaseTermsAndConditions::accept_pressed);
     choice_buttons_layout->addWidget(accept_button);
-
-    main_layout->addLayout(choice_buttons_layout);
-    setLayout(main_layout);
 }
 
 void BaseTermsAndConditions::getTermsAndConditionsContent()

@@ -77,12 +77,11 @@ void CustomerReview::init_ui()
         QStringLiteral("background:") + to_text(review_theme[QStringLiteral("background")]) + QLatin1Char(';'));
     setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
 
-    review_layout = new QHBoxLayout();
-    starts_container = new QFrame();
-    starts_Layout = new QHBoxLayout();
-    starts_container->setLayout(starts_Layout);
+    review_layout = new QHBoxLayout(this);
+    starts_container = new QFrame(this);
+    starts_Layout = new QHBoxLayout(starts_container);
 
-    inviting_review = new QLabel(QStringLiteral("Votre avis compte pour nous !"));
+    inviting_review = new QLabel(QStringLiteral("Votre avis compte pour nous !"), this);
     inviting_review->setStyleSheet(
         QStringLiteral("color:") + to_text(review_theme[QStringLiteral("inviting_review")][QStringLiteral("color")]));
     inviting_review_font.setWeight(QFont::DemiBold);
@@ -95,13 +94,11 @@ void CustomerReview::init_ui()
     connect(&timer_to_reset_review, &QTimer::timeout, this, &CustomerReview::enableStarts_and_reset_rating);
 
     for (int i = 0; i < max_rating; ++i) {
-        star_buttons << new StarButton([this](int mark) { set_rating(mark); });
+        auto* star = new StarButton([this](int mark) { set_rating(mark); });
+        starts_Layout->addWidget(star);
+        star->starIndex = i + 1;
+        star_buttons << star;
     }
-    for (int i = 0; i < star_buttons.size(); ++i) {
-        star_buttons[i]->starIndex = i + 1;
-        starts_Layout->addWidget(star_buttons[i]);
-    }
-    setLayout(review_layout);
     update_stars();
 }
 

@@ -53,11 +53,11 @@ int Header::header_size(const char* key) const
 
 void Header::init_ui()
 {
-    auto* main_layout = new QVBoxLayout();
+    auto* main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    auto* top_frame = new QFrame();
+    auto* top_frame = new QFrame(this);
     auto* top_layout = new QHBoxLayout(top_frame);
     top_layout->setContentsMargins(SIDE_MARGIN, 0, SIDE_MARGIN, 0);
     top_layout->setSpacing(0);
@@ -69,7 +69,6 @@ void Header::init_ui()
     setup_help_button(top_layout);
     main_layout->addWidget(top_frame);
     setup_bottom_border(main_layout);
-    setLayout(main_layout);
 }
 
 void Header::setup_header_style()
@@ -86,11 +85,11 @@ void Header::setup_logo(QHBoxLayout* top_layout)
     const ThemeValue& header = header_theme();
     const QString logo_background = to_text(header[QStringLiteral("logo-button-background")]);
 
-    logoButtonContainer = new QFrame();
+    logoButtonContainer = new QFrame(this);
     logoButtonContainer->setStyleSheet(QStringLiteral("background:") + logo_background);
     logoButtonLayout = new QHBoxLayout(logoButtonContainer);
 
-    logoButton = new QPushButton();
+    logoButton = new QPushButton(logoButtonContainer);
     // There is no large-screen button width of its own: the large logo width serves.
     const qint64 logo_width = get_dimension(header[QStringLiteral("logo-button-width")].integer(),
         header[QStringLiteral("logo-width-screen-1920")].integer(), is_large_screen);
@@ -108,7 +107,7 @@ void Header::setup_logo(QHBoxLayout* top_layout)
 
 void Header::setup_title(QHBoxLayout* top_layout)
 {
-    titleLabel = new QLabel(title);
+    titleLabel = new QLabel(title, this);
     titleLabel->setAlignment(Qt::AlignCenter);
 
     const ThemeValue& fonts = settings[QStringLiteral("fonts")];
@@ -129,15 +128,14 @@ void Header::setup_help_button(QHBoxLayout* top_layout)
     if (!is_true(help_theme[QStringLiteral("active")])) {
         return;
     }
-    auto* helpLayout = new QVBoxLayout();
-    auto* helpButtonContainer = new QFrame();
+    auto* helpButtonContainer = new QFrame(this);
+    auto* helpLayout = new QVBoxLayout(helpButtonContainer);
     helpButtonContainer->setStyleSheet(QStringLiteral("background:")
         + to_text(header_theme()[QStringLiteral("container-help-button")][QStringLiteral("background")]));
     helpButtonContainer->setContentsMargins(0, 0, 0, 0);
 
     btnHelp = new HelpButton(help_theme, company, navigate_to);
     helpLayout->addWidget(btnHelp);
-    helpButtonContainer->setLayout(helpLayout);
     top_layout->addWidget(helpButtonContainer);
 }
 
@@ -147,7 +145,7 @@ void Header::setup_bottom_border(QVBoxLayout* main_layout)
     if (!is_true(border[QStringLiteral("active")])) {
         return;
     }
-    auto* bottom_border_frame = new QFrame();
+    auto* bottom_border_frame = new QFrame(this);
     bottom_border_frame->setFixedHeight(BOTTOM_BORDER_HEIGHT);
     bottom_border_frame->setStyleSheet(QStringLiteral("background: ") + to_text(border[QStringLiteral("background")]));
     main_layout->addWidget(bottom_border_frame);

@@ -97,9 +97,9 @@ Jauge::Jauge(const ThemeValue& theme)
     : theme(theme)
 {
     setGeometry(100, 100, 400, 200);
-    auto* layout = new QVBoxLayout();
+    auto* layout = new QVBoxLayout(this);
 
-    progress_bar = new QProgressBar();
+    progress_bar = new QProgressBar(this);
     progress_bar->setOrientation(Qt::Horizontal);
     progress_bar->setValue(0);
     progress_bar->setMinimum(0);
@@ -109,8 +109,9 @@ Jauge::Jauge(const ThemeValue& theme)
     layout->addWidget(progress_bar);
 
     auto* presets = new QHBoxLayout();
+    layout->addLayout(presets);
     for (const Preset& preset : PRESETS) {
-        auto* button = new QPushButton(QString::fromUtf8(preset.label));
+        auto* button = new QPushButton(QString::fromUtf8(preset.label), this);
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(BUTTON_HEIGHT);
         button->setStyleSheet(BUTTON_STYLE(theme[QStringLiteral("button")]));
@@ -118,8 +119,6 @@ Jauge::Jauge(const ThemeValue& theme)
         connect(button, &QPushButton::clicked, this, [this, value] { animate_progress(value); });
         presets->addWidget(button);
     }
-    layout->addLayout(presets);
-    setLayout(layout);
 }
 
 Jauge::~Jauge() = default;

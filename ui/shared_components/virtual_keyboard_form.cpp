@@ -347,7 +347,7 @@ void VirtualKeyboardForm::init_ui()
 
 QPushButton* VirtualKeyboardForm::make_key(const QString& label, const QString& style, const QSize& size)
 {
-    auto* button = new QPushButton(label);
+    auto* button = new QPushButton(label, this);
     button->setFont(font);
     button->setFixedSize(size);
     button->setStyleSheet(style);

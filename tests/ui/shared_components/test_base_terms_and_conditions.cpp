@@ -223,6 +223,11 @@ TEST_F(TermsTest, BuildsTheWrittenPage)
     EXPECT_EQ(page->accept_button->minimumHeight(), 100);
     EXPECT_EQ(page->accept_button->font().pointSize(), 24);
     EXPECT_EQ(page->accept_button->font().weight(), QFont::DemiBold);
+
+    // Showing polishes every child: the content frame keeps its margins.
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->content_container->contentsMargins(), QMargins(40, 30, 40, 30));
 }
 
 TEST_F(TermsTest, EachThemeKeyIsRequired)

@@ -37,7 +37,7 @@ void Header::initUI()
     auto* layout = new QHBoxLayout(this);
     layout->addStretch();
 
-    logo_button = new QPushButton();
+    logo_button = new QPushButton(this);
     logo_button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logo_button->setStyleSheet(QStringLiteral("border:none;"));
     logo_button->setIconSize(LOGO_SIZE);
