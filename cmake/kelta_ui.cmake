@@ -53,23 +53,43 @@ add_library(kelta_ui STATIC
     ui/page_templates/algo_identification.cpp
     ui/page_templates/algo_validation.h
     ui/page_templates/algo_validation.cpp
+    ui/page_templates/anomalies.h
+    ui/page_templates/anomalies.cpp
+    ui/page_templates/check_anomalies.h
+    ui/page_templates/check_anomalies.cpp
+    ui/page_templates/check_cleaning.h
+    ui/page_templates/check_cleaning.cpp
     ui/page_templates/code_basic_validation.h
     ui/page_templates/code_basic_validation.cpp
     ui/page_templates/code_entry_page.h
     ui/page_templates/code_entry_page.cpp
     ui/page_templates/code_page.h
     ui/page_templates/code_page.cpp
+    ui/page_templates/fuel_level.h
+    ui/page_templates/fuel_level.cpp
     ui/page_templates/lockers.h
     ui/page_templates/lockers.cpp
+    ui/page_templates/miles.h
+    ui/page_templates/miles.cpp
     ui/page_templates/open_locker.h
     ui/page_templates/open_locker.cpp
     ui/page_templates/personal_code_validation.h
     ui/page_templates/personal_code_validation.cpp
     ui/page_templates/slot_edge.h
     ui/page_templates/slot_edge.cpp
+    ui/page_templates/vehicle_check_page.h
+    ui/page_templates/vehicle_check_page.cpp
+    ui/page_templates/yes_no_checklist.h
+    ui/page_templates/yes_no_checklist.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
+    ui/journey_tables/dovrin_pages.cpp
+    ui/journey_tables/dunstaval_pages.cpp
+    ui/journey_tables/harrowby_pages.cpp
+    ui/journey_tables/plaxon_pages.cpp
+    ui/journey_tables/wenholt_pages.cpp
+    ui/journey_tables/yarrowick_pages.cpp
 )
 target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
 kelta_warnings(kelta_ui)

@@ -28,6 +28,12 @@ PageRegistry build_registry()
 {
     PageRegistry registry;
     register_default_pages(registry);
+    register_dovrin_pages(registry);
+    register_dunstaval_pages(registry);
+    register_harrowby_pages(registry);
+    register_plaxon_pages(registry);
+    register_wenholt_pages(registry);
+    register_yarrowick_pages(registry);
     return registry;
 }
 

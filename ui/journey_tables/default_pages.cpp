@@ -2,8 +2,10 @@
 
 #include "ui/page_templates/algo_identification.h"
 #include "ui/page_templates/algo_validation.h"
+#include "ui/page_templates/check_anomalies.h"
 #include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/lockers.h"
+#include "ui/page_templates/miles.h"
 #include "ui/page_templates/open_locker.h"
 #include "ui/page_templates/personal_code_validation.h"
 
@@ -19,6 +21,8 @@ void register_default_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("default"), page_class<Algo_validation>());
     _register(registry, QStringLiteral("default"), page_class<Lockers>());
     _register(registry, QStringLiteral("default"), page_class<Open_locker>());
+    _register(registry, QStringLiteral("default"), page_class<Miles>());
+    _register(registry, QStringLiteral("default"), page_class<Check_anomalies>());
 }
 
 } // namespace kelta

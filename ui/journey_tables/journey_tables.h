@@ -9,5 +9,11 @@ namespace kelta
 // page class its journey names, in rows of the form `_register(registry, "<journey>", page_class<Class>())`.
 // The registry calls them all once, while the program loads.
 void register_default_pages(PageRegistry& registry);
+void register_dovrin_pages(PageRegistry& registry);
+void register_dunstaval_pages(PageRegistry& registry);
+void register_harrowby_pages(PageRegistry& registry);
+void register_plaxon_pages(PageRegistry& registry);
+void register_wenholt_pages(PageRegistry& registry);
+void register_yarrowick_pages(PageRegistry& registry);
 
 } // namespace kelta

@@ -404,11 +404,13 @@ QStringList pages_left_out(const QString& theme_name, const QString& journey, co
 
 TEST_F(OwnJourneyThemes, JourneyPagesBuildAgainstTheirTheme)
 {
+    // Pages take their texts from the translation folder of the edition that COMPANY selects.
     test::EnvScope env;
     for (const char* screen : { "1024", "1280", "1920" }) {
         env.set("SCREEN_RES", screen);
         for (const auto& [name, journey] : OWN_JOURNEY_THEMES) {
             SCOPED_TRACE((name + QStringLiteral(" at ") + QString::fromLatin1(screen)).toStdString());
+            env.set("COMPANY", name.toUtf8());
             EXPECT_EQ(pages_left_out(name, journey, PAGES_BY_JOURNEY()), QStringList {});
         }
     }

@@ -1,0 +1,19 @@
+#include "ui/journey_tables/journey_tables.h"
+
+#include "ui/page_templates/anomalies.h"
+#include "ui/page_templates/check_anomalies.h"
+#include "ui/page_templates/fuel_level.h"
+#include "ui/page_templates/miles.h"
+
+namespace kelta
+{
+
+void register_harrowby_pages(PageRegistry& registry)
+{
+    _register(registry, QStringLiteral("harrowby"), page_class<Anomalies>());
+    _register(registry, QStringLiteral("harrowby"), page_class<Check_anomalies>());
+    _register(registry, QStringLiteral("harrowby"), page_class<Fuel_level>());
+    _register(registry, QStringLiteral("harrowby"), page_class<Miles>());
+}
+
+} // namespace kelta
