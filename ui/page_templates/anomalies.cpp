@@ -1,8 +1,6 @@
 #include "ui/page_templates/anomalies.h"
 
-#include "log/logger.h"
 #include "ui/app_state.h"
-#include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
 
@@ -148,15 +146,13 @@ void Anomalies::handle_no_action()
 
 void Anomalies::catch_action(const QString& action)
 {
-    try {
+    in_slot("catch_action", [this, &action] {
         // The same six records for either answer: the answer itself travels in the navigation context.
         for (const QString& key : ANOMALY_KEYS) {
             app_state().booking_activities_extras().push_back(activity_extra(key, QStringLiteral("False")));
         }
         navigate_to_next_page(JsonValue::Object { { QStringLiteral("user_action"), action } });
-    } catch (const std::exception& e) {
-        KLOG_ERROR(log::get_logger(page_name()), "Erreur lors de la réponse aux anomalies: %s", error_text(e));
-    }
+    });
 }
 
 void Anomalies::navigate_to_next_page(const JsonValue::Object& context)

@@ -1,9 +1,7 @@
 #include "ui/page_templates/check_anomalies.h"
 
-#include "log/logger.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
-#include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/theme/theme_value.h"
 
@@ -150,13 +148,11 @@ void Check_anomalies::refresh_ui()
 
 void Check_anomalies::validate_anomalies()
 {
-    try {
+    in_slot("validate_anomalies", [this] {
         append_answers();
         on_before_navigation();
         navigate_to_next_page({});
-    } catch (const std::exception& e) {
-        KLOG_ERROR(log::get_logger(page_name()), "Erreur lors de la validation des anomalies: %s", error_text(e));
-    }
+    });
     // Navigation first: the page just left, or the one still shown, is cleared.
     reset_radio_buttons();
 }

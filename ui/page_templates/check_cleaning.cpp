@@ -1,9 +1,7 @@
 #include "ui/page_templates/check_cleaning.h"
 
-#include "log/logger.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
-#include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/theme/theme_value.h"
 
@@ -145,14 +143,12 @@ void CheckCleaning::refresh_ui()
 
 void CheckCleaning::validate_proprete()
 {
-    try {
+    in_slot("validate_proprete", [this] {
         append_answers();
         reset_radio_buttons();
         validate_button->setEnabled(false);
         navigate_to_next_page();
-    } catch (const std::exception& e) {
-        KLOG_ERROR(log::get_logger(page_name()), "Erreur lors de la validation de la propreté: %s", error_text(e));
-    }
+    });
 }
 
 void CheckCleaning::navigate_to_next_page()

@@ -1,8 +1,6 @@
 #include "ui/page_templates/fuel_level.h"
 
-#include "log/logger.h"
 #include "ui/app_state.h"
-#include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/jauge.h"
@@ -99,13 +97,11 @@ void Fuel_level::refresh_ui()
 
 void Fuel_level::submit_fuel_level()
 {
-    try {
+    in_slot("submit_fuel_level", [this] {
         const QString level = QString::number(jauge->progress_bar->value()) + QLatin1Char('%');
         app_state().booking_activities_extras().push_back(activity_extra(QStringLiteral("fuelLevel"), level));
         navigate_to_next_page();
-    } catch (const std::exception& e) {
-        KLOG_ERROR(log::get_logger(page_name()), "Erreur lors de l'envoi du niveau de carburant: %s", error_text(e));
-    }
+    });
 }
 
 void Fuel_level::navigate_to_next_page()

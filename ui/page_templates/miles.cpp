@@ -1,8 +1,6 @@
 #include "ui/page_templates/miles.h"
 
-#include "log/logger.h"
 #include "ui/app_state.h"
-#include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/numeric.h"
@@ -57,14 +55,12 @@ void Miles::refresh_ui()
 
 void Miles::submit_miles()
 {
-    try {
+    in_slot("submit_miles", [this] {
         const QString mileage = numeric_keyboard->display->text() + QStringLiteral("Km");
         app_state().booking_activities_extras().push_back(activity_extra(QStringLiteral("mileage"), mileage));
         numeric_keyboard->display->clear();
         navigate_to_next_page();
-    } catch (const std::exception& e) {
-        KLOG_ERROR(log::get_logger(page_name()), "Erreur lors de l'envoi du kilométrage: %s", error_text(e));
-    }
+    });
 }
 
 void Miles::reset_display()

@@ -2,6 +2,7 @@
 
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
 
 #include <QLabel>
@@ -63,6 +64,11 @@ QStringList VehicleCheckPage::go_to_first_next_page(const NavigationContext& con
         navigate_to(next_pages.first());
     }
     return next_pages;
+}
+
+void VehicleCheckPage::in_slot(const char* slot, const std::function<void()>& work) const
+{
+    at_slot_edge(page_name(), page_name() + QLatin1Char('.') + QLatin1String(slot), work);
 }
 
 } // namespace kelta

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,8 @@ protected:
     // The journey's next pages of this page's registry name for `context`; the page goes to the first, and stays
     // when there is none.
     QStringList go_to_first_next_page(const NavigationContext& context);
+    // The work of a tap: an error ends it and is logged on the page's logger; nothing leaves the slot.
+    void in_slot(const char* slot, const std::function<void()>& work) const;
 };
 
 } // namespace kelta

@@ -5,6 +5,8 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/design_manager.h"
 #include "ui/theme/theme_package.h"
 #include "ui/page_templates/anomalies.h"
@@ -377,6 +379,25 @@ TEST_F(CheckAnomaliesTest, RowsThatShowTheSameTextKeepTheirOwnAnswers)
     ASSERT_TRUE(page->validate_button->isEnabled());
     QTest::mouseClick(page->validate_button, Qt::LeftButton);
     EXPECT_EQ(extras(), text_of(extras_of({ { "first", "True" }, { "second", "False" } })));
+}
+
+TEST_F(CheckAnomaliesTest, AFailureInsideTheTapIsLoggedAndTheRowsAreStillCleared)
+{
+    test::LogCapture log;
+    const auto page = make<test::Check_failing_anomalies>(QStringLiteral("default"));
+    page->refresh_ui();
+    for (std::size_t row = 0; row < 6; ++row) {
+        QTest::mouseClick(answer(page->anomaly_states, row, 1), Qt::LeftButton);
+    }
+    QTest::mouseClick(page->validate_button, Qt::LeftButton);
+    EXPECT_EQ(state.booking_activities_extras().size(), 6u);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_FALSE(any_checked(page->anomaly_states));
+    EXPECT_FALSE(page->validate_button->isEnabled());
+    const QStringList lines = log.lines_of(QStringLiteral("Check_failing_anomalies"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0],
+        QStringLiteral("ERROR - Erreur non gérée dans Check_failing_anomalies.validate_anomalies: pas de suite"));
 }
 
 TEST_F(CheckAnomaliesTest, AnEmptyListShowsTheTitlesAndAValidateThatStaysDisabled)
@@ -972,6 +993,21 @@ public:
     }
 };
 
+// The labels, buttons, fields and bars of `page` that do not lie wholly on a screen of `size`.
+QStringList off_screen(const QWidget& page, QSize size)
+{
+    QStringList outside;
+    for (const QWidget* widget : page.findChildren<QWidget*>()) {
+        const bool shows_something = qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget)
+            || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QProgressBar*>(widget);
+        if (shows_something && widget->isVisibleTo(&page)
+            && !QRect(QPoint(0, 0), size).contains(QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size()))) {
+            outside << test::widget_name(*widget);
+        }
+    }
+    return outside;
+}
+
 TEST_F(VehicleCheckLookTest, EachPageIsDrawnAtTheThreeScreenClasses)
 {
     struct Case
@@ -1016,6 +1052,15 @@ TEST_F(VehicleCheckLookTest, EachPageIsDrawnAtTheThreeScreenClasses)
                     QStringLiteral("vehicle_check_%1_%2_%3").arg(c.name, screen.screen_res, language));
                 EXPECT_FALSE(image.isNull());
                 expect_complete(*page);
+                EXPECT_EQ(test::cut_widgets(*page), QStringList {});
+                // The page grows to its layout's minimum rather than squeeze: what it shows must lie on the screen.
+                // The written fixed sizes of these two need 731 and 646 px, so on a screen 600 px high their last
+                // rows fall below it.
+                const bool too_tall = screen.size.height() < 646
+                    && (c.name == std::string("check_anomalies") || c.name == std::string("miles"));
+                if (!too_tall) {
+                    EXPECT_EQ(off_screen(*page, screen.size), QStringList {});
+                }
             }
         }
     }

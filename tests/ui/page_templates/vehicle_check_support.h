@@ -3,6 +3,7 @@
 // The vehicle check pages built alone, as the registry builds them, with a navigation that records where the page
 // goes and what it asks the journey; and edition pages derived from the templates, as the editions write them.
 
+#include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 #include "tests/support/env_scope.h"
 #include "tests/ui/page_test_support.h"
@@ -64,6 +65,16 @@ public:
         return { { QStringLiteral("a"), QStringLiteral("Same"), QStringLiteral("first") },
             { QStringLiteral("b"), QStringLiteral("Same"), QStringLiteral("second") } };
     }
+};
+
+// A checklist whose step before navigation fails.
+class Check_failing_anomalies : public Check_anomalies
+{
+public:
+    static constexpr auto class_page_name = "Check_failing_anomalies";
+    using Check_anomalies::Check_anomalies;
+
+    void on_before_navigation() override { throw ValueError(QStringLiteral("pas de suite")); }
 };
 
 // A checklist with no item at all.
