@@ -88,16 +88,18 @@ void Anomalies::init_ui()
     main_layout->addWidget(create_page_header());
     main_layout->addSpacing(100);
 
+    // Each layout goes into its parent as soon as it is made and each widget is made inside its parent, so that a
+    // theme key found missing half-way leaves nothing behind.
     auto* question_row = new QHBoxLayout();
+    main_layout->addLayout(question_row);
     question_row->setContentsMargins(0, 0, 0, 0);
-    question_label = new QLabel(translator->tr(QStringLiteral("anomaly_question")));
+    question_label = new QLabel(translator->tr(QStringLiteral("anomaly_question")), this);
     question_label->setStyleSheet(anomalies::QUESTION_LABEL_STYLE(section["question_label"]));
     question_label->setAlignment(Qt::AlignCenter);
     question_row->addWidget(question_label);
-    main_layout->addLayout(question_row);
     main_layout->addSpacing(100);
 
-    auto* button_frame = new QFrame();
+    auto* button_frame = new QFrame(this);
     button_frame->setMaximumWidth(800);
     button_frame->setFixedHeight(200);
     button_frame->setStyleSheet(QStringLiteral("QFrame { background: transparent; }"));
@@ -105,8 +107,8 @@ void Anomalies::init_ui()
     button_layout->setSpacing(100);
     button_layout->setContentsMargins(0, 0, 0, 0);
 
-    const auto make_button = [](const QString& text, const QString& style) {
-        auto* button = new QToolButton();
+    const auto make_button = [button_frame](const QString& text, const QString& style) {
+        auto* button = new QToolButton(button_frame);
         button->setFixedSize(QSize(200, 200));
         button->setCursor(Qt::PointingHandCursor);
         button->setText(text);
@@ -119,7 +121,6 @@ void Anomalies::init_ui()
     button_layout->addWidget(no_button, 0, Qt::AlignCenter);
     main_layout->addWidget(button_frame, 0, Qt::AlignCenter);
     main_layout->addSpacing(200);
-    setLayout(main_layout);
 
     connect(yes_button, &QToolButton::clicked, this, &Anomalies::handle_yes_action);
     connect(no_button, &QToolButton::clicked, this, &Anomalies::handle_no_action);

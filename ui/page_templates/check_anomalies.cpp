@@ -111,16 +111,15 @@ void Check_anomalies::init_ui()
     main_layout = create_main_layout();
     create_header(main_layout);
     create_anomalies_section(main_layout);
-    setLayout(main_layout);
 }
 
 void Check_anomalies::create_anomalies_section(QVBoxLayout* layout)
 {
-    anomalies_frame = new QFrame();
+    anomalies_frame = new QFrame(this);
     QVBoxLayout* frame_layout = create_frame(layout, anomalies_frame, check_anomalies::ANOMALIES_FRAME_STYLE(*theme),
         check_anomalies::ANOMALY_LABEL_STYLE(*theme));
     for (const CheckItem& item : ANOMALIES) {
-        frame_layout->addLayout(create_anomaly_row(item.display_text));
+        create_anomaly_row(item.display_text);
     }
     validate_button = create_validate_button();
     frame_layout->addWidget(validate_button, 0, Qt::AlignCenter);

@@ -60,6 +60,7 @@ public:
     void setup_initial_config();
     void init_ui();
     void create_anomalies_section(QVBoxLayout* layout);
+    // The next row, at the end of the frame.
     QHBoxLayout* create_anomaly_row(const QString& display_text);
     QPushButton* create_validate_button();
     // Writes "possible_pages" and the names on standard output.

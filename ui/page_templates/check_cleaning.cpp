@@ -104,15 +104,14 @@ void CheckCleaning::init_ui()
     main_layout = create_main_layout();
     create_header(main_layout);
     create_proprete_section(main_layout);
-    setLayout(main_layout);
 }
 
 void CheckCleaning::create_proprete_section(QVBoxLayout* layout)
 {
-    QVBoxLayout* frame_layout = create_frame(layout, new QFrame(), check_cleaning::PROPRETE_FRAME_STYLE(*section),
+    QVBoxLayout* frame_layout = create_frame(layout, new QFrame(this), check_cleaning::PROPRETE_FRAME_STYLE(*section),
         check_cleaning::PROPRETE_LABEL_STYLE(*section));
     for (const CheckItem& item : CLEANING_ITEMS) {
-        frame_layout->addLayout(create_proprete_row(item.display_text));
+        create_proprete_row(item.display_text);
     }
     frame_layout->addSpacing(100);
     validate_button = create_validate_button();

@@ -55,6 +55,7 @@ public:
     void setup_initial_config();
     void init_ui();
     void create_proprete_section(QVBoxLayout* layout);
+    // The next row, at the end of the frame.
     QHBoxLayout* create_proprete_row(const QString& display_text);
     QPushButton* create_validate_button();
     void navigate_to_next_page();

@@ -68,19 +68,20 @@ void Fuel_level::init_ui()
     main_layout->addWidget(create_page_header());
     main_layout->addSpacing(100);
 
+    // Each widget and layout joins the page as soon as it is made, so that a theme key found missing further on
+    // leaves nothing behind.
     jauge = new Jauge(section["jauge"]);
-    jauge->setContentsMargins(300, 0, 300, 0);
     main_layout->addWidget(jauge);
+    jauge->setContentsMargins(300, 0, 300, 0);
 
     auto* button_row = new QHBoxLayout();
-    validate_button = new QToolButton();
+    main_layout->addLayout(button_row);
+    validate_button = new QToolButton(this);
     validate_button->setText(translator->tr(QStringLiteral("validate")));
     validate_button->setFixedSize(QSize(300, 90));
     validate_button->setStyleSheet(fuel_level::VALIDATE_BUTTON_STYLE(section["validate_button"]));
     validate_button->setCursor(Qt::PointingHandCursor);
     button_row->addWidget(validate_button, 0, Qt::AlignCenter);
-    main_layout->addLayout(button_row);
-    setLayout(main_layout);
 
     // After the header's own return to Home.
     connect(header->logoButton, &QPushButton::clicked, this, &Fuel_level::reset_jauge);

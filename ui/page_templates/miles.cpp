@@ -34,12 +34,13 @@ void Miles::init_ui()
     QVBoxLayout* main_layout = create_main_layout();
 
     numeric_keyboard = new NumericKeyboard(page_theme()[QStringLiteral("miles")][QStringLiteral("numeric_keyboard")]);
+    // The page's child at once: the header, made next, may still fail.
+    numeric_keyboard->setParent(this);
     numeric_keyboard->setContentsMargins(350, 0, 350, 0);
 
     main_layout->addWidget(create_page_header());
     main_layout->addWidget(numeric_keyboard);
     main_layout->setStretch(1, 2);
-    setLayout(main_layout);
 
     connect(numeric_keyboard->submit_button, &QPushButton::clicked, this, &Miles::submit_miles);
     // After the header's own return to Home.

@@ -37,7 +37,7 @@ VehicleCheckPage::~VehicleCheckPage() = default;
 
 QVBoxLayout* VehicleCheckPage::create_main_layout()
 {
-    auto* layout = new QVBoxLayout();
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
@@ -47,6 +47,7 @@ Header* VehicleCheckPage::create_page_header()
 {
     header = new Header(
         translator->tr(QStringLiteral("title")), page_theme(), company, args().navigate_to, args().app_state);
+    header->setParent(this);
     return header;
 }
 

@@ -45,9 +45,10 @@ protected:
     VehicleCheckPage(PageArgs args, PageServices services);
 
     AppState& app_state() const { return *args().app_state; }
-    // Margins 0, spacing 0.
-    static QVBoxLayout* create_main_layout();
-    // The header over the whole selected theme, titled with the translation of "title".
+    // The page's own layout: margins 0, spacing 0.
+    QVBoxLayout* create_main_layout();
+    // The header over the whole selected theme, titled with the translation of "title"; a child of the page from
+    // the start, so that a later failure of the build leaves nothing behind.
     Header* create_page_header();
     // The header's title, and its help text from the section "global", in the language of `translator`.
     void refresh_header();

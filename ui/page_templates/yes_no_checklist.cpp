@@ -5,6 +5,7 @@
 #include "ui/shared_components/header.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -90,9 +91,10 @@ QString RADIO_BUTTON_NO_STYLE(const ThemeValue& section)
     return RADIO_BUTTON_STYLE(section, QStringLiteral("no"));
 }
 
-QHBoxLayout* create_column_titles(QLabel* yes_label, QLabel* no_label, const QString& label_style)
+QHBoxLayout* create_column_titles(QBoxLayout* parent, QLabel* yes_label, QLabel* no_label, const QString& label_style)
 {
     auto* row = new QHBoxLayout();
+    parent->addLayout(row);
     row->setContentsMargins(10, 0, 10, 0);
     row->setAlignment(Qt::AlignCenter);
     row->addStretch();
@@ -107,10 +109,10 @@ QHBoxLayout* create_column_titles(QLabel* yes_label, QLabel* no_label, const QSt
     return row;
 }
 
-std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(const ThemeValue& section)
+std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(QWidget* owner, const ThemeValue& section)
 {
-    auto* yes = new QRadioButton();
-    auto* no = new QRadioButton();
+    auto* yes = new QRadioButton(owner);
+    auto* no = new QRadioButton(owner);
     yes->setCursor(Qt::PointingHandCursor);
     no->setCursor(Qt::PointingHandCursor);
     yes->setStyleSheet(RADIO_BUTTON_YES_STYLE(section));
@@ -118,10 +120,11 @@ std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(const ThemeValue& s
     return { yes, no };
 }
 
-std::pair<QHBoxLayout*, QButtonGroup*> create_row(
-    QWidget* owner, const QString& row_name, QLabel* label, const std::pair<QRadioButton*, QRadioButton*>& buttons)
+std::pair<QHBoxLayout*, QButtonGroup*> create_row(QWidget* owner, QBoxLayout* parent, const QString& row_name,
+    QLabel* label, const std::pair<QRadioButton*, QRadioButton*>& buttons)
 {
     auto* row = new QHBoxLayout();
+    parent->addLayout(row);
     row->setObjectName(row_name);
     row->addWidget(label);
     row->addStretch();
@@ -212,24 +215,25 @@ void YesNoChecklist::create_header(QVBoxLayout* layout)
 QVBoxLayout* YesNoChecklist::create_frame(
     QVBoxLayout* layout, QFrame* frame, const QString& frame_style, const QString& label_style)
 {
+    m_frame = frame;
     frame->setMaximumWidth(1200);
     frame->setStyleSheet(frame_style);
-    auto* frame_layout = new QVBoxLayout(frame);
-    yes_label = new QLabel(translator->tr(QStringLiteral("yes")));
-    no_label = new QLabel(translator->tr(QStringLiteral("no")));
-    frame_layout->addLayout(checklist::create_column_titles(yes_label, no_label, label_style));
+    m_frame_layout = new QVBoxLayout(frame);
+    yes_label = new QLabel(translator->tr(QStringLiteral("yes")), frame);
+    no_label = new QLabel(translator->tr(QStringLiteral("no")), frame);
+    checklist::create_column_titles(m_frame_layout, yes_label, no_label, label_style);
     layout->addWidget(frame, 0, Qt::AlignCenter);
-    return frame_layout;
+    return m_frame_layout;
 }
 
 QHBoxLayout* YesNoChecklist::create_row(
     const QString& row_prefix, const QString& display_text, const QString& label_style, const ThemeValue& section)
 {
     AnswerGroups& answers = checklist_answers();
-    auto* label = new QLabel(display_text);
+    auto* label = new QLabel(display_text, m_frame);
     label->setStyleSheet(label_style);
-    const auto [row, group] = checklist::create_row(
-        this, row_prefix + QString::number(answers.size()), label, checklist::create_radio_buttons(section));
+    const auto [row, group] = checklist::create_row(this, m_frame_layout, row_prefix + QString::number(answers.size()),
+        label, checklist::create_radio_buttons(m_frame, section));
     connect(group, &QButtonGroup::buttonClicked, this, &YesNoChecklist::check_all_answered);
     answers.push_back({ display_text, group });
     return row;
@@ -237,7 +241,7 @@ QHBoxLayout* YesNoChecklist::create_row(
 
 QPushButton* YesNoChecklist::create_validate(const QString& text, const QString& style)
 {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(text, m_frame);
     button->setEnabled(false);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(style);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QButtonGroup;
 class QFrame;
 class QHBoxLayout;
@@ -61,16 +62,19 @@ QString RADIO_BUTTON_STYLE(const ThemeValue& section, const QString& side);
 QString RADIO_BUTTON_YES_STYLE(const ThemeValue& section);
 QString RADIO_BUTTON_NO_STYLE(const ThemeValue& section);
 
-// The column-title row: a stretch, the yes title, a fixed 75 px, the no title.
-QHBoxLayout* create_column_titles(QLabel* yes_label, QLabel* no_label, const QString& label_style);
+// Each layout below goes into `parent` as soon as it is made, and each widget is made inside its parent: a theme
+// key that turns out missing half-way through the build then leaves nothing behind.
 
-// The two buttons of a row, yes then no: no text, a pointing-hand cursor, their styles.
-std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(const ThemeValue& section);
+// The column-title row at the end of `parent`: a stretch, the yes title, a fixed 75 px, the no title.
+QHBoxLayout* create_column_titles(QBoxLayout* parent, QLabel* yes_label, QLabel* no_label, const QString& label_style);
 
-// A row named `row_name`: the label, a stretch, a fixed 100 px, yes, a fixed 50 px, no. Returns the row and the
-// new exclusive group of its two buttons; the group belongs to `owner`.
-std::pair<QHBoxLayout*, QButtonGroup*> create_row(
-    QWidget* owner, const QString& row_name, QLabel* label, const std::pair<QRadioButton*, QRadioButton*>& buttons);
+// The two buttons of a row, yes then no, children of `owner`: no text, a pointing-hand cursor, their styles.
+std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(QWidget* owner, const ThemeValue& section);
+
+// A row named `row_name` at the end of `parent`: the label, a stretch, a fixed 100 px, yes, a fixed 50 px, no.
+// Returns the row and the new exclusive group of its two buttons; the group belongs to `owner`.
+std::pair<QHBoxLayout*, QButtonGroup*> create_row(QWidget* owner, QBoxLayout* parent, const QString& row_name,
+    QLabel* label, const std::pair<QRadioButton*, QRadioButton*>& buttons);
 
 // Whether every row holds an answer (no row at all counts as answered).
 bool all_answered(const AnswerGroups& states);
@@ -123,14 +127,14 @@ protected:
     // The header titled with the translation of "title"; its logo also clears the answers, after its own return
     // to Home.
     void create_header(QVBoxLayout* layout);
-    // `frame` at most 1200 wide, centred in `layout`, holding the column titles; the rows and the button go into
-    // the layout returned.
+    // `frame` (a child of the page) at most 1200 wide, centred in `layout`, holding the column titles; the rows
+    // and the button go into the layout returned.
     QVBoxLayout* create_frame(
         QVBoxLayout* layout, QFrame* frame, const QString& frame_style, const QString& label_style);
-    // The next row, named `row_prefix` + its position, with its answers recorded.
+    // The next row of the frame, named `row_prefix` + its position, with its answers recorded.
     QHBoxLayout* create_row(
         const QString& row_prefix, const QString& display_text, const QString& label_style, const ThemeValue& section);
-    // Disabled, with the pointing-hand cursor.
+    // In the frame, disabled, with the pointing-hand cursor.
     QPushButton* create_validate(const QString& text, const QString& style);
 
     // After the items' texts changed: the rows relabelled, the answers cleared, the header's title and help text,
@@ -138,6 +142,11 @@ protected:
     void refresh_rows_and_texts(const QString& row_prefix);
     // The current extras followed by one answer per item.
     void append_answers();
+
+private:
+    // The frame of the rows and its layout, once create_frame() has made them.
+    QFrame* m_frame = nullptr;
+    QVBoxLayout* m_frame_layout = nullptr;
 };
 
 } // namespace kelta

@@ -5,6 +5,7 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/design_manager.h"
@@ -17,6 +18,7 @@
 #include "ui/shared_components/jauge.h"
 #include "ui/shared_components/numeric.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -412,14 +414,9 @@ TEST_F(CheckAnomaliesTest, AThemeWithoutTheSectionCannotBuildThePage)
 {
     // The plaxon theme drops the section.
     EXPECT_THROW(make<Check_anomalies>(QStringLiteral("plaxon")), KeyError);
-    ThemeValue broken = theme()[QStringLiteral("default")];
-    test::remove_at(broken, QStringLiteral("check_anomalies.validate_button.disabled"));
-    ThemePackage package;
-    package.insert_or_assign(QStringLiteral("broken"), std::make_shared<ThemeValue>(broken));
-    const ThemeTable table(package);
-    PageArgs a = args(QStringLiteral("broken"));
-    a.theme = &table;
-    EXPECT_THROW(page_class<Check_anomalies>().construct(a, {}), KeyError);
+    EXPECT_THROW(construct_without(QStringLiteral("default"),
+                     QStringLiteral("check_anomalies.validate_button.disabled"), page_class<Check_anomalies>()),
+        KeyError);
 }
 
 // ---- Cleanliness checklist ----
@@ -964,6 +961,92 @@ TEST_F(MilesTest, WithoutANextPageTheRecordStaysAndThePageWaits)
 TEST_F(MilesTest, AThemeWithoutTheSectionCannotBuildThePage)
 {
     EXPECT_THROW(make<Miles>(QStringLiteral("tollaby")), KeyError);
+}
+
+// ---- A build that fails half-way ----
+
+class VehicleCheckBuildTest : public test::VehicleCheckTest
+{
+};
+
+// Each key a page reads, removed in turn from the selected theme, stops the build at its own point with a KeyError
+// naming it; the widgets made before that point go with the page, and the sanitizer build checks the layouts.
+TEST_F(VehicleCheckBuildTest, AMissingKeyAnywhereStopsTheBuildAndLeavesNothingBehind)
+{
+    const auto sides = [](const QString& section) {
+        QStringList paths;
+        for (const char* side : { "yes", "no" }) {
+            const QString button = section + QStringLiteral(".radio_button_") + QLatin1String(side);
+            for (const char* key : { "font-size", "color", "padding" }) {
+                paths << button + QLatin1Char('.') + QLatin1String(key);
+            }
+            for (const char* key : { "width", "height", "border-radius", "image", "image-position", "padding" }) {
+                paths << button + QStringLiteral("_indicator.") + QLatin1String(key);
+            }
+            paths << button + QStringLiteral("_indicator_checked.image");
+        }
+        for (const char* key :
+            { "background", "width", "height", "color", "border-radius", "font-size", "padding", "disabled.color" }) {
+            paths << section + QStringLiteral(".validate_button.") + QLatin1String(key);
+        }
+        return paths;
+    };
+    const auto entries = [](const QString& prefix, std::initializer_list<const char*> keys) {
+        QStringList paths;
+        for (const char* key : keys) {
+            paths << prefix + QLatin1Char('.') + QLatin1String(key);
+        }
+        return paths;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* theme;
+        PageClass cls;
+        QStringList paths;
+    };
+    const std::vector<Case> cases {
+        { "check_anomalies", "default", page_class<Check_anomalies>(),
+            QStringList { QStringLiteral("check_anomalies") }
+                + entries(QStringLiteral("check_anomalies.anomalies_frame"),
+                    { "background", "color", "border-radius", "padding" })
+                + entries(QStringLiteral("check_anomalies.anomaly_label"), { "font-size", "color", "padding" })
+                + sides(QStringLiteral("check_anomalies")) },
+        { "check_cleaning", "yarrowick", page_class<test::Check_car_cleaning>(),
+            entries(QStringLiteral("check_car_cleaning.cleaning_frame"),
+                { "background", "color", "border-radius", "padding" })
+                + entries(QStringLiteral("check_car_cleaning.cleaning_label"), { "font-size", "color", "padding" })
+                + sides(QStringLiteral("check_car_cleaning")) },
+        { "anomalies", "yarrowick", page_class<Anomalies>(),
+            QStringList { QStringLiteral("anomalies") }
+                + entries(
+                    QStringLiteral("anomalies.question_label"), { "color", "font-size", "font-weight", "padding" })
+                + entries(QStringLiteral("anomalies.yes_button"),
+                    { "background", "color", "border-radius", "font-size", "hover.background" })
+                + entries(QStringLiteral("anomalies.no_button"),
+                    { "background", "color", "border-radius", "font-size", "hover.background" }) },
+        // The gauge's own keys are the gauge's test; here the page's keys before and after the gauge.
+        { "fuel_level", "yarrowick", page_class<Fuel_level>(),
+            entries(QStringLiteral("fuel_level"),
+                { "jauge", "validate_button.background", "validate_button.color",
+                    "validate_button.button_hover.background", "validate_button.button_pressed.background" }) },
+        // The keypad comes before the header: a theme that the header cannot read fails after the keypad is made.
+        { "miles", "default", page_class<Miles>(),
+            entries(QStringLiteral("miles"),
+                { "numeric_keyboard", "numeric_keyboard.button.button_pressed.background",
+                    "numeric_keyboard.display.color" })
+                + QStringList { QStringLiteral("settings") } },
+    };
+    for (const Case& c : cases) {
+        for (const QString& path : c.paths) {
+            SCOPED_TRACE(std::string(c.name) + " without " + path.toStdString());
+            const qsizetype widgets = QApplication::allWidgets().size();
+            test::expect_error<KeyError>([&] { construct_without(QString::fromLatin1(c.theme), path, c.cls); },
+                QLatin1Char('\'') + path.section(QLatin1Char('.'), -1) + QLatin1Char('\''));
+            // A widget left without a parent stays listed by the application, out of the sanitizer's sight.
+            EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+        }
+    }
 }
 
 // ---- Each page drawn ----

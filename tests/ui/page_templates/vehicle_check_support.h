@@ -10,6 +10,7 @@
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/page_templates/check_anomalies.h"
 #include "ui/page_templates/check_cleaning.h"
+#include "ui/theme/theme_package.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -160,7 +161,23 @@ public:
         auto* typed = dynamic_cast<T*>(page.get());
         EXPECT_NE(typed, nullptr);
         page.release();
+        // Laid out on a screen, as the window lays out the page it shows, so that taps land where the buttons are.
+        typed->resize(1280, 800);
+        typed->layout()->activate();
         return std::unique_ptr<T>(typed);
+    }
+
+    // Builds a page of class `cls` over a copy of the theme `theme_name` that lacks the entry at the dotted `path`.
+    void construct_without(const QString& theme_name, const QString& path, const PageClass& cls)
+    {
+        ThemeValue broken = theme()[theme_name];
+        remove_at(broken, path);
+        ThemePackage package;
+        package.insert_or_assign(QStringLiteral("broken"), std::make_shared<ThemeValue>(broken));
+        const ThemeTable table(package);
+        PageArgs a = args(QStringLiteral("broken"));
+        a.theme = &table;
+        cls.construct(a, {});
     }
 
     static ActivityExtras extras_of(std::initializer_list<std::pair<const char*, const char*>> entries)
