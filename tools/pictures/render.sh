@@ -25,7 +25,10 @@ render casier.svg "$img/default/casier.png"
 # The home page's backgrounds, one per screen class (the page manager picks one by the window's size).
 render background_1280x800.svg "$img/default/background_1280x800.png"
 render background_1024x600.svg "$img/default/background_1024x600.png"
-# The answer boxes of the vehicle checklists; the default theme names them in the yarrowick folder.
-render check_empty.svg "$img/yarrowick/empty_check.png"
-render check_yes.svg "$img/yarrowick/yes_check.png"
-render check_no.svg "$img/yarrowick/no_check.png"
+# The answer boxes of the vehicle checklists, in each folder a theme names them in (the default theme names the
+# yarrowick folder, harrowby's the dovrin folder).
+for edition in yarrowick dovrin dunstaval wenholt; do
+    render check_empty.svg "$img/$edition/empty_check.png"
+    render check_yes.svg "$img/$edition/yes_check.png"
+    render check_no.svg "$img/$edition/no_check.png"
+done

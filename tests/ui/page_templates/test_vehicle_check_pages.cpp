@@ -9,6 +9,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/design_manager.h"
+#include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 #include "ui/page_templates/anomalies.h"
 #include "ui/page_templates/fuel_level.h"
@@ -1067,14 +1068,70 @@ public:
         for (const QString& text : texts) {
             EXPECT_FALSE(text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) << text.toStdString();
         }
+        EXPECT_EQ(missing_pictures(page), QStringList {});
+    }
+
+    // The pictures that the styles of the page's widgets name and that are not there.
+    static QStringList missing_pictures(const QWidget& page)
+    {
         static const QRegularExpression url(QStringLiteral("url\\(['\"]?([^)'\"]*)['\"]?\\)"));
+        QStringList missing;
         for (const QWidget* widget : page.findChildren<QWidget*>()) {
             for (const QRegularExpressionMatch& match : url.globalMatch(widget->styleSheet())) {
-                EXPECT_TRUE(QFile::exists(match.captured(1))) << match.captured(1).toStdString();
+                if (!QFile::exists(match.captured(1))) {
+                    missing << match.captured(1);
+                }
+            }
+        }
+        missing.removeDuplicates();
+        return missing;
+    }
+};
+
+// The editions that carry texts of their own show every text of the vehicle check pages their journey files, in
+// both languages.
+TEST_F(VehicleCheckLookTest, EditionsWithTextsOfTheirOwnShowEveryText)
+{
+    for (const char* edition : { "dovrin", "harrowby" }) {
+        env.set("COMPANY", edition);
+        for (const char* language : { "fr", "en" }) {
+            state.set_language(QString::fromLatin1(language));
+            for (const char* name : { "Check_anomalies", "Anomalies", "Fuel_level", "Miles" }) {
+                SCOPED_TRACE(std::string(edition) + " " + language + " " + name);
+                const PageClass* cls = resolve_page(QString::fromLatin1(name), QString::fromLatin1(edition));
+                ASSERT_EQ(cls->page_name, QString::fromLatin1(name));
+                const std::unique_ptr<Page> page = cls->construct(args(QString::fromLatin1(edition)), {});
+                page->refresh_ui();
+                expect_complete(*page);
             }
         }
     }
-};
+}
+
+// The answer boxes of the checklists, in every theme that carries a checklist section for a journey holding one.
+TEST_F(VehicleCheckLookTest, EveryChecklistThemeFindsItsAnswerBoxes)
+{
+    struct Case
+    {
+        const char* theme;
+        PageClass cls;
+    };
+    const std::vector<Case> cases {
+        { "default", page_class<Check_anomalies>() },
+        { "dovrin", page_class<Check_anomalies>() },
+        { "dunstaval", page_class<Check_anomalies>() },
+        { "harrowby", page_class<Check_anomalies>() },
+        { "wenholt", page_class<Check_anomalies>() },
+        { "wenholt", page_class<test::Check_car_cleaning>() },
+        { "yarrowick", page_class<test::Check_car_cleaning>() },
+        { "yarrowick", page_class<test::Check_bike_anomalies>() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + " " + c.cls.page_name.toStdString());
+        const std::unique_ptr<Page> page = c.cls.construct(args(QString::fromLatin1(c.theme)), {});
+        EXPECT_EQ(missing_pictures(*page), QStringList {});
+    }
+}
 
 // The labels, buttons, fields and bars of `page` that do not lie wholly on a screen of `size`.
 QStringList off_screen(const QWidget& page, QSize size)
