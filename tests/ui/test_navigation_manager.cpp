@@ -2,10 +2,13 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/ui/journey_test_support.h"
+#include "ui/customer_journeys.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kelta
 {
@@ -316,6 +319,114 @@ TEST_F(NavigationManagerTest, PreviousPageIsKeptOnlyForHelp)
         EXPECT_EQ(navigator.should_update_prev_page(row.page), row.expected);
     }
     EXPECT_EQ(logs.take(), QStringList());
+}
+
+// The shipped default journey, over the contexts that its pages pass (the action page, the code pages after a code
+// or a badge, the vehicle checks).
+class DefaultJourneyTest : public NavigationManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        dir().make_empty();
+        QFile file(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/default_journey.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        dir().write(QStringLiteral("default_journey.json"), file.readAll());
+    }
+};
+
+TEST_F(DefaultJourneyTest, EveryQuestionOfItsPagesHasAnAnswer)
+{
+    struct Case
+    {
+        QString page;
+        NavigationContext context;
+        QStringList expected;
+    };
+    const auto after = [](const char* action, const char* validation) {
+        return context(
+            { { QStringLiteral("user_action"), action }, { QStringLiteral("validation_type"), validation } });
+    };
+    const NavigationContext badge = context({ { QStringLiteral("validation_type"), "rfid" } });
+    const QString dropoff_checks = QStringLiteral("Miles");
+    const QString opening = QStringLiteral("Open_locker");
+    std::vector<Case> cases {
+        { QStringLiteral("Home"), std::nullopt, { QStringLiteral("Action") } },
+        { QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "dropoff" } }),
+            { QStringLiteral("Code_basic_validation") } },
+        { QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "checkout" } }),
+            { QStringLiteral("Code_basic_validation") } },
+        { QStringLiteral("Miles"), context({}), { QStringLiteral("Check_anomalies") } },
+        { QStringLiteral("Check_anomalies"), context({}), { opening } },
+        { QStringLiteral("Algo_validation"), after("dropoff", "basic_code"), { dropoff_checks, opening } },
+        { QStringLiteral("Algo_validation"), after("checkout", "basic_code"), { opening } },
+        // An empty action: the code went out with DEFAULT_ACTION, the context carries the empty text.
+        { QStringLiteral("Algo_validation"), after("", "basic_code"), { opening } },
+    };
+    for (const char* code_page : { "Code_basic_validation", "Algo_identification" }) {
+        const QString page = QString::fromLatin1(code_page);
+        cases.push_back({ page, after("dropoff", "basic_code"), { dropoff_checks, opening } });
+        cases.push_back({ page, after("checkout", "basic_code"), { opening } });
+        cases.push_back({ page, after("", "basic_code"), { opening } });
+        cases.push_back({ page, badge, { QStringLiteral("Lockers") } });
+    }
+    const Navigation_manager navigator = make(QStringLiteral("default"));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& row = cases[i];
+        SCOPED_TRACE(row.page.toStdString() + ", case " + std::to_string(i));
+        EXPECT_EQ(navigator.get_next_possible_pages(row.page, row.context), row.expected);
+    }
+    EXPECT_EQ(logs.take(), QStringList());
+}
+
+TEST_F(DefaultJourneyTest, FromHomeEveryPageButTheTwoPartCodeIsReached)
+{
+    const Navigation_manager navigator = make(QStringLiteral("default"));
+    const QStringList pages = customer_journeys().at(QStringLiteral("default"))->pages;
+    // Where pages go by name rather than through the journey; the header's help button is on every page.
+    const std::multimap<QString, QString> by_name {
+        { QStringLiteral("Home"), QStringLiteral("Screen_lock") },
+        { QStringLiteral("Code_basic_validation"), QStringLiteral("Screen_lock") },
+        { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+        { QStringLiteral("Algo_validation"), QStringLiteral("Algo_identification") },
+        { QStringLiteral("Lockers"), QStringLiteral("Open_locker") },
+        { QStringLiteral("Lockers"), QStringLiteral("Screen_lock") },
+        { QStringLiteral("Open_locker"), QStringLiteral("End") },
+        { QStringLiteral("End"), QStringLiteral("Home") },
+        { QStringLiteral("End"), QStringLiteral("Action") },
+        { QStringLiteral("Screen_lock"), QStringLiteral("Code_unlock_screen") },
+        { QStringLiteral("Code_unlock_screen"), QStringLiteral("Home") },
+        { QStringLiteral("Home"), QStringLiteral("Help") },
+    };
+    QStringList reached { QStringLiteral("Home") };
+    for (qsizetype i = 0; i < reached.size(); ++i) {
+        const QString page = reached[i];
+        QStringList next;
+        if (navigator.transitions().contains(page)) {
+            for (const auto& [target, entry] : navigator.transitions().at(page).next_pages) {
+                next << target;
+            }
+        }
+        for (auto [it, end] = by_name.equal_range(page); it != end; ++it) {
+            next << it->second;
+        }
+        for (const QString& target : next) {
+            // A name outside the journey would fall back to Home without a word.
+            EXPECT_TRUE(pages.contains(target)) << page.toStdString() << " -> " << target.toStdString();
+            if (!reached.contains(target)) {
+                reached << target;
+            }
+        }
+    }
+    // The action page's context holds the action alone, so it cannot choose between the one-part and the two-part
+    // code pages: the default journey takes the one-part code. An edition whose codes come in two parts names
+    // Algo_identification first in the transitions of Action.
+    QStringList expected = pages;
+    expected.removeAll(QStringLiteral("Algo_identification"));
+    expected.removeAll(QStringLiteral("Algo_validation"));
+    reached.sort();
+    expected.sort();
+    EXPECT_EQ(reached.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
 }
 
 TEST(NavigationConditionTest, EvaluateGivesThePredicatesAnswer)
