@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace kelta
 {
@@ -34,6 +35,11 @@ struct DatabaseSettings
     std::optional<QByteArray> password;
     std::optional<QByteArray> host;
     std::optional<QByteArray> database;
+    // Seconds. A server that accepts and never answers would otherwise hold the calling thread, the GUI's
+    // included, for good.
+    unsigned int connect_timeout = 5;
+    unsigned int read_timeout = 10;
+    unsigned int write_timeout = 10;
 };
 
 std::mutex settings_mutex;
@@ -56,6 +62,16 @@ DatabaseSettings current_settings()
     load_database_settings();
     std::lock_guard lock(settings_mutex);
     return *kept_settings;
+}
+
+// A time-out setting: whole seconds, at least one (0 would mean no bound at all for the client library).
+unsigned int timeout_seconds(std::string_view name)
+{
+    constexpr qint64 MAX_SECONDS = 24 * 3600;
+    const qint64 seconds = settings::integer(name);
+    settings::in_range(
+        name, seconds, 1, MAX_SECONDS, settings::value(name).value_or(QString()), QStringLiteral(" seconds"));
+    return static_cast<unsigned int>(seconds);
 }
 
 const char* c_str_or_null(const std::optional<QByteArray>& value)
@@ -510,7 +526,8 @@ void load_database_settings()
 {
     dotenv::load_program_dir_dotenv();
     DatabaseSettings read { settings::raw("USERDB"), settings::raw("PASSWORDDB"), settings::raw("HOSTDB"),
-        settings::raw("DATABASE") };
+        settings::raw("DATABASE"), timeout_seconds("DB_CONNECT_TIMEOUT"), timeout_seconds("DB_READ_TIMEOUT"),
+        timeout_seconds("DB_WRITE_TIMEOUT") };
     logger();
     std::lock_guard lock(settings_mutex);
     kept_settings = std::move(read);
@@ -529,6 +546,9 @@ DatabaseConnection connect_database()
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(mysql, MYSQL_INIT_COMMAND, INIT_NAMES);
     mysql_options(mysql, MYSQL_INIT_COMMAND, INIT_AUTOCOMMIT);
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &config.connect_timeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &config.read_timeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &config.write_timeout);
 
     if (!mysql_real_connect(mysql, c_str_or_null(config.host), c_str_or_null(config.user),
             c_str_or_null(config.password), c_str_or_null(config.database), DATABASE_PORT, nullptr, 0)) {

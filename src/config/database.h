@@ -100,14 +100,18 @@ private:
 };
 
 // A new connection made with the settings USERDB, PASSWORDDB, HOSTDB, DATABASE, port 3306, utf8mb4 with the
-// collation utf8mb4_general_ci. When the client library refuses the connection, logs one error line on
-// "Config Database" ("Invalid database config.", "Database does not exist." or the error's own text) and throws
-// EnvironmentError("Cannot connect to database with given configuration."). Callable from any thread.
+// collation utf8mb4_general_ci, and the time-outs DB_CONNECT_TIMEOUT (connecting and the server's greeting),
+// DB_READ_TIMEOUT and DB_WRITE_TIMEOUT: a server that stops answering fails the call as a lost connection. When the
+// client library refuses the connection, logs one error line on "Config Database" ("Invalid database config.",
+// "Database does not exist." or the error's own text) and throws EnvironmentError("Cannot connect to database with
+// given configuration."). Callable from any thread.
 DatabaseConnection connect_database();
 
 // Loads the .env of the program's directory (never replacing a set variable), then reads USERDB, PASSWORDDB,
-// HOSTDB and DATABASE and fixes them until the next call. Start-up calls it once, right after logging is set up;
-// connect_database() calls it on first use when nobody did. Tests call it again after changing the variables.
+// HOSTDB, DATABASE and the three time-outs and fixes them until the next call. A time-out that is not a whole
+// number throws ValueError, one outside 1 to 86400 seconds EnvironmentError. Start-up calls it once, right after
+// logging is set up; connect_database() calls it on first use when nobody did. Tests call it again after changing the
+// variables.
 void load_database_settings();
 
 } // namespace kelta

@@ -27,6 +27,9 @@ const std::vector<Row> ROWS {
     { "PASSWORDDB",        nullptr,  Text,      AtLoad,   "database: password (never logged)" },
     { "HOSTDB",            nullptr,  Text,      AtLoad,   "database: server host" },
     { "DATABASE",          nullptr,  Text,      AtLoad,   "database: database name" },
+    { "DB_CONNECT_TIMEOUT", "5",     Integer,   AtLoad,   "database: seconds to connect and to get the server's greeting, 1 to 86400" },
+    { "DB_READ_TIMEOUT",   "10",     Integer,   AtLoad,   "database: seconds a connection waits for an answer, 1 to 86400" },
+    { "DB_WRITE_TIMEOUT",  "10",     Integer,   AtLoad,   "database: seconds a connection waits to send a statement, 1 to 86400" },
     { "IDLE_TIME",         nullptr,  Integer,   AtLoad,   "inactivity time-out in seconds, 1 to 2147483; readers' time-outs" },
     { "LIST_DEVICE_PORTS_SCRIPT", "./scripts/list_device_ports.sh", Text, EachCall, "serial device look-up: the listing program" },
     // Application state, journeys and the code manager.

@@ -10,11 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -47,6 +53,156 @@ QString dead_loopback_address()
         }
     }
     return {};
+}
+
+sockaddr_in loopback(const QString& address, int port)
+{
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(std::uint16_t(port));
+    inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr);
+    return sa;
+}
+
+// A TCP peer on port 3306 of a loopback address of its own that passes bytes on to the test server until it
+// goes silent: from then on it accepts connections and neither reads nor answers, as a hung server does. Made
+// silent from the start, it never lets a connection reach the greeting.
+class SilentRelay
+{
+public:
+    SilentRelay(const kelta::test::TestServer& server, bool silent)
+        : m_target(loopback(server.host, server.port))
+        , m_silent(silent)
+    {
+        for (int last = 2; last < 42 && m_listener < 0; ++last) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in sa = loopback(QStringLiteral("127.0.0.%1").arg(last), 3306);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof(sa)) == 0 && ::listen(fd, 8) == 0) {
+                m_listener = fd;
+                m_address = QStringLiteral("127.0.0.%1").arg(last);
+            } else {
+                ::close(fd);
+            }
+        }
+        if (::pipe2(m_wake, O_CLOEXEC) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~SilentRelay()
+    {
+        m_stop = true;
+        wake();
+        m_thread.join();
+        for (const Pair& pair : m_pairs) {
+            ::close(pair.client);
+            ::close(pair.server);
+        }
+        for (const int fd : { m_listener, m_wake[0], m_wake[1] }) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    // Empty when no loopback address from 127.0.0.2 to 127.0.0.41 was free on 3306.
+    const QString& address() const { return m_address; }
+
+    void go_silent()
+    {
+        m_silent = true;
+        wake();
+    }
+
+private:
+    struct Pair
+    {
+        int client;
+        int server;
+    };
+
+    void wake()
+    {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
+    }
+
+    void run()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds { { m_wake[0], POLLIN, 0 }, { m_listener, POLLIN, 0 } };
+            const bool silent = m_silent;
+            if (!silent) {
+                for (const Pair& pair : m_pairs) {
+                    fds.push_back({ pair.client, POLLIN, 0 });
+                    fds.push_back({ pair.server, POLLIN, 0 });
+                }
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+                continue;
+            }
+            if (fds[0].revents) {
+                char drained[16];
+                [[maybe_unused]] const ssize_t n = ::read(m_wake[0], drained, sizeof drained);
+            }
+            if (fds[1].revents & POLLIN) {
+                accept_one();
+            }
+            for (std::size_t i = 2; i < fds.size(); ++i) {
+                if (fds[i].revents) {
+                    const Pair& pair = m_pairs[(i - 2) / 2];
+                    const bool from_client = (i - 2) % 2 == 0;
+                    forward(from_client ? pair.client : pair.server, from_client ? pair.server : pair.client);
+                }
+            }
+        }
+    }
+
+    void accept_one()
+    {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            return;
+        }
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&m_target), sizeof(m_target)) != 0) {
+            ::close(server);
+            ::close(client);
+            return;
+        }
+        m_pairs.push_back({ client, server });
+    }
+
+    static void forward(int from, int to)
+    {
+        char buffer[16384];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        for (ssize_t sent = 0; n > 0 && sent < n;) {
+            const ssize_t k = ::write(to, buffer + sent, std::size_t(n - sent));
+            if (k <= 0) {
+                return;
+            }
+            sent += k;
+        }
+    }
+
+    sockaddr_in m_target;
+    std::atomic<bool> m_silent;
+    std::atomic<bool> m_stop { false };
+    int m_listener = -1;
+    int m_wake[2] = { -1, -1 };
+    QString m_address;
+    std::vector<Pair> m_pairs;
+    std::thread m_thread;
+};
+
+// Runs `call` on a thread of its own and waits for it far longer than any time-out of the test; a call still
+// running then hangs for good without the time-outs (the relay's end releases it).
+template <typename F> bool ends_within_a_minute(F call)
+{
+    std::future<void> done = std::async(std::launch::async, std::move(call));
+    return done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 // Each test has a fresh database, logging set up in production mode in a directory of its own, its standard
@@ -386,6 +542,94 @@ TEST_F(DatabaseConnectionTest, RefusedConnectionsLogTheirCauseAndThrowEnvironmen
     const QString everything = console_lines().join(QLatin1Char('\n'));
     EXPECT_FALSE(everything.contains(QString::fromLatin1(wrong_password)));
     EXPECT_FALSE(everything.contains(db().server().password));
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, ServerThatAcceptsAndStaysSilentFailsTheConnectionAfterTheConnectTimeout)
+{
+    SilentRelay relay(db().server(), true);
+    ASSERT_FALSE(relay.address().isEmpty()) << "no loopback address from 127.0.0.2 to 127.0.0.41 is free on 3306";
+    kelta::test::EnvScope env;
+    env.set("DB_CONNECT_TIMEOUT", "1");
+    reload_with("HOSTDB", relay.address().toLatin1());
+    QStringList lines;
+    EXPECT_TRUE(ends_within_a_minute([&] { lines = failed_connection_lines(); }));
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    // The client library's lost-connection error, while it waited for the greeting.
+    EXPECT_TRUE(lines[0].startsWith(LINE_PREFIX
+        + QStringLiteral("2013 (HY000): Lost connection to server at "
+                         "'handshake: reading initial communication packet', system error: 110")))
+        << lines[0].toStdString();
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, ServerThatStopsAnsweringFailsTheStatementAfterTheReadOrWriteTimeout)
+{
+    struct Case
+    {
+        const char* name;
+        // Set to one second; the other time-outs keep their defaults, far longer than the test.
+        const char* setting;
+        // A statement that fits in the socket buffers is sent and waits for the answer; one far larger than
+        // them (16 MiB; some 4 MiB fill them on loopback) waits to be sent.
+        qsizetype literal_bytes;
+    };
+    const std::vector<Case> cases {
+        { "read", "DB_READ_TIMEOUT", 1 },
+        { "write", "DB_WRITE_TIMEOUT", 16 * 1024 * 1024 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentRelay relay(db().server(), false);
+        ASSERT_FALSE(relay.address().isEmpty());
+        kelta::test::EnvScope env;
+        env.set(c.setting, "1");
+        reload_with("HOSTDB", relay.address().toLatin1());
+        DatabaseConnection connection = kelta::connect_database();
+        EXPECT_EQ(connection.query(QStringLiteral("SELECT 1 AS one")).size(), 1u);
+        relay.go_silent();
+        const QString statement = QStringLiteral("SELECT LENGTH('") + QString(c.literal_bytes, QLatin1Char('x'))
+            + QStringLiteral("') AS n");
+        std::optional<unsigned int> error_number;
+        EXPECT_TRUE(ends_within_a_minute([&] {
+            try {
+                connection.query(statement);
+            } catch (const DatabaseError& e) {
+                error_number = e.errnum();
+            }
+        }));
+        // Lost connection (2013) or server gone (2006), as the client library reports a time-out.
+        ASSERT_TRUE(error_number.has_value()) << "the statement did not fail";
+        EXPECT_TRUE(*error_number == 2013 || *error_number == 2006) << *error_number;
+        connection.close();
+    }
+    db().use();
+}
+
+TEST_F(DatabaseConnectionTest, TimeoutSettingsMustBeWholeSecondsFromOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { "zero means no bound", "0", "DB_READ_TIMEOUT must be from 1 to 86400 seconds, got '0'" },
+        { "negative", "-3", "DB_READ_TIMEOUT must be from 1 to 86400 seconds, got '-3'" },
+        { "not a number", "ten", "DB_READ_TIMEOUT must be a whole number, got 'ten'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelta::test::EnvScope env;
+        env.set("DB_READ_TIMEOUT", c.value);
+        try {
+            kelta::load_database_settings();
+            ADD_FAILURE() << "no error";
+        } catch (const kelta::Error& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
     db().use();
 }
 
