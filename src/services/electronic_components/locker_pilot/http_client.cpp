@@ -15,12 +15,20 @@ struct Exchange
 {
     QByteArray body;
     QByteArray reason;
+    bool too_long = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Exchange*>(user)->body.append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    auto* exchange = static_cast<Exchange*>(user);
+    const size_t bytes = size * count;
+    if (bytes > size_t(MAX_ANSWER_BYTES - exchange->body.size())) {
+        // Returning less than was given ends the transfer.
+        exchange->too_long = true;
+        return 0;
+    }
+    exchange->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
 }
 
 // Keeps the reason phrase of the last status line (an interim "100 Continue" is replaced by the final one).
@@ -116,6 +124,9 @@ Response post(const QString& url, const std::vector<Header>& headers, const std:
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
 
     const CURLcode code = curl_easy_perform(h);
+    if (exchange.too_long) {
+        throw RequestError(QStringLiteral("The answer from %1 is longer than %2 bytes").arg(url).arg(MAX_ANSWER_BYTES));
+    }
     if (code != CURLE_OK) {
         const QString detail
             = error_buffer[0] ? QString::fromUtf8(error_buffer) : QString::fromUtf8(curl_easy_strerror(code));
@@ -134,9 +145,19 @@ bool is_error_status(long status)
     return status >= 400 && status <= 599;
 }
 
+bool is_success_status(long status)
+{
+    return status >= 200 && status <= 299;
+}
+
 QString error_text(const Response& response)
 {
-    const QString kind = response.status < 500 ? QStringLiteral(" Client Error: ") : QStringLiteral(" Server Error: ");
+    QString kind = QStringLiteral(" Unexpected Answer: ");
+    if (response.status >= 400 && response.status <= 499) {
+        kind = QStringLiteral(" Client Error: ");
+    } else if (response.status >= 500 && response.status <= 599) {
+        kind = QStringLiteral(" Server Error: ");
+    }
     return QString::number(response.status) + kind + QString::fromLatin1(response.reason) + QStringLiteral(" for url: ")
         + response.url;
 }

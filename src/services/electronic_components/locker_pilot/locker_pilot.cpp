@@ -50,21 +50,16 @@ QByteArray json_body(JsonValue::Object members)
 
 using Json = nlohmann::ordered_json;
 
-// The text a JSON value gives inside a message: a string as it is, anything else as its JSON text.
-QString json_text(const Json& value)
-{
-    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-}
-
 // "detail"."message" of an error answer of an opening request. A body or a "detail" that is not an
-// object holds no message, like a missing member: the written default stands in for it.
+// object holds no message, like a missing member, and so does a message that is no text (written out, a
+// value nested deep enough would exhaust the stack): the written default stands in for it.
 QString detail_message(const Json& body, const QString& fallback)
 {
     if (!body.is_object() || !body.contains("detail") || !body["detail"].is_object()
-        || !body["detail"].contains("message")) {
+        || !body["detail"].contains("message") || !body["detail"]["message"].is_string()) {
         return fallback;
     }
-    return json_text(body["detail"]["message"]);
+    return QString::fromStdString(body["detail"]["message"].get<std::string>());
 }
 
 // "detail"."message" of a 503 answer of the all-states request, which has no default.
@@ -83,7 +78,10 @@ QString strict_detail_message(const Json& body)
     if (!detail.contains("message")) {
         throw KeyError(repr(QStringLiteral("message")));
     }
-    return json_text(detail["message"]);
+    if (!detail["message"].is_string()) {
+        throw TypeError(QStringLiteral("The member 'message' of the 503 answer is not a text"));
+    }
+    return QString::fromStdString(detail["message"].get<std::string>());
 }
 
 void print_line(const QString& text)
@@ -349,7 +347,8 @@ Json LockerPilot::stovane_post(const QString& path, const QByteArray& body, bool
             KLOG_ERROR(pilot_logger(), "%s", message);
             throw LockercellNotFound(kNotFoundPrefix + message);
         }
-        if (http::is_error_status(response.status)) {
+        // Only a success opened the door: a redirection or any other answer did not.
+        if (!http::is_success_status(response.status)) {
             const QString text = http::error_text(response);
             if (echo_failures) {
                 print_line(text);

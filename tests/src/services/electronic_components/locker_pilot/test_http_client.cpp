@@ -84,6 +84,35 @@ TEST(HttpClient, ErrorStatusIsReturnedWithItsText)
     EXPECT_FALSE(kelta::http::is_error_status(600));
 }
 
+TEST(HttpClient, AnswerBodyIsReadUpToOneMebibyte)
+{
+    HttpPeer peer;
+    const std::string largest(std::size_t(kelta::http::MAX_ANSWER_BYTES), 'x');
+    peer.respond("POST", "/largest", { 200, largest, "text/plain" });
+    EXPECT_EQ(kelta::http::post(url_of(peer, "/largest"), {}, std::nullopt, kShort).body.size(),
+        kelta::http::MAX_ANSWER_BYTES);
+    peer.respond("POST", "/longer", { 503, largest + "y", "text/plain" });
+    try {
+        kelta::http::post(url_of(peer, "/longer"), {}, std::nullopt, kShort);
+        FAIL() << "no error";
+    } catch (const RequestError& e) {
+        EXPECT_EQ(
+            e.message().toStdString(), "The answer from " + peer.base_url() + "/longer is longer than 1048576 bytes");
+    }
+}
+
+TEST(HttpClient, OnlyTwoHundredsAreSuccesses)
+{
+    for (const long status : { 200L, 201L, 204L, 299L }) {
+        EXPECT_TRUE(kelta::http::is_success_status(status)) << status;
+    }
+    for (const long status : { 100L, 199L, 300L, 302L, 304L, 404L, 600L }) {
+        EXPECT_FALSE(kelta::http::is_success_status(status)) << status;
+    }
+    const Response moved { 302, "Found", "", QStringLiteral("http://127.0.0.1/x") };
+    EXPECT_EQ(kelta::http::error_text(moved).toStdString(), "302 Unexpected Answer: Found for url: http://127.0.0.1/x");
+}
+
 TEST(HttpClient, FailuresOfTheExchangeAreRequestErrors)
 {
     HttpPeer peer;

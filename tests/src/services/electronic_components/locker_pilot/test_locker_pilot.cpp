@@ -499,6 +499,17 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
         { "unauthorized", { 401, "{}" }, kStovane, kHttpError + "401 Client Error: Unauthorized for url: {url} ", "",
             "401 Client Error: Unauthorized for url: {url}" },
         { "empty success body", { 200, "" }, kUnreachable, kNetwork, "", "*" },
+        // Only a success opened the door.
+        { "redirection", { 302, R"({"message": "opened"})" }, kStovane,
+            kHttpError + "302 Unexpected Answer: Found for url: {url} ", "",
+            "302 Unexpected Answer: Found for url: {url}" },
+        { "not modified", { 304, "" }, kStovane, kHttpError + "304 Unexpected Answer: Not Modified for url: {url} ", "",
+            "304 Unexpected Answer: Not Modified for url: {url}" },
+        // A message that is no text is not used.
+        { "unavailable with message not a text", { 503, R"({"detail": {"message": {"text": "x"}}})" }, kUnreachable,
+            "Locker service unavailable: Service unavailable", "LockerPilot - ERROR - Service unavailable", "" },
+        { "not found with message not a text", { 404, R"({"detail": {"message": 7}})" }, kNotFound,
+            "Locker not found: Locker not found", "LockerPilot - ERROR - Locker not found", "" },
     };
     struct Request
     {
@@ -546,6 +557,47 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
             }
         }
     }
+}
+
+// A message nested deeper than any stack holds when written out, within the size an answer may have, and an
+// answer longer than that size.
+std::string deeply_nested_503()
+{
+    const std::size_t depth = 400000;
+    return R"({"detail": {"message": )" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+
+std::string too_long_body()
+{
+    return R"({"detail": {"message": ")" + std::string(std::size_t(http::MAX_ANSWER_BYTES), 'x') + R"("}})";
+}
+
+TEST_F(LockerPilotTest, RestAnswersTooLongOrTooDeepAreRefusedWithoutExhaustingTheStack)
+{
+    auto p = pilot("1");
+    peer.respond("POST", "/activity-open/booking", { 503, deeply_nested_503() });
+    Caught c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
+    EXPECT_EQ(c.type, kUnreachable);
+    EXPECT_EQ(c.message, "Locker service unavailable: Service unavailable");
+
+    peer.respond("POST", "/activity-open/booking", { 503, too_long_body() });
+    testing::internal::CaptureStdout();
+    c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
+    const std::string text = "The answer from " + url("/activity-open/booking") + " is longer than 1048576 bytes";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), text + "\n");
+    EXPECT_EQ(c.type, kUnreachable);
+    EXPECT_EQ(c.message, kNetwork + text);
+
+    peer.respond("POST", "/lockercells/all-states", { 503, deeply_nested_503() });
+    c = caught([&] { p->get_all_lockercells_state(); });
+    EXPECT_EQ(c.type, std::type_index(typeid(TypeError)));
+    EXPECT_EQ(c.message, "The member 'message' of the 503 answer is not a text");
+
+    peer.respond("POST", "/lockercells/all-states", { 200, too_long_body() });
+    c = caught([&] { p->get_all_lockercells_state(); });
+    EXPECT_EQ(c.type, kPilotError);
+    EXPECT_EQ(c.message,
+        kRequestError + "The answer from " + url("/lockercells/all-states") + " is longer than 1048576 bytes ");
 }
 
 TEST_F(LockerPilotTest, RestExchangeFailuresAreNetworkErrors)
