@@ -213,8 +213,11 @@ void CodeManager::deliver(quint64 activation, const PageCallback& callback, cons
     // Nothing may leave a slot.
     try {
         callback(value);
-    } catch (const std::exception& e) {
-        KLOG_ERROR(logger(), "Erreur dans un callback de la page '%s': %s", page_text(m_current_page), error_text(e));
+    } catch (...) {
+        handle_current_exception([this](const std::exception& e) {
+            KLOG_ERROR(
+                logger(), "Erreur dans un callback de la page '%s': %s", page_text(m_current_page), error_text(e));
+        });
     }
 }
 
@@ -301,19 +304,32 @@ void CodeManager::rearm_scanner_after_failure()
     }
 }
 
+void CodeManager::report_failure(const FailureCallback& on_failure, const QString& text)
+{
+    // Called from a submission's catch block: whatever the page's callback throws ends here.
+    try {
+        on_failure(text);
+    } catch (...) {
+        handle_current_exception([this](const std::exception& e) {
+            KLOG_ERROR(logger(), "Erreur dans le callback d'échec de la page '%s': %s", page_text(m_current_page),
+                error_text(e));
+        });
+    }
+}
+
 void CodeManager::code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,
     const std::optional<QString>& other_text, const FailureCallback& on_failure)
 {
     if (dynamic_cast<const BlockedError*>(&e)) {
         // A blocked kiosk goes to the lock page: the scanner is left alone.
         KLOG_ERROR(logger(), "Utilisateur bloqué");
-        on_failure(QStringLiteral("BLOCKED"));
+        report_failure(on_failure, QStringLiteral("BLOCKED"));
         return;
     }
     const QString text = error_text(e);
     KLOG_ERROR(logger(), error_line, text);
     KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, where));
-    on_failure(text == QStringLiteral("Expired.") ? QStringLiteral("A601") : other_text.value_or(text));
+    report_failure(on_failure, text == QStringLiteral("Expired.") ? QStringLiteral("A601") : other_text.value_or(text));
     rearm_scanner_after_failure();
 }
 
@@ -336,9 +352,11 @@ void CodeManager::process_code(const QString& code, const std::optional<QString>
             KLOG_INFO(logger(), "Code traité avec succès");
             on_success(response);
         }
-    } catch (const std::exception& e) {
-        code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code: %s"),
-            QStringLiteral("CodeManager.process_code"), QStringLiteral("ERROR"), on_failure);
+    } catch (...) {
+        handle_current_exception([&](const std::exception& e) {
+            code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code: %s"),
+                QStringLiteral("CodeManager.process_code"), QStringLiteral("ERROR"), on_failure);
+        });
     }
 }
 
@@ -359,9 +377,11 @@ void CodeManager::process_personal_code(const QString& code, AppState* app_state
             KLOG_INFO(logger(), "Code personnel traité avec succès");
             on_success(response);
         }
-    } catch (const std::exception& e) {
-        code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code personnel: %s"),
-            QStringLiteral("CodeManager.process_personal_code"), std::nullopt, on_failure);
+    } catch (...) {
+        handle_current_exception([&](const std::exception& e) {
+            code_submission_failed(e, QStringLiteral("Erreur lors du traitement du code personnel: %s"),
+                QStringLiteral("CodeManager.process_personal_code"), std::nullopt, on_failure);
+        });
     }
 }
 
@@ -387,11 +407,13 @@ void CodeManager::process_uid(
             KLOG_INFO(logger(), "UID traité avec succès");
             on_success(result);
         }
-    } catch (const std::exception& e) {
-        const QString text = error_text(e);
-        KLOG_ERROR(logger(), "Erreur lors du traitement de l'UID: %s", text);
-        KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.process_uid")));
-        on_failure(text);
+    } catch (...) {
+        handle_current_exception([&](const std::exception& e) {
+            const QString text = error_text(e);
+            KLOG_ERROR(logger(), "Erreur lors du traitement de l'UID: %s", text);
+            KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.process_uid")));
+            report_failure(on_failure, text);
+        });
     }
 }
 
@@ -415,11 +437,14 @@ void CodeManager::open_chosen_cell(const QString& first_line, const QString& ide
         const QString text = response->code + QStringLiteral(": ") + response->message;
         KLOG_WARNING(logger(), "Échec du traitement du lockercell: %s", text);
         on_failure(text);
-    } catch (const std::exception& e) {
-        const QString text = error_text(e);
-        KLOG_ERROR(logger(), error_line, text);
-        KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.open_chosen_cell")));
-        on_failure(text);
+    } catch (...) {
+        handle_current_exception([&](const std::exception& e) {
+            const QString text = error_text(e);
+            KLOG_ERROR(logger(), error_line, text);
+            KLOG_ERROR(
+                logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.open_chosen_cell")));
+            report_failure(on_failure, text);
+        });
     }
 }
 

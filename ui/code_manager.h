@@ -111,6 +111,8 @@ private:
     // has ended meanwhile (a result queued for a page that was left).
     void deliver(quint64 activation, const PageCallback& callback, const QVariant& value);
     void rearm_scanner_after_failure();
+    // Hands `text` to the page's failure callback; what the callback throws is logged and goes no further.
+    void report_failure(const FailureCallback& on_failure, const QString& text);
     // The error steps of a code or personal-code submission: "BLOCKED", "A601", or `other_text` (the error's
     // own text when none), then the scanner re-armed unless blocked.
     void code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,

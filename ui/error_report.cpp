@@ -9,6 +9,11 @@
 namespace kelta
 {
 
+UnknownError::UnknownError()
+    : Error(QStringLiteral("exception of unknown type"))
+{
+}
+
 QString error_type_name(const std::exception& e)
 {
     const char* mangled = typeid(e).name();

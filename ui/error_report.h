@@ -17,6 +17,26 @@ public:
     using RuntimeError::RuntimeError;
 };
 
+// Stands in for an exception of no known type (not derived from std::exception) that an edge caught.
+class UnknownError : public Error
+{
+public:
+    UnknownError();
+};
+
+// Calls `handle` with the exception in flight, from inside a catch block: the exception itself when it is a
+// std::exception, else an UnknownError. Lets one handler serve an edge that must stop everything.
+template <typename Handler> void handle_current_exception(Handler&& handle)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        handle(e);
+    } catch (...) {
+        handle(UnknownError());
+    }
+}
+
 // The class name of the error, without its namespace ("KeyError").
 QString error_type_name(const std::exception& e);
 // The error's text as its log lines show it (a missing-key error carries its quoted form).

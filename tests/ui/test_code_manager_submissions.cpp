@@ -257,6 +257,40 @@ TEST_F(SubmissionTest, EachOutcomeOfABadgeReachesItsCallback)
                     .contains(QStringLiteral("INFO - Traitement de l'UID RFID: ****C3 (8)...")));
 }
 
+// A page callback may throw anything; what its failure callback throws from inside a submission's error steps
+// must not leave the submission, and what is no std::exception is stopped like the rest.
+TEST_F(SubmissionTest, ThrowingCallbacksNeverLeaveTheSubmission)
+{
+    const auto opened = [](bool) { throw 42; };
+    const CodeManager::FailureCallback throwing_failure = [this](const QString& text) {
+        outcomes.calls << QStringLiteral("failure:") + text;
+        throw Error(QStringLiteral("page gone"));
+    };
+    const CodeManager::FailureCallback failure_throwing_anything = [this](const QString& text) {
+        outcomes.calls << QStringLiteral("failure:") + text;
+        throw 7;
+    };
+    outcomes.success_throws = [] { throw 42; };
+    EXPECT_NO_THROW(manager->process_code(QStringLiteral("99ZZZ9"), QStringLiteral("sideways"), &app_state(),
+        outcomes.on_success<OpeningResponse>(response_code), throwing_failure));
+    insert_admin_code(*this);
+    EXPECT_NO_THROW(manager->process_code(QStringLiteral("AB123C"), QStringLiteral("dropoff"), &app_state(),
+        outcomes.on_success<OpeningResponse>(response_code), failure_throwing_anything));
+    EXPECT_NO_THROW(manager->process_personal_code(QStringLiteral("PC4242"), &app_state(),
+        outcomes.on_success<SubmitPersonalCodeResponse>(personal_status), throwing_failure));
+    EXPECT_NO_THROW(manager->process_uid(
+        QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code), failure_throwing_anything));
+    EXPECT_NO_THROW(manager->process_rfid_lockercell(
+        QStringLiteral("04A1B2C3"), chosen(21, 3), QStringLiteral("checkout"), opened, throwing_failure));
+    EXPECT_EQ(outcomes.calls,
+        (QStringList { QStringLiteral("failure:ERROR"), QStringLiteral("success:A201"), QStringLiteral("failure:ERROR"),
+            QStringLiteral("success:success"), QStringLiteral("failure:exception of unknown type"),
+            QStringLiteral("success:A205"), QStringLiteral("failure:exception of unknown type"),
+            QStringLiteral("failure:exception of unknown type") }));
+    const QStringList lines = lines_of(QStringLiteral("CodeManager"));
+    EXPECT_EQ(lines.filter(QStringLiteral("ERROR - Erreur dans le callback d'échec de la page 'None': ")).size(), 5);
+}
+
 TEST_F(SubmissionTest, ChosenCellOpeningsAnswerTrueOrTheirFailureInTheirOwnCase)
 {
     const auto opened = [this](bool value) { outcomes.calls << QStringLiteral("success:") + to_text(value); };

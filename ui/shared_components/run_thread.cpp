@@ -80,8 +80,10 @@ void RunThread::Control::loop()
         // Nothing may leave the thread.
         try {
             s.body(*this);
-        } catch (const std::exception& e) {
-            KLOG_ERROR(log::get_logger(QStringLiteral("RunThread")), "Unexpected error: %s", error_text(e));
+        } catch (...) {
+            handle_current_exception([](const std::exception& e) {
+                KLOG_ERROR(log::get_logger(QStringLiteral("RunThread")), "Unexpected error: %s", error_text(e));
+            });
         }
         std::lock_guard lock(s.mutex);
         s.in_read = false;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace kelta
@@ -291,6 +292,31 @@ TEST_F(QrCodeWorkerTest, ServiceThatCannotBeBuiltIsTriedAgainByTheNextRun)
     ASSERT_TRUE(receiver.wait_for_codes(1));
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(worker_lines().filter(QStringLiteral("ERROR")).size(), 2);
+}
+
+TEST_F(QrCodeWorkerTest, ReadThatThrowsWhatIsNoStdExceptionEndsItsRunLoggedAndTheThreadReadsAgain)
+{
+    Worker::Options options = test::reading_from(scanner);
+    auto thrown = std::make_shared<std::atomic<bool>>(false);
+    options.make_service = [stand_in = scanner, thrown] {
+        return Worker::ReadFunction([stand_in, thrown](int timeout) {
+            if (!thrown->exchange(true)) {
+                throw 42;
+            }
+            return stand_in->read(timeout);
+        });
+    };
+    Worker worker(std::move(options));
+    CodeReceiver receiver(worker);
+    worker.start_worker();
+    ASSERT_TRUE(test::wait_until_idle(worker));
+    EXPECT_TRUE(
+        capture->lines().contains(QStringLiteral("RunThread - ERROR - Unexpected error: exception of unknown type")));
+
+    scanner->script(QStringLiteral("CODE42"));
+    worker.start_worker();
+    ASSERT_TRUE(receiver.wait_for_codes(1));
+    EXPECT_EQ(receiver.codes, QStringList { QStringLiteral("CODE42") });
 }
 
 TEST_F(QrCodeWorkerTest, IdleTimeMustBeAWholeNumber)

@@ -25,6 +25,9 @@ log::Logger& logger()
 // directly runs there, and its calls back into the service must not lock again.
 thread_local const RFIDQtService* t_emitting = nullptr;
 
+// The text of an exception that is no std::exception: the worker stops it like any other.
+const QString UNKNOWN_EXCEPTION = QStringLiteral("exception of unknown type");
+
 } // namespace
 
 // What one read gives: a UID, an error text, or neither (an empty UID).
@@ -160,6 +163,8 @@ RFIDQtService::Outcome RFIDQtService::poll_card()
         return { std::nullopt, QStringLiteral("Unexpected error: ") + e.message() };
     } catch (const std::exception& e) {
         return { std::nullopt, QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()) };
+    } catch (...) {
+        return { std::nullopt, QStringLiteral("Unexpected error: ") + UNKNOWN_EXCEPTION };
     }
 }
 
@@ -175,6 +180,8 @@ void RFIDQtService::report(const Outcome& outcome)
         }
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Badge report failed: %s", QString::fromUtf8(e.what()));
+    } catch (...) {
+        KLOG_ERROR(logger(), "Badge report failed: %s", UNKNOWN_EXCEPTION);
     }
     t_emitting = nullptr;
 }

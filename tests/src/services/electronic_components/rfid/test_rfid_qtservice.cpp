@@ -223,6 +223,30 @@ TEST_F(RFIDQtServiceTest, DirectReceiverMayCallBackIntoTheService)
         (std::vector<QVariantMap> { uid_map(QStringLiteral("rfid-001")), uid_map(QStringLiteral("rfid-001")) }));
 }
 
+TEST_F(RFIDQtServiceTest, DirectReceiverThatThrowsWhatIsNoStdExceptionIsLoggedAndTheWorkerReadsAgain)
+{
+    RFIDQtService service;
+    BadgeReceiver receiver(service);
+    std::atomic<int> direct_reports { 0 };
+    QObject::connect(
+        &service, &RFIDQtService::rfid_signal, &service,
+        [&](const QVariantMap&) {
+            if (++direct_reports == 1) {
+                throw 42;
+            }
+        },
+        Qt::DirectConnection);
+
+    service.start_reading();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return direct_reports >= 1; }, 10000));
+    service.start_reading();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return direct_reports >= 2; }, 10000));
+    finish(service);
+
+    EXPECT_TRUE(m_log.lines().contains(
+        QStringLiteral("RFIDQTService - ERROR - Badge report failed: exception of unknown type")));
+}
+
 TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
 {
     struct Case
