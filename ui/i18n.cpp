@@ -23,27 +23,25 @@ const log::Logger& logger()
     return instance;
 }
 
-// Language codes and folder names become parts of file paths: only their expected forms pass.
-void check_form(const QString& value, const QRegularExpression& form, const char* what)
-{
-    if (!form.match(value).hasMatch()) {
-        throw ValueError(QStringLiteral("Invalid %1: %2").arg(QLatin1String(what), repr(value)));
-    }
-}
-
-void check_lang(const QString& lang)
+// Language codes and folder names become parts of file paths: only their expected forms pass. A refused value
+// is treated as a missing file would be; it never reaches a path.
+bool is_lang(const QString& lang)
 {
     // Empty when no language is configured; the file is then ".json".
-    if (!lang.isEmpty() && !is_language_code(lang)) {
-        throw ValueError(QStringLiteral("Invalid language code: %1").arg(repr(lang)));
-    }
+    return lang.isEmpty() || is_language_code(lang);
 }
 
-void check_name(const QString& name, const char* what)
+bool is_name(const QString& name)
 {
     static const QRegularExpression form(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_][A-Za-z0-9_-]*")));
-    check_form(name, form, what);
+    return form.match(name).hasMatch();
+}
+
+// What the missing-file warnings name in place of a path that a refused value would have made.
+QString refused(const char* what, const QString& value)
+{
+    return QStringLiteral("invalid %1 %2").arg(QLatin1String(what), repr(value));
 }
 
 // A translation file holds one object of texts; anything else is a malformed file.
@@ -84,13 +82,29 @@ Translator::Translator(QString lang, QString translations_dir, QString src_trans
     , m_translation(customer_profile(settings::value_or("COMPANY", QString())).TRANSLATION)
     , m_lang(std::move(lang))
 {
-    check_name(m_translation, "translation folder");
-    check_lang(m_lang);
+}
+
+// The reason no file can be read for these parts, when one of them is refused; empty when all pass.
+QString Translator::refusal(const QString* page) const
+{
+    if (!is_name(m_translation)) {
+        return refused("translation folder", m_translation);
+    }
+    if (page && !is_name(*page)) {
+        return refused("page section", *page);
+    }
+    if (!is_lang(m_lang)) {
+        return refused("language code", m_lang);
+    }
+    return QString();
 }
 
 void Translator::load_translations(const QString& page)
 {
-    check_name(page, "page section");
+    if (const QString reason = refusal(&page); !reason.isEmpty()) {
+        KLOG_WARNING(logger(), "No translation file found for :%s", reason);
+        return;
+    }
     const QString path = m_translations_dir + QLatin1Char('/') + m_translation + QLatin1Char('/') + page
         + QLatin1Char('/') + m_lang + QStringLiteral(".json");
     if (!QFileInfo::exists(path)) {
@@ -111,6 +125,10 @@ QString Translator::tr(const QString& key) const
 
 OrderedMap<QString, QString> Translator::translate_back() const
 {
+    if (const QString reason = refusal(nullptr); !reason.isEmpty()) {
+        KLOG_WARNING(logger(), "Translation file not found: %s", reason);
+        return {};
+    }
     const QString path = m_src_translations_dir + QLatin1Char('/') + m_translation + QLatin1Char('/') + m_lang
         + QStringLiteral(".json");
     if (!QFileInfo::exists(path)) {

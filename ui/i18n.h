@@ -17,7 +17,8 @@ class Translator
 {
 public:
     // Reads COMPANY and takes the TRANSLATION of its profile (KeyError when there is none). The
-    // language code is used as given, after a check of its form (ValueError otherwise).
+    // language code is used as given; one that is not of a language code's form (" en", "../fr") names no
+    // file: every look-up then behaves as for a missing file.
     explicit Translator(QString lang);
     // The same over other translation directories than the program's own.
     Translator(QString lang, QString translations_dir, QString src_translations_dir);
@@ -26,8 +27,9 @@ public:
     const QString& lang() const { return m_lang; }
     const QHash<QString, QString>& translations() const { return m_translations; }
 
-    // Replaces the page texts by those of `page`'s file; a missing file is logged and keeps them.
-    // An unreadable or malformed file throws, and the texts stay as they were.
+    // Replaces the page texts by those of `page`'s file; a missing file, or a section name or language code
+    // refused by its form, is logged and keeps them. An unreadable or malformed file throws, and the texts stay
+    // as they were.
     void load_translations(const QString& page);
     // The text of `key`, or "[key]".
     QString tr(const QString& key) const;
@@ -37,6 +39,8 @@ public:
     QString get_message(const QString& status_code) const;
 
 private:
+    QString refusal(const QString* page) const;
+
     QString m_translations_dir;
     QString m_src_translations_dir;
     QString m_translation;

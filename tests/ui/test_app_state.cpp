@@ -307,10 +307,26 @@ TEST_F(AppStateTest, FailedTranslatorIsNotCached)
     const std::shared_ptr<Translator> loaded = state.get_translator(QStringLiteral("home"));
     EXPECT_EQ(loaded->tr(QStringLiteral("start_button")), QStringLiteral("Commencer"));
     EXPECT_EQ(state.get_translator(QStringLiteral("home")), loaded);
+}
 
-    // A section that is not a plain name never reaches the file system, and is not cached.
-    EXPECT_THROW(state.get_translator(QStringLiteral("../home")), ValueError);
-    EXPECT_THROW(state.get_translator(QStringLiteral("../home")), ValueError);
+TEST_F(AppStateTest, StartLanguageOfNoKnownFormGivesPagesTheirKeysInsteadOfLeavingThemOut)
+{
+    RecordCapture logs;
+    // The pieces are not trimmed: the start language is " fr", which names no file.
+    m_env.set("LANGUAGES", " fr,Français; en,English");
+    const std::unique_ptr<AppState> state = build_app_state();
+    ASSERT_EQ(state->language(), QStringLiteral(" fr"));
+    std::shared_ptr<Translator> home;
+    ASSERT_NO_THROW(home = state->get_translator(QStringLiteral("home")));
+    EXPECT_EQ(home->tr(QStringLiteral("start_button")), QStringLiteral("[start_button]"));
+    // A section that is not a plain name never reaches the file system either.
+    std::shared_ptr<Translator> outside;
+    ASSERT_NO_THROW(outside = state->get_translator(QStringLiteral("../home")));
+    EXPECT_TRUE(outside->translations().isEmpty());
+    EXPECT_EQ(logs.take(),
+        (QStringList {
+            QStringLiteral("TRANSLATION - WARNING - No translation file found for :invalid language code ' fr'"),
+            QStringLiteral("TRANSLATION - WARNING - No translation file found for :invalid page section '../home'") }));
 }
 
 // Badge look-ups read the language on their own thread while the GUI thread writes it.

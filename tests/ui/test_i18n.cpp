@@ -192,35 +192,60 @@ TEST_F(TranslatorTest, TranslationFolderComesFromTheProfile)
     EXPECT_THROW(make(QStringLiteral("fr")), KeyError);
 }
 
-TEST_F(TranslatorTest, LanguageCodesAndSectionsAreCheckedBeforeUse)
+TEST_F(TranslatorTest, RefusedLanguageCodesAndSectionsBehaveAsMissingFilesAndNameNoPath)
 {
+    // Files where the refused values would lead if they were made into paths.
+    write(QStringLiteral("ui/default/fr.json"), R"({"title": "outside"})");
+    write(QStringLiteral("ui/home/fr.json"), R"({"title": "outside"})");
+    write(QStringLiteral("ui/default/home/ en.json"), R"({"title": "blank"})");
+    write(QStringLiteral("src/fr.json"), R"({"A200": "outside"})");
+    write(QStringLiteral("src/default/ en.json"), R"({"A200": "blank"})");
     struct Case
     {
         const char* name;
         QString lang;
         QString section;
-        QString message;
+        QString refused; // what the warnings name
     };
     const std::vector<Case> cases {
-        { "parent in language", "../fr", "home", "Invalid language code: '../fr'" },
-        { "slash in language", "fr/x", "home", "Invalid language code: 'fr/x'" },
-        { "one letter", "f", "home", "Invalid language code: 'f'" },
-        { "blank in language", "fr ", "home", "Invalid language code: 'fr '" },
-        { "parent in section", "fr", "../home", "Invalid page section: '../home'" },
-        { "slash in section", "fr", "home/x", "Invalid page section: 'home/x'" },
-        { "dot section", "fr", ".", "Invalid page section: '.'" },
-        { "empty section", "fr", "", "Invalid page section: ''" },
+        { "leading blank, as LANGUAGES lists it", " en", "home", "invalid language code ' en'" },
+        { "parent in language", "../fr", "home", "invalid language code '../fr'" },
+        { "slash in language", "fr/x", "home", "invalid language code 'fr/x'" },
+        { "one letter", "f", "home", "invalid language code 'f'" },
+        { "line break in language", "fr\n", "home", "invalid language code 'fr\\n'" },
+        { "parent in section", "fr", "../home", "invalid page section '../home'" },
+        { "slash in section", "fr", "home/x", "invalid page section 'home/x'" },
+        { "dot section", "fr", ".", "invalid page section '.'" },
+        { "empty section", "fr", "", "invalid page section ''" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            Translator translator = make(c.lang);
-            translator.load_translations(c.section);
-            ADD_FAILURE() << "no ValueError";
-        } catch (const ValueError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        Translator translator = make(c.lang);
+        StderrCapture capture;
+        EXPECT_NO_THROW(translator.load_translations(c.section));
+        EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("[title]"));
+        const QString out = capture.take();
+        EXPECT_TRUE(out.contains(QStringLiteral("No translation file found for :") + c.refused)) << out.toStdString();
+        EXPECT_FALSE(out.contains(pages())) << out.toStdString();
     }
+    for (const Case& c : cases) {
+        if (c.section != QStringLiteral("home")) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        const Translator translator = make(c.lang);
+        StderrCapture capture;
+        EXPECT_EQ(translator.get_message(QStringLiteral("A200")), QStringLiteral("Unknown status code"));
+        EXPECT_TRUE(translator.translate_back().empty());
+        const QString out = capture.take();
+        EXPECT_TRUE(out.contains(QStringLiteral("Translation file not found: ") + c.refused)) << out.toStdString();
+    }
+    // A refused section keeps the texts already loaded, as a missing file does.
+    write(QStringLiteral("ui/default/home/fr.json"), R"({"title": "Bienvenue"})");
+    Translator translator = make(QStringLiteral("fr"));
+    translator.load_translations(QStringLiteral("home"));
+    translator.load_translations(QStringLiteral("../home"));
+    EXPECT_EQ(translator.tr(QStringLiteral("title")), QStringLiteral("Bienvenue"));
     for (const char* lang : { "fr", "FR", "en-GB", "pt_BR", "" }) {
         SCOPED_TRACE(lang);
         EXPECT_NO_THROW(make(QString::fromLatin1(lang)));
