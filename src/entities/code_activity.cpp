@@ -24,6 +24,32 @@ CodeActivity CodeActivity::from_row(const Row& row)
     };
 }
 
+namespace
+{
+
+// The UTF-16 length of the first `characters` code points of `text` (all of it when shorter).
+qsizetype units_of_characters(const QString& text, qsizetype characters)
+{
+    qsizetype units = 0;
+    for (qsizetype counted = 0; counted < characters && units < text.size(); ++counted) {
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate() ? 2
+                                                                                                                    : 1;
+    }
+    return units;
+}
+
+} // namespace
+
+bool CodeActivity::exceeds_code_column(const QString& code)
+{
+    return units_of_characters(code, CODE_COLUMN_WIDTH) < code.size();
+}
+
+QString CodeActivity::cut_to_code_column(const QString& code)
+{
+    return code.left(units_of_characters(code, CODE_COLUMN_WIDTH));
+}
+
 void CodeActivity::set_safety_level(qint64 value)
 {
     safety_level = value;

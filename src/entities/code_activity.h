@@ -26,6 +26,13 @@ struct CodeActivity
     // Throws TypeError naming the missing or unexpected column, or a NULL or mistyped one.
     static CodeActivity from_row(const Row& row);
 
+    // Characters the code column holds (VARCHAR(1024)): a longer code cannot be a code of the kiosk.
+    static constexpr qsizetype CODE_COLUMN_WIDTH = 1024;
+    // Whether `code` has more characters (code points, as the column counts them) than the column holds.
+    static bool exceeds_code_column(const QString& code);
+    // The first CODE_COLUMN_WIDTH characters of `code`.
+    static QString cut_to_code_column(const QString& code);
+
     // No range check.
     void set_safety_level(qint64 value);
     // 100 gives 3, 80 gives 2, 40 gives 1; every other level 0.

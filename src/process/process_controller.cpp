@@ -1,10 +1,12 @@
 #include "src/process/process_controller.h"
 
 #include "log/logger.h"
+#include "src/entities/code_activity.h"
 #include "src/errors/badge_errors.h"
 #include "src/errors/booking_errors.h"
 #include "src/errors/lockercell_errors.h"
 #include "src/errors/personal_code_errors.h"
+#include "src/errors/security_errors.h"
 #include "src/repositories/booking_activity_repository.h"
 #include "src/repositories/booking_repository.h"
 #include "src/repositories/lockercell_repository.h"
@@ -17,6 +19,7 @@
 #include "src/services/opening_codes/opening_code_identifier.h"
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
 #include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
+#include "src/utils/secret_mask.h"
 #include "src/utils/text_form.h"
 
 #include <algorithm>
@@ -65,6 +68,20 @@ QString current_language()
     return app_state().language();
 }
 
+// A step that follows an opening (renewing an administrator code, consuming a one-more-time token, shortening
+// a single-use booking). The door is open whatever it does: its failure is logged and the opening is still
+// recorded.
+template <typename Step> void after_opening(const char* what, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        KLOG_ERROR(process_logger(), "The door opened but %s failed: %s", QLatin1String(what), caught_error_text(e));
+    } catch (...) {
+        KLOG_ERROR(process_logger(), "The door opened but %s failed: exception of unknown type", QLatin1String(what));
+    }
+}
+
 } // namespace
 
 ProcessController::ProcessController()
@@ -100,6 +117,11 @@ OpeningResponse ProcessController::submit(const QString& code, const QString& la
 {
     // A new attempt: whatever an earlier opening wrote is not this one's.
     app_state().set_opening_activity(std::nullopt);
+    if (CodeActivity::exceeds_code_column(code)) {
+        // Longer than the attempt row holds, and so than any code: refused before any look-up, and recorded cut
+        // to the column so that it counts toward the lock like any other refused code.
+        return _failure_response(CodeActivity::cut_to_code_column(code), StatusCodes::BAD_CODE_FORMAT, language_code);
+    }
     OpeningCodeType kind = OpeningCodeType::UNKNOWN_CODE;
     try {
         kind = OpeningCodeIdentifier().identify(code, true);
@@ -161,7 +183,8 @@ OpeningResponse ProcessController::_process_replication(const QString& code, con
             Lockercell lockercell = _omt_service.choose_lockercell(booking);
             _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
             // Only after the door opened: a refused opening keeps the token for another try.
-            _omt_service.consume_omt_token(booking, lockercell);
+            after_opening(
+                "consuming the one-more-time token", [&] { _omt_service.consume_omt_token(booking, lockercell); });
             const Actions recorded = _omt_service.replace_action(user_action);
             return _success_response(
                 code, recorded, StatusCodes::OPENED_AS_OMT, language_code, lockercell, booking, extra);
@@ -169,7 +192,7 @@ OpeningResponse ProcessController::_process_replication(const QString& code, con
         _omt_service.init_one_more_time(booking);
         const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(booking.lockercell);
         _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
-        _single_use_service.handle_single_use(booking);
+        after_opening("the single-use handling", [&] { _single_use_service.handle_single_use(booking); });
         const Actions recorded = _single_use_service.replace_action(user_action);
         return _success_response(
             code, recorded, StatusCodes::OPENED_AS_REPLICATION, language_code, lockercell, booking, extra);
@@ -189,7 +212,7 @@ OpeningResponse ProcessController::_process_lockercell_admin(const QString& code
         const Lockercell lockercell = _admin_code_service.get_lockercell(code);
         _locker_pilot.open_lockercell_code_admin(lockercell, code, user_action);
         // Only after the door opened: a failed opening leaves the code valid for another try.
-        _admin_code_service.consume_admin_code(code);
+        after_opening("renewing the administrator code", [&] { _admin_code_service.consume_admin_code(code); });
         return _success_response(
             code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell, std::nullopt, extra);
     } catch (const AdminCodeNotFound&) {
@@ -254,6 +277,7 @@ UidDatas ProcessController::submit_uid(const QString& uid)
 
 SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString& code)
 {
+    std::optional<StatusCodes> refusal;
     try {
         std::vector<LockercellExtra> lockercells = _opening_personal_code.get_user_cellnumber_by_personal_code(code);
         std::vector<Booking> bookings = _opening_personal_code.get_user_booking_actif_by_personal_code(code);
@@ -262,13 +286,23 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
             std::move(bookings), std::move(expired));
     } catch (const PersonalCodeExpired&) {
         // The look-up service has logged it.
-        return SubmitPersonalCodeResponse(StatusCodes::PERSONAL_CODE_EXPIRED);
+        refusal = StatusCodes::PERSONAL_CODE_EXPIRED;
     } catch (const PersonalCodeNotFound&) {
-        return SubmitPersonalCodeResponse(StatusCodes::PERSONAL_CODE_NOT_FOUND);
+        refusal = StatusCodes::PERSONAL_CODE_NOT_FOUND;
     } catch (const std::exception& e) {
         KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
         return SubmitPersonalCodeResponse(StatusCodes::UNEXPECTED_ERROR);
     }
+    // A personal code is a few digits: each refusal counts toward the lock like a refused booking code's, and
+    // the stored row shows the code masked. A kiosk that this attempt blocks says so to the caller.
+    try {
+        _logger.log_failure(mask_secret(code), refusal->value());
+    } catch (const BlockedError&) {
+        throw;
+    } catch (const std::exception& e) {
+        KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
+    }
+    return SubmitPersonalCodeResponse(*refusal);
 }
 
 ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,

@@ -45,15 +45,19 @@ public:
     ProcessController& operator=(const ProcessController&) = delete;
 
     // Identifies the code and opens its cell by the booking, administrator or offline path; every attempt is
-    // recorded. An action text other than "checkout" or "dropoff" throws ValueError before anything else.
-    // Throws BlockedError when the attempt brought the safety level to zero, and every error that no path maps to
+    // recorded. A code longer than the attempt row's code column is refused as of unknown format before any
+    // look-up. Once a door opened, the opening is recorded whatever the step after it (token, single use,
+    // administrator code) does. An action text other than "checkout" or "dropoff" throws ValueError before anything
+    // else. Throws BlockedError when the attempt brought the safety level to zero, and every error that no path maps to
     // a status code. `hash` is the worker service's bookings digest, when the page has one.
     OpeningResponse submit_code(const QString& code, const std::optional<QString>& action = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt, const std::optional<QString>& hash = std::nullopt);
     OpeningResponse submit_code(const QString& code, Actions action,
         const std::optional<ActivityExtras>& extra = std::nullopt, const std::optional<QString>& hash = std::nullopt);
 
-    // The holder's cells and bookings; nothing is opened or recorded, and no error escapes.
+    // The holder's cells and bookings; nothing is opened, and no error escapes. A refused personal code is
+    // recorded as a refused code (masked), so that it counts toward the lock: the BlockedError of the attempt
+    // that brings the level to zero reaches the caller.
     UidDatas submit_uid(const QString& uid);
     SubmitPersonalCodeResponse submit_personal_code(const QString& code);
 

@@ -5,6 +5,7 @@
 #include "src/errors/lockercell_errors.h"
 #include "src/errors/lockersystem_errors.h"
 #include "src/errors/security_errors.h"
+#include "src/services/security/locking_service.h"
 #include "src/services/security/hash_service.h"
 #include "tests/src/process/process_test_support.h"
 #include "tests/support/env_scope.h"
@@ -315,6 +316,123 @@ TEST_F(ProcessTest, AdministratorCodeIsRenewedOnlyOnceTheCellOpened)
     EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
 }
 
+// A step after the opening fails: the trigger refuses the write it makes. The door opened, so the opening is
+// answered and recorded all the same, and the failure is logged.
+struct LaterStepCase
+{
+    const char* name;
+    std::function<void(ProcessTest&, test::EnvScope&)> setup;
+    const char* trigger; // on the table the step writes
+    QString code;
+    Strings activities;
+    QString line;
+};
+
+TEST_F(ProcessTest, StepAfterTheOpeningThatFailsLeavesTheOpeningRecorded)
+{
+    const auto omt_booking_past_its_end = [](ProcessTest& t, test::EnvScope& env) {
+        env.set("OMT", "True");
+        env.set("OMT_DELAY", "0");
+        t.insert_running_booking();
+        ProcessController first;
+        EXPECT_EQ(first.submit_code(QStringLiteral("12ABC3"), Actions::DROPOFF).code, QStringLiteral("A200"));
+        clock::set_source([] { return test::kiosk_now().add_seconds(7200); });
+    };
+    const std::vector<LaterStepCase> cases {
+        { "administrator code renewal", [](ProcessTest& t, test::EnvScope&) { insert_admin_code(t); },
+            "BEFORE UPDATE ON tarnelbkg_lockercell_admin FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+            "'refused'",
+            QStringLiteral("AB123C"), { "AB123C A201 100" },
+            QStringLiteral("ERROR - The door opened but renewing the administrator code failed: ") },
+        { "single use",
+            [](ProcessTest& t, test::EnvScope& env) {
+                env.set("SINGLE_USE", "True");
+                t.insert_running_booking();
+            },
+            "BEFORE UPDATE ON tarnelbkg_booking FOR EACH ROW IF NEW.enddate <> OLD.enddate THEN SIGNAL SQLSTATE "
+            "'45000' SET MESSAGE_TEXT = 'refused'; END IF",
+            QStringLiteral("12ABC3"), { "12ABC3 A200 100" },
+            QStringLiteral("ERROR - The door opened but the single-use handling failed: ") },
+        { "one-more-time token", omt_booking_past_its_end,
+            "BEFORE UPDATE ON tarnelbkg_booking_omt_token FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+            "'refused'",
+            QStringLiteral("12ABC3"), { "12ABC3 A200 100", "12ABC3 A203 100" },
+            QStringLiteral("ERROR - The door opened but consuming the one-more-time token failed: ") },
+    };
+    for (const LaterStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup(*this, m_env);
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_later_step ") + QLatin1String(c.trigger));
+        const qint64 activities_before = count("tarnelbkg_booking_activity");
+        ProcessController controller;
+        const OpeningResponse response = controller.submit_code(c.code, Actions::CHECKOUT);
+        EXPECT_EQ(response.status, QStringLiteral("success"));
+        EXPECT_EQ(code_activities(), c.activities);
+        EXPECT_EQ(count("tarnelbkg_booking_activity"), activities_before + 1);
+        const QStringList lines = lines_of(QStringLiteral("Process")).filter(c.line);
+        ASSERT_EQ(lines.size(), 1) << lines_of(QStringLiteral("Process")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("refused"))) << lines[0].toStdString();
+
+        db().execute(QStringLiteral("DROP TRIGGER refuse_later_step"));
+        for (const char* table : { "tarnelbkg_code_activity", "tarnelbkg_booking_activity", "tarnelbkg_booking",
+                 "tarnelbkg_booking_omt_token", "tarnelbkg_lockercell_admin" }) {
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        }
+        clock::set_source([] { return test::kiosk_now(); });
+        test::clear_booking_handler_settings(m_env);
+    }
+}
+
+TEST_F(ProcessTest, CodeLongerThanTheCodeColumnIsRefusedBeforeAnyLookUpAndRecordedCut)
+{
+    struct Case
+    {
+        const char* name;
+        QString code;
+        QString stored;
+    };
+    const QString emoji = QStringLiteral("\U0001F511");
+    const std::vector<Case> cases {
+        { "as long as the column", QString(1024, QLatin1Char('7')), QString(1024, QLatin1Char('7')) },
+        { "one character more", QString(1025, QLatin1Char('7')), QString(1024, QLatin1Char('7')) },
+        { "a megabyte", QString(1 << 20, QLatin1Char('7')), QString(1024, QLatin1Char('7')) },
+        { "characters outside the BMP", emoji.repeated(2000), emoji.repeated(1024) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        ProcessController controller;
+        const OpeningResponse response = controller.submit_code(c.code, Actions::CHECKOUT);
+        EXPECT_EQ(response.code, QStringLiteral("A401"));
+        const std::vector<Row> rows
+            = db().query(QStringLiteral("SELECT code, status_code FROM tarnelbkg_code_activity"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at(QStringLiteral("code")), DbValue(c.stored));
+        EXPECT_EQ(rows[0].at(QStringLiteral("status_code")), DbValue(QStringLiteral("A401")));
+    }
+    // Each counts toward the lock like any refused code.
+    db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+    ProcessController controller;
+    controller.submit_code(QString(2000, QLatin1Char('1')), Actions::CHECKOUT);
+    controller.submit_code(QString(2000, QLatin1Char('2')), Actions::CHECKOUT);
+    EXPECT_THROW(controller.submit_code(QString(2000, QLatin1Char('3')), Actions::CHECKOUT), BlockedError);
+}
+
+TEST_F(ProcessTest, OpeningUnderALanguageCodeOfNoKnownFormIsAnsweredAndRecorded)
+{
+    insert_admin_code(*this);
+    // LANGUAGES="fr,Français; en,English" gives " en": no file is named after it.
+    test::kiosk_state(QStringLiteral(" en"));
+    ProcessController controller;
+    const OpeningResponse response = controller.submit_code(QStringLiteral("AB123C"), Actions::DROPOFF);
+    EXPECT_EQ(response.code, QStringLiteral("A201"));
+    EXPECT_EQ(response.status, QStringLiteral("success"));
+    EXPECT_EQ(response.message, QStringLiteral("Unknown status code"));
+    EXPECT_EQ(code_activities(), Strings { "AB123C A201 100" });
+    EXPECT_TRUE(lines_of(QStringLiteral("TRANSLATION"))
+                    .contains(QStringLiteral("WARNING - Translation file not found: invalid language code ' en'")));
+}
+
 TEST_F(ProcessTest, OfflineCodeOpensAgainWhileOneSymbolAwayIsRefused)
 {
     const QString code = offline_code(NOW - 1, 2, 3);
@@ -533,7 +651,21 @@ TEST_F(HolderTest, PersonalCodeLookUps)
     EXPECT_EQ(to_text(controller.submit_personal_code(QStringLiteral("NOPE99"))),
         QStringLiteral("failure : Personal code not found."));
     EXPECT_TRUE(lines_of(QStringLiteral("Process")).isEmpty());
-    EXPECT_TRUE(code_activities().empty());
+    // A recognised code is no attempt; each refused one is, with the code masked.
+    EXPECT_EQ(code_activities(), (Strings { "****42 (6) A503 80", "****99 (6) A405 40" }));
+}
+
+TEST_F(HolderTest, RefusedPersonalCodesLockTheKioskLikeRefusedBookingCodes)
+{
+    ProcessController controller;
+    EXPECT_EQ(controller.submit_personal_code(QStringLiteral("1111")).status, QStringLiteral("failure"));
+    EXPECT_EQ(controller.submit_personal_code(QStringLiteral("1112")).status, QStringLiteral("failure"));
+    EXPECT_THROW(controller.submit_personal_code(QStringLiteral("1113")), BlockedError);
+    // Four characters or fewer show none of them.
+    EXPECT_EQ(code_activities(), (Strings { "**** (4) A405 80", "**** (4) A405 40", "**** (4) A405 0" }));
+    test::EnvScope env;
+    env.set("SCREEN_LOCK_TIMER", "60");
+    EXPECT_TRUE(LockingService().is_locked());
 }
 
 TEST_F(HolderTest, UnreachableDatabaseAnswersUnexpectedError)

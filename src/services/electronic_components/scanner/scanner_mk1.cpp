@@ -1,5 +1,6 @@
 #include "src/services/electronic_components/scanner/scanner_mk1.h"
 
+#include "src/entities/code_activity.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "src/utils/system_utils.h"
 
@@ -20,6 +21,10 @@ namespace
 {
 
 constexpr int BYTE_TIMEOUT_MS = 200;
+// The bytes of a line that are kept: room for one character more than the code column holds, whatever their
+// UTF-8 length, so that a longer line still reaches the submission too long (refused and recorded cut) while
+// a device that never ends its line cannot grow the buffer without bound.
+constexpr qsizetype MAX_LINE_BYTES = 4 * (CodeActivity::CODE_COLUMN_WIDTH + 1);
 
 QString errno_text(int error_number)
 {
@@ -126,7 +131,8 @@ QString ScannerMK1::read(int timeout_in_seconds)
     }
 }
 
-// Bytes up to and including a line feed, or what came before 0.2 second passed without a byte.
+// Bytes up to and including a line feed, or what came before 0.2 second passed without a byte; past
+// MAX_LINE_BYTES the rest of the line is read and dropped.
 QByteArray ScannerMK1::read_line()
 {
     QByteArray line;
@@ -157,7 +163,9 @@ QByteArray ScannerMK1::read_line()
             throw SerialPortError(QStringLiteral("device reports readiness to read but returned no data (device "
                                                  "disconnected or multiple access on port?)"));
         }
-        line.append(byte);
+        if (line.size() < MAX_LINE_BYTES || byte == '\n') {
+            line.append(byte);
+        }
         if (byte == '\n') {
             return line;
         }

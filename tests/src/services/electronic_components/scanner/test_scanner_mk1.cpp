@@ -148,6 +148,18 @@ TEST_F(ScannerMK1Test, SecondOfTwoCodesSentTogetherIsLost)
     EXPECT_EQ(read_with(*scanner, 10, "THIRD03\n").text, QStringLiteral("THIRD03"));
 }
 
+TEST_F(ScannerMK1Test, EndlessLineIsCutToWhatACodeMayHoldPlusOneCharacter)
+{
+    auto scanner = connect_scanner();
+    // 4100 bytes: four for each of the 1025 characters, one more than the code column holds.
+    const ReadOutcome cut = read_with(*scanner, 10, QByteArray(20000, 'x') + "\n");
+    EXPECT_EQ(cut.error, QString());
+    EXPECT_EQ(cut.text, QString(4100, QLatin1Char('x')));
+    // The longest line kept whole.
+    const ReadOutcome whole = read_with(*scanner, 10, QByteArray(4100, 'y') + "\n");
+    EXPECT_EQ(whole.text, QString(4100, QLatin1Char('y')));
+}
+
 TEST_F(ScannerMK1Test, LineThatIsNotUtf8FailsOutsideTheScannerErrors)
 {
     auto scanner = connect_scanner();
