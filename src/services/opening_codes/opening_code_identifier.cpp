@@ -1,6 +1,7 @@
 #include "src/services/opening_codes/opening_code_identifier.h"
 
 #include "src/services/opening_codes/exceptions/opening_codes_exceptions.h"
+#include "src/utils/secret_mask.h"
 
 #include <QRegularExpression>
 
@@ -77,8 +78,8 @@ OpeningCodeType OpeningCodeIdentifier::identify(const QString& opening_code, boo
         }
     }
     if (throws_exception) {
-        throw UnknownOpeningCodeFormat(
-            QStringLiteral("The provided code ") + opening_code + QStringLiteral(" does not match any known format."));
+        throw UnknownOpeningCodeFormat(QStringLiteral("The provided code ") + mask_secret(opening_code)
+            + QStringLiteral(" does not match any known format."));
     }
     return OpeningCodeType::UNKNOWN_CODE;
 }

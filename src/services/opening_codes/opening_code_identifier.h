@@ -57,7 +57,7 @@ class OpeningCodeIdentifier
 public:
     // The first known kind whose pattern matches the whole code, as given: no trimming, no case change, so a
     // trailing line break fits no kind. No match: UNKNOWN_CODE, or with throws_exception
-    // UnknownOpeningCodeFormat("The provided code <code> does not match any known format.").
+    // UnknownOpeningCodeFormat("The provided code <code masked> does not match any known format.").
     static OpeningCodeType identify(const QString& opening_code, bool throws_exception = false);
 };
 

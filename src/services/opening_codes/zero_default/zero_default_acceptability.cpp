@@ -2,6 +2,7 @@
 
 #include "src/repositories/booking_repository.h"
 #include "src/repositories/code_activity_repository.h"
+#include "src/utils/secret_mask.h"
 
 namespace kelta::zero_default
 {
@@ -12,7 +13,8 @@ void validate_acceptability(const QString& code)
     if (!BookingRepository::find_bookings_with_similar_opening_code(code).empty()
         || !CodeActivityRepository::find_successful_activities_with_similar_opening_code(code).empty()) {
         throw ZeroDefaultAcceptabilityException(
-            QStringLiteral("There is already a used code that is too similar to code ") + code + QLatin1Char('.'));
+            QStringLiteral("There is already a used code that is too similar to code ") + mask_secret(code)
+            + QLatin1Char('.'));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "src/repositories/lockercell_repository.h"
 #include "src/services/opening_codes/zero_default/schemas/zero_default_booking.h"
 #include "src/utils/rng_utils.h"
+#include "src/utils/secret_mask.h"
 #include "src/utils/time_utils.h"
 
 #include <QDateTime>
@@ -30,7 +31,7 @@ void check_reader_setup(qint64 cypher_key, int full_length)
 quint64 convert(const QString& opening_code, OpeningCodeType kind, const QString& version_label)
 {
     if (OpeningCodeIdentifier::identify(opening_code) != kind) {
-        throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + opening_code
+        throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + mask_secret(opening_code)
             + QStringLiteral("': Not a valid Zero Default") + version_label + QStringLiteral(" code."));
     }
     const std::map<QChar, int>& char_map = ZeroDefaultMapping::tables()->char_map;

@@ -22,7 +22,7 @@ namespace kelta::zero_default
 void check_reader_setup(qint64 cypher_key, int full_length);
 
 // The code's symbols, 5 bits each, the first one highest. Throws ZeroDefaultValidationException("Cannot convert
-// the value '<code>': Not a valid Zero Default<version_label> code.") unless the code is of the kind.
+// the value '<code masked>': Not a valid Zero Default<version_label> code.") unless the code is of the kind.
 quint64 convert(const QString& opening_code, OpeningCodeType kind, const QString& version_label);
 // Bit p of the input goes to bit restore[p] of the result.
 quint64 restore_order(quint64 shuffled_binary, const std::map<int, int>& restore);

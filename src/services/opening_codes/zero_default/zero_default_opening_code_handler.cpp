@@ -1,6 +1,7 @@
 #include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
 
 #include "src/services/opening_codes/zero_default/zero_default_decoding.h"
+#include "src/utils/secret_mask.h"
 
 namespace kelta
 {
@@ -35,7 +36,7 @@ ZeroDefaultAnyBooking ZeroDefaultOpeningCodeHandler::read(const QString& zero_de
     if (kind == OpeningCodeType::ZERO_DEFAULT_CODE_V2) {
         return m_v2_reader.read(zero_default_code);
     }
-    throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + zero_default_code
+    throw ZeroDefaultValidationException(QStringLiteral("Cannot convert the value '") + mask_secret(zero_default_code)
         + QStringLiteral("': Not a valid Zero Default code."));
 }
 

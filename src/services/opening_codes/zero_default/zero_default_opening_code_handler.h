@@ -37,7 +37,7 @@ public:
     static void validate_acceptability(const QString& code);
 
     // The reader of the code's version decides; a code of neither offline kind throws
-    // ZeroDefaultValidationException("Cannot convert the value '<code>': Not a valid Zero Default code.").
+    // ZeroDefaultValidationException("Cannot convert the value '<code masked>': Not a valid Zero Default code.").
     ZeroDefaultAnyBooking read(const QString& zero_default_code) const;
 
 private:

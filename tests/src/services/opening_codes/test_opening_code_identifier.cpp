@@ -1,4 +1,5 @@
 #include "src/services/opening_codes/opening_codes.h"
+#include "src/utils/secret_mask.h"
 
 #include "tests/src/repositories/repository_test_support.h"
 
@@ -82,17 +83,20 @@ TEST(OpeningCodeIdentifier, ThrowsForUnknownShapesOnlyWhenAsked)
         SCOPED_TRACE(row.name);
         if (row.expected == UNKNOWN) {
             expect_error<UnknownOpeningCodeFormat>([&] { OpeningCodeIdentifier::identify(row.code, true); },
-                QStringLiteral("The provided code ") + row.code + QStringLiteral(" does not match any known format."));
+                QStringLiteral("The provided code ") + kelta::mask_secret(row.code)
+                    + QStringLiteral(" does not match any known format."));
         } else {
             EXPECT_EQ(OpeningCodeIdentifier::identify(row.code, true).value(), row.expected.value());
         }
     }
 }
 
-TEST(OpeningCodeIdentifier, EmptyCodeMessageHasTwoBlanks)
+TEST(OpeningCodeIdentifier, MessageShowsThePresentedCodeMasked)
 {
+    expect_error<UnknownOpeningCodeFormat>([] { OpeningCodeIdentifier::identify(QStringLiteral("4242-SECRET"), true); },
+        QStringLiteral("The provided code ****ET (11) does not match any known format."));
     expect_error<UnknownOpeningCodeFormat>([] { OpeningCodeIdentifier::identify(QString(), true); },
-        QStringLiteral("The provided code  does not match any known format."));
+        QStringLiteral("The provided code **** (0) does not match any known format."));
 }
 
 TEST(OpeningCodeType, ValueTextsAndPatterns)

@@ -1,4 +1,5 @@
 #include "src/services/opening_codes/embedded_action/embedded_action.h"
+#include "src/utils/secret_mask.h"
 
 #include "tests/src/repositories/repository_test_support.h"
 
@@ -42,7 +43,9 @@ TEST(EmbeddedActionParser, RefusesEveryOtherKind)
     for (const auto& [name, code] : rows) {
         SCOPED_TRACE(name);
         expect_error<ValueError>([&] { EmbeddedActionParser::get_action(code); },
-            QStringLiteral("Invalid opening code: ") + code
+            QStringLiteral("Invalid opening code: ") + kelta::mask_secret(code)
                 + QStringLiteral(" is not an embedded action opening code."));
     }
+    expect_error<ValueError>([] { EmbeddedActionParser::get_action(QStringLiteral("12ABC3X")); },
+        QStringLiteral("Invalid opening code: ****3X (7) is not an embedded action opening code."));
 }

@@ -2,6 +2,7 @@
 // None of these reaches the database.
 
 #include "src/services/opening_codes/opening_codes.h"
+#include "src/utils/secret_mask.h"
 
 #include "src/errors/badge_errors.h"
 #include "src/utils/clock.h"
@@ -162,7 +163,7 @@ TEST_F(ZeroDefaultDecoding, ConvertRefusesOtherTexts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString prefix = QStringLiteral("Cannot convert the value '") + row.code;
+        const QString prefix = QStringLiteral("Cannot convert the value '") + kelta::mask_secret(row.code);
         if (row.code != v1_code) {
             expect_error<ZeroDefaultValidationException>(
                 [&] { v1._convert(row.code); }, prefix + QStringLiteral("': Not a valid Zero Default code."));
@@ -176,10 +177,9 @@ TEST_F(ZeroDefaultDecoding, ConvertRefusesOtherTexts)
                 [&] { v2.read(row.code); }, prefix + QStringLiteral("': Not a valid Zero Default V2 code."));
         }
     }
-    // The message quotes the code as given, case included.
-    const QString lower = v2_code.toLower();
-    expect_error<ZeroDefaultValidationException>([&] { v1._convert(lower); },
-        QStringLiteral("Cannot convert the value '") + lower + QStringLiteral("': Not a valid Zero Default code."));
+    // The message shows the code masked: its length and last two symbols as given, case included.
+    expect_error<ZeroDefaultValidationException>([&] { v1._convert(QStringLiteral("k7mp2xr9tabc")); },
+        QStringLiteral("Cannot convert the value '****bc (12)': Not a valid Zero Default code."));
 }
 
 TEST_F(ZeroDefaultDecoding, ConvertPacksFiveBitsPerSymbolFromTheTop)
@@ -293,7 +293,8 @@ TEST_F(ZeroDefaultDecoding, HandlerRefusesCodesOfNeitherOfflineKind)
              QStringLiteral("K7MP2XR9TA4"), QStringLiteral("hello world"), QString() }) {
         SCOPED_TRACE(code.toStdString());
         expect_error<ZeroDefaultValidationException>([&] { handler.read(code); },
-            QStringLiteral("Cannot convert the value '") + code + QStringLiteral("': Not a valid Zero Default code."));
+            QStringLiteral("Cannot convert the value '") + kelta::mask_secret(code)
+                + QStringLiteral("': Not a valid Zero Default code."));
     }
 }
 

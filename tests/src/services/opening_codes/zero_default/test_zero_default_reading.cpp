@@ -1,6 +1,7 @@
 // Offline codes read whole: the dates from the clock's year, the cell from the database, the handler's checks.
 
 #include "src/services/opening_codes/opening_codes.h"
+#include "src/utils/secret_mask.h"
 
 #include "src/config/database.h"
 #include "src/utils/duration.h"
@@ -300,8 +301,7 @@ TEST_F(ZeroDefaultReading, AcceptabilityAgainstBookingsAndSuccessfulCodes)
 {
     const QString code = QStringLiteral("K7MP2XR9TA");
     const QString neighbour = QStringLiteral("K7MP2XR9TB");
-    const QString refused
-        = QStringLiteral("There is already a used code that is too similar to code ") + code + QLatin1Char('.');
+    const QString refused = QStringLiteral("There is already a used code that is too similar to code ****TA (10).");
     const DateTime window_start = kelta::test::kiosk_now().add_seconds(-156LL * 7 * 86400);
     const auto check = [&](const char* name, bool accepted) {
         SCOPED_TRACE(name);
