@@ -48,7 +48,7 @@ UnlockShifts load(const QString& path)
 {
     const QString prefix = QStringLiteral("Unlock code settings unavailable: '%1' (setting %2): ")
                                .arg(path, QString::fromLatin1(UnlockCodeConfig::CONFIG_SETTING));
-    const SmallFile file = read_small_file(path, MAX_CONFIG_BYTES);
+    const SmallFile file = read_secret_file(path, MAX_CONFIG_BYTES);
     if (!file.content) {
         throw EnvironmentError(prefix + file.error);
     }

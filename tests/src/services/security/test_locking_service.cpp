@@ -5,6 +5,7 @@
 #include "src/utils/text_form.h"
 #include "tests/src/services/security/security_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/secret_file.h"
 #include "tests/support/test_database.h"
 
 #include <QFile>
@@ -44,13 +45,12 @@ protected:
         DatabaseTest::TearDown();
     }
 
+    QString config_path() const { return m_dir.filePath(QStringLiteral("unlock.json")); }
+
     void write_config(const QByteArray& json)
     {
-        const QString path = m_dir.filePath(QStringLiteral("unlock.json"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json);
-        file.close();
+        const QString path = config_path();
+        ASSERT_TRUE(kelta::test::write_secret_file(path, json));
         env.set("UNLOCK_CONFIG", QFile::encodeName(path));
         UnlockCodeConfig::reset();
     }
@@ -337,6 +337,44 @@ TEST_F(LockingServiceTest, MissingShiftFileFailsWithoutShowingAnAmount)
     // A corrected setting is read at the next use.
     write_config(SHIFTS);
     EXPECT_TRUE(service.unlock(QStringLiteral("123456"), QStringLiteral("578294")));
+}
+
+TEST_F(LockingServiceTest, ShiftFileThatGroupOrOthersMayReadOrWriteIsRefusedNamingItsMode)
+{
+    const QString path = config_path();
+    struct Case
+    {
+        const char* name;
+        QFile::Permissions permissions;
+        const char* mode; // empty: accepted
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const std::vector<Case> cases {
+        { "everyone reads", owner | QFile::ReadGroup | QFile::ReadOther, "0644" },
+        { "group reads", owner | QFile::ReadGroup, "0640" },
+        { "others read", owner | QFile::ReadOther, "0604" },
+        { "group writes", owner | QFile::WriteGroup, "0620" },
+        { "others write", owner | QFile::WriteOther, "0602" },
+        { "owner alone", owner, "" },
+        { "owner reads only", QFile::ReadOwner, "" },
+    };
+    const LockingService service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::setPermissions(path, c.permissions));
+        UnlockCodeConfig::reset();
+        const CaughtText error
+            = caught_text([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); });
+        if (QByteArray(c.mode).isEmpty()) {
+            EXPECT_EQ(error.message, QString());
+            continue;
+        }
+        EXPECT_EQ(error.type, typeid(EnvironmentError));
+        EXPECT_EQ(error.message,
+            QStringLiteral("Unlock code settings unavailable: '%1' (setting UNLOCK_CONFIG): mode %2 lets group or "
+                           "others read or write it; 0600 expected")
+                .arg(path, QLatin1String(c.mode)));
+    }
 }
 
 TEST(UnlockCodeConfigParse, ChecksTheShape)

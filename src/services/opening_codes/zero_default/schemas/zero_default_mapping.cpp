@@ -159,7 +159,7 @@ ZeroDefaultTables ZeroDefaultMapping::load_tables(const QString& path)
 {
     const QString prefix = QStringLiteral("Offline code tables unavailable: '%1' (setting %2): ")
                                .arg(path, QString::fromLatin1(CONFIG_SETTING));
-    const SmallFile file = read_small_file(path, MAX_CONFIG_BYTES);
+    const SmallFile file = read_secret_file(path, MAX_CONFIG_BYTES);
     if (!file.content) {
         throw ZeroDefaultCompatibilityException(prefix + file.error);
     }

@@ -48,12 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The tests' own tables, in a configuration file of the run.
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("offline_codes.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!kelta::test::write_secret_file(path, QJsonDocument(kelta::test::OfflineTables::drawn().json()).toJson())) {
         std::abort();
     }
-    file.write(QJsonDocument(kelta::test::OfflineTables::drawn().json()).toJson());
-    file.close();
     // For the whole run of the fuzzer.
     static kelta::test::EnvScope env;
     env.set(kelta::ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path));

@@ -5,6 +5,7 @@
 
 #include "src/services/opening_codes/zero_default/schemas/zero_default_mapping.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/secret_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -180,10 +181,7 @@ public:
 
     void write(const QByteArray& content)
     {
-        QFile file(path());
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        EXPECT_TRUE(write_secret_file(path(), content));
         m_env.set(ZeroDefaultMapping::CONFIG_SETTING, QFile::encodeName(path()));
         ZeroDefaultMapping::reset();
     }

@@ -80,6 +80,19 @@ TEST(ZeroDefaultMapping, MissingConfigurationRefusesEveryOfflineReader)
     EXPECT_NO_THROW(ZeroDefaultOpeningCodeHandler handler(0));
 }
 
+TEST(ZeroDefaultMapping, ConfigurationThatOthersMayReadIsRefusedNamingItsMode)
+{
+    const kelta::test::LogCapture log;
+    OfflineConfig config;
+    ASSERT_TRUE(QFile::setPermissions(config.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ZeroDefaultMapping::reset();
+    expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeHandler handler(0); },
+        unavailable(config.path(), QStringLiteral("mode 0604 lets group or others read or write it; 0600 expected")));
+
+    ASSERT_TRUE(QFile::setPermissions(config.path(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_NO_THROW(ZeroDefaultOpeningCodeHandler handler(0));
+}
+
 TEST(ZeroDefaultMapping, DefaultPathWhenTheSettingIsUnset)
 {
     kelta::test::EnvScope env;
