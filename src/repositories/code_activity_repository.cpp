@@ -10,7 +10,9 @@ namespace kelta
 namespace
 {
 
-const QString SELECT_LAST = QStringLiteral("SELECT * FROM tarnelbkg_code_activity ORDER BY event_date DESC LIMIT 1");
+// The newest row by its key: event_date is the kiosk's local time, which may go back (an hour in autumn), and a
+// row written after it would then not come first.
+const QString SELECT_LAST = QStringLiteral("SELECT * FROM tarnelbkg_code_activity ORDER BY tablekey DESC LIMIT 1");
 const QString SELECT_RECENT
     = QStringLiteral("SELECT * FROM tarnelbkg_code_activity WHERE event_date >= ? ORDER BY tablekey DESC");
 const QString SELECT_SIMILAR_SUCCESSES = QStringLiteral("SELECT * FROM tarnelbkg_code_activity WHERE event_date >= ? "

@@ -15,7 +15,8 @@ namespace kelta
 class CodeActivityRepository
 {
 public:
-    // The row with the latest event_date. Throws CodeActivityNotFound "No code activity was found".
+    // The row written last (highest tablekey), whatever the dates say. Throws CodeActivityNotFound "No code
+    // activity was found".
     static CodeActivity find_last_code_activity();
     // Of the rows whose event_date is at or after the kiosk's present minus ten minutes, the one with the
     // highest tablekey; nothing when there is none.

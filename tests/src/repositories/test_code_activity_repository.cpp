@@ -65,22 +65,22 @@ TEST_F(CodeActivityRepositoryTest, EmptyTableGivesNotFoundNoneAndNoSimilar)
             .empty());
 }
 
-TEST_F(CodeActivityRepositoryTest, LastIsTheLatestEventDateWithEveryColumn)
+TEST_F(CodeActivityRepositoryTest, LastIsTheHighestKeyWithEveryColumn)
 {
-    insert_row({ .tablekey = qint64(3),
+    insert_row({ .tablekey = qint64(3), .event_date = kiosk_now() });
+    insert_row({ .tablekey = qint64(5),
         .status_code = QStringLiteral("A200"),
-        .event_date = kiosk_now(),
+        .event_date = kiosk_now().add_seconds(-30),
         .safety_level = 100,
         .cellnumber = qint64(4),
         .booking = qint64(9),
-        .reference = QStringLiteral("r3") });
-    insert_row({ .tablekey = qint64(5), .event_date = kiosk_now().add_seconds(-30) });
+        .reference = QStringLiteral("r5") });
     const CodeActivity last = CodeActivityRepository::find_last_code_activity();
-    const CodeActivity expected { .tablekey = 3,
-        .reference = QStringLiteral("r3"),
+    const CodeActivity expected { .tablekey = 5,
+        .reference = QStringLiteral("r5"),
         .code = QStringLiteral("K7M2P9Q"),
         .status_code = QStringLiteral("A200"),
-        .event_date = kiosk_now(),
+        .event_date = kiosk_now().add_seconds(-30),
         .safety_level = 100,
         .lockersystem = 1,
         .cellnumber = 4,
@@ -88,12 +88,12 @@ TEST_F(CodeActivityRepositoryTest, LastIsTheLatestEventDateWithEveryColumn)
     EXPECT_EQ(last, expected);
 }
 
-TEST_F(CodeActivityRepositoryTest, MostRecentIsTheHighestKeyInTheWindowWhateverTheDates)
+TEST_F(CodeActivityRepositoryTest, LastAndMostRecentAreTheHighestKeyWhateverTheDates)
 {
     insert_row({ .tablekey = qint64(1), .event_date = kiosk_now().add_seconds(-60) });
     insert_row({ .tablekey = qint64(2), .event_date = kiosk_now().add_seconds(-5 * 60), .safety_level = 40 });
-    // Written later with an earlier date: not the last one, but the most recent.
-    EXPECT_EQ(CodeActivityRepository::find_last_code_activity().tablekey, 1);
+    // Written later with an earlier date (the kiosk's clock went back): still the newest row.
+    EXPECT_EQ(CodeActivityRepository::find_last_code_activity().tablekey, 2);
     const auto recent = CodeActivityRepository::find_last_recent_code_activity();
     ASSERT_TRUE(recent.has_value());
     EXPECT_EQ(recent->tablekey, 2);

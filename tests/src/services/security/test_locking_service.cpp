@@ -1,6 +1,8 @@
 #include "src/services/security/locking_service.h"
 
 #include "src/errors/lockersystem_errors.h"
+#include "src/errors/security_errors.h"
+#include "src/services/loggers/activity_logger.h"
 #include "src/services/security/unlock_code_config.h"
 #include "src/utils/text_form.h"
 #include "tests/src/services/security/security_test_support.h"
@@ -150,6 +152,24 @@ TEST_F(LockingServiceTest, TheNewestActivityDecides)
     EXPECT_FALSE(LockingService().is_locked());
     add_activity("A404", 0, 1 * SECOND);
     EXPECT_TRUE(LockingService().is_locked());
+}
+
+TEST_F(LockingServiceTest, ClockThatWentBackAnHourDoesNotHideTheLock)
+{
+    env.set("SCREEN_LOCK", QByteArray("1"));
+    ActivityLogger logger;
+    // Two refused codes, then the kiosk's local time goes back an hour (the end of summer time) before the third.
+    logger.log_failure(QStringLiteral("99ZZZ9"), QStringLiteral("A404"));
+    logger.log_failure(QStringLiteral("98ZZZ9"), QStringLiteral("A404"));
+    clock.set(NOW.add_seconds(-3600 + 30));
+    EXPECT_THROW(logger.log_failure(QStringLiteral("97ZZZ9"), QStringLiteral("A404")), BlockedError);
+    EXPECT_EQ(
+        activities(), (std::vector<std::pair<QString, qint64>> { { "A404", 80 }, { "A404", 40 }, { "A404", 0 } }));
+
+    const LockingService service;
+    EXPECT_TRUE(service.is_locked());
+    EXPECT_EQ(to_text(service.get_remaining_locked_time()), QStringLiteral("0:01:00"));
+    EXPECT_EQ(service.get_remaining_attempts(), 0);
 }
 
 TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
