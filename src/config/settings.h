@@ -99,7 +99,8 @@ QString screen_res_text(const std::optional<QString>& fallback = std::nullopt);
 bool text_sorts_after(const QString& screen_res, const QString& bound);
 
 // The process environment's value of any variable, row or not. Only for the .env reader, whose ${NAME}
-// references may name variables that the program itself never reads.
+// references may name variables that the program itself never reads, and for the few system variables
+// handed on to a child program (PATH, LANG).
 std::optional<QString> environment_variable(const QString& name);
 
 } // namespace kelta::settings

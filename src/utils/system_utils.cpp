@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include <vector>
 
 namespace kelta
 {
@@ -60,6 +61,19 @@ int remaining_ms(Clock::time_point deadline)
     return left <= 0 ? 0 : int(std::min<qint64>(left, 60000));
 }
 
+// The script's whole environment: the search path and the language of the program's own, nothing else (the
+// program's holds the database password and the locker service's key).
+std::vector<QByteArray> script_environment()
+{
+    std::vector<QByteArray> entries;
+    for (const char* name : { "PATH", "LANG" }) {
+        if (const std::optional<QString> value = settings::environment_variable(QLatin1String(name))) {
+            entries.push_back(QByteArray(name) + '=' + value->toUtf8());
+        }
+    }
+    return entries;
+}
+
 pid_t spawn(const QByteArray& path, int stdout_fd)
 {
     posix_spawn_file_actions_t actions;
@@ -79,9 +93,15 @@ pid_t spawn(const QByteArray& path, int stdout_fd)
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     QByteArray arg0 = path;
     char* argv[] = { arg0.data(), nullptr };
+    std::vector<QByteArray> environment = script_environment();
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    // posix_spawnp: a name without a slash is looked up on PATH; never a shell.
-    const int rc = posix_spawnp(&pid, path.constData(), &actions, &attr, argv, environ);
+    // posix_spawnp: a name without a slash is looked up on the program's PATH; never a shell.
+    const int rc = posix_spawnp(&pid, path.constData(), &actions, &attr, argv, envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {

@@ -1,6 +1,8 @@
 #include "src/utils/system_utils.h"
 #include "tests/support/env_scope.h"
 
+#include "tests/support/env_scope.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -335,6 +337,31 @@ TEST_F(SystemUtils, OutputMustBeUtf8)
         use_script(row.output);
         EXPECT_EQ(failure<kelta::ValueError>([] { list_device_ports(); }), row.expected);
     }
+}
+
+TEST_F(SystemUtils, ScriptGetsThePathAndLanguageAndNoOtherVariable)
+{
+    kelta::test::EnvScope env;
+    env.set("LANG", "fr_FR.UTF-8");
+    env.set("PASSWORDDB", "db-S3cret-42");
+    env.set("STOVANE_LOCKER_PILOT_API_KEY", "K3y-s3cret-42");
+    // The environment the script was started with, as the kernel holds it.
+    const QString environ_file = path(QStringLiteral("script.environ"));
+    use_shell_script("cat /proc/$$/environ > '" + environ_file.toUtf8() + "'\n");
+    EXPECT_TRUE(list_device_ports().empty());
+    QFile file(environ_file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> entries = file.readAll().split('\0');
+    entries.removeAll(QByteArray());
+    EXPECT_EQ(entries, (QList<QByteArray> { "PATH=" + qgetenv("PATH"), "LANG=fr_FR.UTF-8" }));
+
+    env.unset("LANG");
+    EXPECT_TRUE(list_device_ports().empty());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    entries = file.readAll().split('\0');
+    entries.removeAll(QByteArray());
+    EXPECT_EQ(entries, (QList<QByteArray> { "PATH=" + qgetenv("PATH") }));
 }
 
 TEST_F(SystemUtils, HungScriptIsKilled)
