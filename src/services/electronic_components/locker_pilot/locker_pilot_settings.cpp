@@ -3,7 +3,12 @@
 #include "log/logger.h"
 #include "src/config/settings.h"
 
+#include <QUrl>
+
 #include <mutex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace kelta
 {
@@ -26,6 +31,36 @@ void warn_about_legacy_address(const LockerPilotSettings& settings)
     }
 }
 
+bool is_loopback_host(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QByteArray text = host.toLatin1();
+    in_addr v4 {};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6 {};
+    return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// The API key travels in a header: over plain HTTP to another machine, whoever is on the way can read it.
+void warn_about_key_in_clear(const LockerPilotSettings& settings)
+{
+    if (!settings.stovane_lockerpilot_apiKey || !settings.stovane_lockerpilot_url) {
+        return;
+    }
+    const QUrl url(*settings.stovane_lockerpilot_url);
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()
+        || is_loopback_host(url.host())) {
+        return;
+    }
+    KLOG_WARNING(log::get_logger(QStringLiteral("LockerPilot")),
+        "STOVANE_LOCKER_PILOT_API_KEY part en clair (http://) vers l'hôte %s, qui n'est pas local : préférez https://",
+        url.host());
+}
+
 } // namespace
 
 LockerPilotSettings LockerPilotSettings::from_environment()
@@ -42,6 +77,7 @@ void load_locker_pilot_settings()
 {
     const LockerPilotSettings loaded = LockerPilotSettings::from_environment();
     warn_about_legacy_address(loaded);
+    warn_about_key_in_clear(loaded);
     std::lock_guard lock(g_mutex);
     g_settings = loaded;
 }

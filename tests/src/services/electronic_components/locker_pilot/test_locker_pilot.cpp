@@ -211,6 +211,46 @@ TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
     EXPECT_EQ(p.open_lockercell_old(cell_7()), cell_7());
 }
 
+TEST_F(LockerPilotTest, KeySentInClearToAnotherMachineIsWarnedAtLoadNamingTheHost)
+{
+    struct Case
+    {
+        const char* name;
+        const char* url;
+        bool with_key;
+        std::string host; // empty: no warning
+    };
+    const std::vector<Case> cases {
+        { "plain http to an address", "http://192.0.2.7:8080", true, "192.0.2.7" },
+        { "plain http to a name", "http://lockers.example/api", true, "lockers.example" },
+        { "scheme in capitals", "HTTP://192.0.2.8", true, "192.0.2.8" },
+        { "https", "https://192.0.2.7", true, "" },
+        { "loopback address", "http://127.0.0.1:2", true, "" },
+        { "another loopback address", "http://127.8.9.10", true, "" },
+        { "localhost", "http://LocalHost:9/x", true, "" },
+        { "IPv6 loopback", "http://[::1]:8080", true, "" },
+        { "no key", "http://192.0.2.7", false, "" },
+    };
+    test::EnvScope env;
+    env.set("LOCKERS_URL", "http://127.0.0.1:1/open");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.set("STOVANE_LOCKER_PILOT_URL", c.url);
+        env.set("STOVANE_LOCKER_PILOT_API_KEY", c.with_key ? std::optional<QByteArray>(kKey.c_str()) : std::nullopt);
+        log_lines();
+        load_locker_pilot_settings();
+        const std::vector<std::string> lines = log_lines();
+        if (c.host.empty()) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(lines,
+                (std::vector<std::string> { "LockerPilot - WARNING - STOVANE_LOCKER_PILOT_API_KEY part en clair "
+                                            "(http://) vers l'hôte "
+                    + c.host + ", qui n'est pas local : préférez https://" }));
+        }
+    }
+}
+
 TEST_F(LockerPilotTest, LoadTimeSettingsComeFromTheEnvironmentOnce)
 {
     m_env.set("LOCKERS_URL", "http://127.0.0.1:1/open");
