@@ -47,7 +47,8 @@ RotatingFile::~RotatingFile()
 
 int RotatingFile::open_file() const
 {
-    return ::open(native(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Owner and group only: the lines name pages, cells and masked codes that are nobody else's business.
+    return ::open(native(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
 }
 
 void RotatingFile::write_line(const QByteArray& line)

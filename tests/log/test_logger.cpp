@@ -307,6 +307,22 @@ TEST_F(LoggingTest, FilesAreOpenedAtSetUpAndWrittenInUtf8)
     EXPECT_EQ(file.readAll(), simple("TRANSLATION", "INFO", QStringLiteral("Démarrage thème ☕")).toUtf8() + '\n');
 }
 
+TEST_F(LoggingTest, FilesAreCreatedForTheirOwnerAndGroupOnly)
+{
+    // The usual umask would leave 0644.
+    const mode_t saved_umask = ::umask(022);
+    set_up("dev");
+    ::umask(saved_umask);
+    for (const char* name : { "main.log", "errors.log", "debug.log" }) {
+        SCOPED_TRACE(name);
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(log_file(QString::fromLatin1(name))).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
 TEST_F(LoggingTest, AsctimeHasACommaAndThreeMillisecondDigits)
 {
     struct Row
