@@ -71,6 +71,8 @@ add_library(kelta_core STATIC
     src/utils/id_utils.cpp
     src/utils/immutable.h
     src/utils/immutable.cpp
+    src/utils/json_reader.h
+    src/utils/json_reader.cpp
     src/utils/json_value.h
     src/utils/math_utils.h
     src/utils/math_utils.cpp
@@ -252,8 +254,6 @@ add_library(kelta_core STATIC
     ui/design_manager.cpp
     ui/i18n.h
     ui/i18n.cpp
-    ui/json_file.h
-    ui/json_file.cpp
     ui/app_state.h
     ui/app_state.cpp
     ui/customer_journeys.h

@@ -3,8 +3,8 @@
 #include "log/logger.h"
 #include "src/config/settings.h"
 #include "src/errors/base_errors.h"
+#include "src/utils/json_reader.h"
 #include "src/utils/text_form.h"
-#include "ui/json_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,7 +128,12 @@ void load_external_file(const QString& file_path)
     if (!is_client_name(client_name)) {
         throw ValueError(QStringLiteral("Nom de journey invalide : %1").arg(repr(client_name)));
     }
-    const Json unit = read_json_file(file_path);
+    Json unit;
+    try {
+        unit = read_json_file(file_path);
+    } catch (const JsonNumberError& e) {
+        JourneyPlace { file_path, e.pointer() }.fail(JourneyPlace::NUMBER_TOO_LARGE);
+    }
     // The file's top-level object holds its bindings; anything else makes no unit.
     if (!unit.is_object()) {
         throw ValueError(QStringLiteral("Impossible de créer un module depuis ") + file_path);

@@ -5,7 +5,7 @@
 #include "src/config/paths.h"
 #include "src/config/settings.h"
 #include "src/errors/base_errors.h"
-#include "ui/json_file.h"
+#include "src/utils/json_reader.h"
 #include "src/utils/text_form.h"
 
 #include <QFileInfo>

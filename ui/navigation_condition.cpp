@@ -1,10 +1,9 @@
 #include "ui/navigation_condition.h"
 
 #include "src/errors/base_errors.h"
+#include "src/utils/json_reader.h"
 #include "src/utils/text_form.h"
-#include "ui/json_file.h"
 
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,24 +72,13 @@ bool truth(const JsonValue& v)
 
 JsonValue scalar(const Json& json, const Where& where)
 {
-    switch (json.type()) {
-    case Json::value_t::null:
-        return JsonValue();
-    case Json::value_t::boolean:
-        return JsonValue(json.get<bool>());
-    case Json::value_t::number_integer:
-        return JsonValue(json.get<qint64>());
-    case Json::value_t::number_unsigned:
-        if (json.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())) {
-            where.fail(QStringLiteral("nombre trop grand"));
-        }
-        return JsonValue(qint64(json.get<std::uint64_t>()));
-    case Json::value_t::number_float:
-        return JsonValue(json.get<double>());
-    case Json::value_t::string:
-        return JsonValue(json_text(json.get<std::string>()));
-    default:
+    if (json.is_structured() || json.is_binary()) {
         where.fail(QStringLiteral("une valeur simple est attendue (texte, nombre, booléen ou null)"));
+    }
+    try {
+        return to_json_value(json);
+    } catch (const JsonNumberError&) {
+        where.fail(JourneyPlace::NUMBER_TOO_LARGE);
     }
 }
 

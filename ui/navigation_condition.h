@@ -27,6 +27,9 @@ struct JourneyPlace
     JourneyPlace child(const QString& key) const;
     JourneyPlace item(std::size_t index) const;
 
+    // The failure of a number that the program cannot hold, wherever it stands in the file.
+    static inline const QString NUMBER_TOO_LARGE = QStringLiteral("nombre trop grand");
+
     // Throws the ValueError of a journey file that is not of the expected shape.
     [[noreturn]] void fail(const QString& what) const;
     void expect_object(const nlohmann::ordered_json& json) const;

@@ -1,7 +1,7 @@
 #include "ui/theme/theme_package.h"
 
 #include "src/errors/base_errors.h"
-#include "ui/json_file.h"
+#include "src/utils/json_reader.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -4,20 +4,14 @@
 #include "src/errors/booking_activity_extra_errors.h"
 #include "src/repositories/booking_activity_extra_repository.h"
 #include "src/repositories/booking_activity_repository.h"
+#include "src/utils/json_reader.h"
 #include "src/utils/text_form.h"
-
-#include <limits>
-#include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace kelta
 {
 
 namespace
 {
-
-using Json = nlohmann::ordered_json;
 
 const QString EXTRA_FIELD = QStringLiteral("extra_field");
 
@@ -27,55 +21,19 @@ QString encode(const JsonValue& metadata)
     return json_dumps(metadata, false);
 }
 
-JsonValue from_json(const Json& json)
-{
-    switch (json.type()) {
-    case Json::value_t::boolean:
-        return JsonValue(json.get<bool>());
-    case Json::value_t::number_integer:
-        return JsonValue(json.get<qint64>());
-    case Json::value_t::number_unsigned:
-        if (json.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())) {
-            throw ValueError(QStringLiteral("The stored activity extras hold an integer out of range."));
-        }
-        return JsonValue(qint64(json.get<std::uint64_t>()));
-    case Json::value_t::number_float:
-        return JsonValue(json.get<double>());
-    case Json::value_t::string:
-        return JsonValue(QString::fromStdString(json.get<std::string>()));
-    case Json::value_t::array: {
-        JsonValue::Array items;
-        items.reserve(json.size());
-        for (const Json& item : json) {
-            items.push_back(from_json(item));
-        }
-        return JsonValue(std::move(items));
-    }
-    case Json::value_t::object: {
-        JsonValue::Object members;
-        for (auto it = json.begin(); it != json.end(); ++it) {
-            members.insert_or_assign(QString::fromStdString(it.key()), from_json(it.value()));
-        }
-        return JsonValue(std::move(members));
-    }
-    default:
-        return JsonValue();
-    }
-}
-
 // A null or empty column is an empty list; any other text must be JSON.
 JsonValue decode(const std::optional<QString>& metadata)
 {
     if (!metadata || metadata->isEmpty()) {
         return JsonValue(JsonValue::Array());
     }
-    Json json;
     try {
-        json = Json::parse(metadata->toStdString());
-    } catch (const Json::parse_error&) {
+        return to_json_value(parse_json(metadata->toUtf8()));
+    } catch (const JsonNumberError&) {
+        throw ValueError(QStringLiteral("The stored activity extras hold an integer out of range."));
+    } catch (const JsonError&) {
         throw ValueError(QStringLiteral("The stored activity extras are not valid JSON."));
     }
-    return from_json(json);
 }
 
 // The stored entry's name is read before the new one's, so a new entry without a name only fails once there

@@ -3,11 +3,10 @@
 #include "log/logger.h"
 #include "src/config/settings.h"
 #include "src/services/electronic_components/locker_pilot/locker_pilot.h"
-#include "src/utils/json_value.h"
+#include "src/utils/json_reader.h"
 #include "src/utils/text_form.h"
 
 #include <exception>
-#include <limits>
 
 namespace kelta
 {
@@ -19,40 +18,6 @@ log::Logger& logger()
 {
     static log::Logger& instance = log::get_logger(QStringLiteral("SimultaneousOpening"));
     return instance;
-}
-
-// The answer in the form the log line prints maps and lists in.
-JsonValue to_json_value(const nlohmann::ordered_json& json)
-{
-    switch (json.type()) {
-    case nlohmann::ordered_json::value_t::boolean:
-        return JsonValue(json.get<bool>());
-    case nlohmann::ordered_json::value_t::number_integer:
-        return JsonValue(json.get<qint64>());
-    case nlohmann::ordered_json::value_t::number_unsigned:
-        return json.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()) ? JsonValue(json.get<qint64>())
-                                                                                  : JsonValue(json.get<double>());
-    case nlohmann::ordered_json::value_t::number_float:
-        return JsonValue(json.get<double>());
-    case nlohmann::ordered_json::value_t::string:
-        return JsonValue(QString::fromStdString(json.get<std::string>()));
-    case nlohmann::ordered_json::value_t::array: {
-        JsonValue::Array items;
-        for (const auto& item : json) {
-            items.push_back(to_json_value(item));
-        }
-        return JsonValue(std::move(items));
-    }
-    case nlohmann::ordered_json::value_t::object: {
-        JsonValue::Object members;
-        for (const auto& [key, value] : json.items()) {
-            members.insert_or_assign(QString::fromStdString(key), to_json_value(value));
-        }
-        return JsonValue(std::move(members));
-    }
-    default:
-        return JsonValue();
-    }
 }
 
 } // namespace

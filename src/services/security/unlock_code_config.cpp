@@ -2,10 +2,8 @@
 
 #include "src/config/setting_file.h"
 #include "src/errors/base_errors.h"
+#include "src/utils/json_reader.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QStringList>
 
 #include <cmath>
@@ -34,11 +32,11 @@ Kept& kept()
     return instance;
 }
 
-int shift_of(const QJsonObject& root, const QString& key)
+int shift_of(const nlohmann::ordered_json& root, const QString& key)
 {
-    const QJsonValue value = root.value(key);
-    const double number = value.toDouble(-1.0);
-    if (!value.isDouble() || number < MIN_SHIFT || number > MAX_SHIFT || number != std::floor(number)) {
+    const nlohmann::ordered_json& value = root.at(key.toStdString());
+    const double number = value.is_number() ? value.get<double>() : -1.0;
+    if (!value.is_number() || number < MIN_SHIFT || number > MAX_SHIFT || number != std::floor(number)) {
         throw ValueError(QStringLiteral("%1 must be an integer from %2 to %3").arg(key).arg(MIN_SHIFT).arg(MAX_SHIFT));
     }
     return int(number);
@@ -63,24 +61,15 @@ UnlockShifts load(const QString& path)
 
 UnlockShifts UnlockCodeConfig::parse(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw ValueError(
-            QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
-    }
-    if (!document.isObject()) {
-        throw ValueError(QStringLiteral("not a JSON object"));
-    }
-    const QJsonObject root = document.object();
+    const nlohmann::ordered_json root = parse_secret_json_object(json);
     const QStringList keys { QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3") };
-    for (const QString& key : root.keys()) {
-        if (!keys.contains(key)) {
-            throw ValueError(QStringLiteral("unexpected entry %1").arg(key));
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (!keys.contains(json_text(it.key()))) {
+            throw ValueError(QStringLiteral("unexpected entry %1").arg(json_text(it.key())));
         }
     }
     for (const QString& key : keys) {
-        if (!root.contains(key)) {
+        if (!root.contains(key.toStdString())) {
             throw ValueError(QStringLiteral("%1 is missing").arg(key));
         }
     }

@@ -1,8 +1,8 @@
 // The themes of the editions on the default journey, built on the customer theme template.
 #include "customer_profiles_config.h"
+#include "src/utils/json_reader.h"
 #include "tests/support/qt_print.h"
 #include "ui/design_manager.h"
-#include "ui/json_file.h"
 #include "ui/theme/theme_package.h"
 #include "utils/style_properties_to_one_string.h"
 

@@ -1,6 +1,8 @@
 #include "ui/theme/theme_package.h"
 
 #include "src/errors/base_errors.h"
+#include "src/utils/json_reader.h"
+#include "tests/support/expect_error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,13 +134,8 @@ TEST_F(ThemePackageTest, TemplateLeavesColoursToItsThemes)
     EXPECT_EQ(input["background"].text(), QStringLiteral("#FFFFFF"));
 
     write(QStringLiteral("grey.json"), R"({"base": "_template"})");
-    try {
-        load_theme_package(dir());
-        FAIL() << "no ValueError";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(
-            e.message(), QStringLiteral("Theme file %1: unknown palette colour 'primary'").arg(path("grey.json")));
-    }
+    test::expect_error<ValueError>([&] { load_theme_package(dir()); },
+        QStringLiteral("Theme file %1: unknown palette colour 'primary'").arg(path("grey.json")));
 }
 
 TEST_F(ThemePackageTest, FaultyFilesAreRefusedNamingTheFile)
@@ -179,35 +176,23 @@ TEST_F(ThemePackageTest, FaultyFilesAreRefusedNamingTheFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.content);
         file.close();
-        try {
-            load_theme_package(dir.path());
-            ADD_FAILURE() << "no ValueError";
-        } catch (const ValueError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Theme file %1: %2").arg(file.fileName(), c.fault));
-        }
+        test::expect_error<ValueError>(
+            [&] { load_theme_package(dir.path()); }, QStringLiteral("Theme file %1: %2").arg(file.fileName(), c.fault));
     }
 }
 
 TEST_F(ThemePackageTest, InvalidJsonAndBadNamesAreRefused)
 {
     write(QStringLiteral("broken.json"), R"({"theme": )");
-    try {
-        load_theme_package(dir());
-        FAIL() << "no ValueError";
-    } catch (const ValueError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Invalid JSON in %1: ").arg(path("broken.json"))))
-            << e.message().toStdString();
-    }
+    test::expect_error<JsonError>([&] { load_theme_package(dir()); },
+        QStringLiteral("Invalid JSON in %1: [json.exception.parse_error.101] parse error at line 1, column 11: syntax "
+                       "error while parsing value - unexpected end of input; expected '[', '{', or a literal")
+            .arg(path("broken.json")));
     QFile::remove(path(QStringLiteral("broken.json")));
     write(QStringLiteral("bad name.json"), R"({"theme": {}})");
-    try {
-        load_theme_package(dir());
-        FAIL() << "no ValueError";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(),
-            QStringLiteral("Theme file %1: a theme name holds only letters, digits and '_'")
-                .arg(path(QStringLiteral("bad name.json"))));
-    }
+    test::expect_error<ValueError>([&] { load_theme_package(dir()); },
+        QStringLiteral("Theme file %1: a theme name holds only letters, digits and '_'")
+            .arg(path(QStringLiteral("bad name.json"))));
 }
 
 TEST_F(ThemePackageTest, MissingDirectoryIsAnEnvironmentError)

@@ -1,5 +1,7 @@
 #include "src/services/electronic_components/locker_pilot/http_client.h"
 
+#include "src/utils/json_reader.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -165,9 +167,9 @@ QString error_text(const Response& response)
 nlohmann::ordered_json parse_json(const QByteArray& body)
 {
     try {
-        return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ParseError(QString::fromUtf8(e.what()));
+        return kelta::parse_json(body);
+    } catch (const JsonError& e) {
+        throw ParseError(e.message());
     }
 }
 

@@ -4,11 +4,7 @@
 #include "src/config/setting_file.h"
 #include "src/errors/base_errors.h"
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include "src/utils/json_reader.h"
 
 #include <cmath>
 #include <mutex>
@@ -19,6 +15,8 @@ namespace kelta
 
 namespace
 {
+
+using Json = nlohmann::ordered_json;
 
 constexpr qint64 MAX_CONFIG_BYTES = 1 << 20;
 constexpr int MAX_SHIFT = 63;
@@ -41,41 +39,42 @@ std::shared_ptr<const ZeroDefaultTables>& kept_tables()
     return tables;
 }
 
-// An integer of the JSON text from `low` to `high`; the messages name the entry, not its value.
-int integer_in(const QJsonValue& value, int low, int high, const QString& what)
+// An integer of the JSON text from `low` to `high` (written with a fraction of zero or not); the messages name
+// the entry, not its value.
+int integer_in(const Json& value, int low, int high, const QString& what)
 {
-    const double number = value.toDouble(-1.0);
+    const double number = value.is_number() ? value.get<double>() : -1.0;
     // The range first: casting a number beyond 64 bits is undefined.
-    if (!value.isDouble() || number < low || number > high || number != std::floor(number)) {
+    if (!value.is_number() || number < low || number > high || number != std::floor(number)) {
         throw ValueError(QStringLiteral("%1 must be an integer from %2 to %3").arg(what).arg(low).arg(high));
     }
     return int(number);
 }
 
-QJsonValue member(const QJsonObject& object, const QString& key)
+const Json& member(const Json& object, const QString& key)
 {
-    if (!object.contains(key)) {
+    const auto it = object.find(key.toStdString());
+    if (it == object.end()) {
         throw ValueError(QStringLiteral("%1 is missing").arg(key));
     }
-    return object.value(key);
+    return *it;
 }
 
-std::map<QChar, int> char_map_from(const QJsonValue& value)
+std::map<QChar, int> char_map_from(const Json& value)
 {
     const QString name = QStringLiteral("CHAR_MAP");
     const QString symbols = QString::fromLatin1(ZeroDefaultMapping::CODE_SYMBOLS);
-    const QJsonObject object = value.toObject();
-    if (!value.isObject() || object.size() != symbols.size()) {
+    if (!value.is_object() || value.size() != std::size_t(symbols.size())) {
         throw ValueError(QStringLiteral("%1 must map each of the %2 code symbols").arg(name).arg(symbols.size()));
     }
     std::map<QChar, int> result;
     std::set<int> seen;
     for (const QChar symbol : symbols) {
-        const QString key(symbol);
-        if (!object.contains(key)) {
+        const auto entry = value.find(QString(symbol).toStdString());
+        if (entry == value.end()) {
             throw ValueError(QStringLiteral("%1 must map each of the %2 code symbols").arg(name).arg(symbols.size()));
         }
-        const int bits = integer_in(object.value(key), 0, int(symbols.size()) - 1, name + QStringLiteral(" values"));
+        const int bits = integer_in(*entry, 0, int(symbols.size()) - 1, name + QStringLiteral(" values"));
         if (!seen.insert(bits).second) {
             throw ValueError(QStringLiteral("%1 values must all be different").arg(name));
         }
@@ -84,15 +83,14 @@ std::map<QChar, int> char_map_from(const QJsonValue& value)
     return result;
 }
 
-std::vector<int> permutation_from(const QJsonValue& value, const QString& name, int length)
+std::vector<int> permutation_from(const Json& value, const QString& name, int length)
 {
-    const QJsonArray array = value.toArray();
-    if (!value.isArray() || array.size() != length) {
+    if (!value.is_array() || value.size() != std::size_t(length)) {
         throw ValueError(QStringLiteral("%1 must be a list of %2 positions").arg(name).arg(length));
     }
     std::vector<int> result;
     std::set<int> seen;
-    for (const QJsonValue& entry : array) {
+    for (const Json& entry : value) {
         const int position = integer_in(entry, 0, length - 1, name + QStringLiteral(" entries"));
         if (!seen.insert(position).second) {
             throw ValueError(QStringLiteral("%1 entries must all be different").arg(name));
@@ -102,17 +100,15 @@ std::vector<int> permutation_from(const QJsonValue& value, const QString& name, 
     return result;
 }
 
-XorshiftValues shifts_from(const QJsonValue& value, const QString& name)
+XorshiftValues shifts_from(const Json& value, const QString& name)
 {
-    const QJsonObject object = value.toObject();
-    if (!value.isObject() || object.size() != 3 || !object.contains(QStringLiteral("x"))
-        || !object.contains(QStringLiteral("y")) || !object.contains(QStringLiteral("z"))) {
+    if (!value.is_object() || value.size() != 3 || !value.contains("x") || !value.contains("y")
+        || !value.contains("z")) {
         throw ValueError(QStringLiteral("%1 must hold exactly x, y and z").arg(name));
     }
     const QString what = name + QStringLiteral(" amounts");
-    return { integer_in(object.value(QStringLiteral("x")), 0, MAX_SHIFT, what),
-        integer_in(object.value(QStringLiteral("y")), 0, MAX_SHIFT, what),
-        integer_in(object.value(QStringLiteral("z")), 0, MAX_SHIFT, what) };
+    return { integer_in(value.at("x"), 0, MAX_SHIFT, what), integer_in(value.at("y"), 0, MAX_SHIFT, what),
+        integer_in(value.at("z"), 0, MAX_SHIFT, what) };
 }
 
 std::map<int, int> inverted(const std::vector<int>& shuffle)
@@ -128,22 +124,13 @@ std::map<int, int> inverted(const std::vector<int>& shuffle)
 
 ZeroDefaultTables ZeroDefaultMapping::parse_tables(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw ValueError(
-            QStringLiteral("not a JSON text (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
-    }
-    if (!document.isObject()) {
-        throw ValueError(QStringLiteral("not a JSON object"));
-    }
-    const QJsonObject root = document.object();
+    const Json root = parse_secret_json_object(json);
     const QStringList keys { QStringLiteral("CHAR_MAP"), QStringLiteral("BIT_SHUFFLE_MAP"),
         QStringLiteral("BIT_SHUFFLE_MAP_V2"), QStringLiteral("DEFAULT_XORSHIFT_VALUES"),
         QStringLiteral("XORSHIFT_VALUES") };
-    for (const QString& key : root.keys()) {
-        if (!keys.contains(key)) {
-            throw ValueError(QStringLiteral("unexpected entry %1").arg(key));
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (!keys.contains(json_text(it.key()))) {
+            throw ValueError(QStringLiteral("unexpected entry %1").arg(json_text(it.key())));
         }
     }
     ZeroDefaultTables tables;

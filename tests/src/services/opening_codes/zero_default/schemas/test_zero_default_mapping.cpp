@@ -190,7 +190,7 @@ TEST(ZeroDefaultMapping, MalformedConfigurationsAreRefusedWithoutTheirValues)
     SCOPED_TRACE("not JSON");
     config.write("{\"CHAR_MAP\": ");
     expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(1); },
-        unavailable(config.path(), QStringLiteral("not a JSON text (unterminated object at offset 13)")));
+        unavailable(config.path(), QStringLiteral("not a JSON text (parse error at line 1, column 14)")));
     config.write("[]");
     expect_error<ZeroDefaultCompatibilityException>([] { ZeroDefaultOpeningCodeReader reader(1); },
         unavailable(config.path(), QStringLiteral("not a JSON object")));
