@@ -168,7 +168,7 @@ void CodeManager::activate_page(const QString& page_name)
     }
     if (m_rfid_enabled && callback_of(m_current_callbacks, QStringLiteral("on_uid_read")) && m_rfid_service) {
         _connect_rfid_callbacks();
-        m_rfid_service->start_reading();
+        m_rfid_service->start_reading(m_activation);
         KLOG_INFO(logger(), "RFID démarré pour la page '%s'", page_name);
     }
 }
@@ -207,6 +207,12 @@ void CodeManager::reload_worker_on_code_error()
 
 void CodeManager::deliver(quint64 activation, const PageCallback& callback, const QVariant& value)
 {
+    // The one guard the pages need. Every activation and deactivation takes a new number, and each delivery
+    // carries the number it belongs to: a code, the activation whose connection it came through; a badge report,
+    // the activation whose start_reading it answers (the service sends it back). A result queued before the page
+    // was left, or the end of a badge reading that an earlier page started and stopped, however late it comes,
+    // carries an older number. So the readers need not hold their reports back: a scanned code that arrives
+    // after the switch goes to the page shown, as intended, and nothing of a page left reaches another.
     if (activation != m_activation) {
         return;
     }
@@ -256,22 +262,16 @@ void CodeManager::_connect_rfid_callbacks()
     if (const auto on_uid_read = callback_of(m_current_callbacks, QStringLiteral("on_uid_read"))) {
         m_uid_connection = connect(
             m_rfid_service, &RFIDQtService::rfid_signal, this,
-            [this, activation = m_activation, callback = *on_uid_read](
-                const QVariantMap& data) { deliver(activation, callback, QVariant(data)); },
+            [this, callback = *on_uid_read](
+                const QVariantMap& data, quint64 activation) { deliver(activation, callback, QVariant(data)); },
             Qt::QueuedConnection);
         KLOG_DEBUG(logger(), "Callback 'on_uid_read' connecté pour '%s'", page_text(m_current_page));
     }
     if (const auto on_rfid_error = callback_of(m_current_callbacks, QStringLiteral("on_rfid_error"))) {
         m_rfid_error_connection = connect(
             m_rfid_service, &RFIDQtService::error_signal, this,
-            [this, activation = m_activation, callback = *on_rfid_error](const QString& message) {
-                // The manager stops a reading only when it leaves a page: the end of a stopped reading is
-                // never news for the page on show, even when it arrives after that page's activation.
-                if (message == QStringLiteral("Reading stopped")) {
-                    return;
-                }
-                deliver(activation, callback, QVariant(message));
-            },
+            [this, callback = *on_rfid_error](
+                const QString& message, quint64 activation) { deliver(activation, callback, QVariant(message)); },
             Qt::QueuedConnection);
         KLOG_DEBUG(logger(), "Callback 'on_rfid_error' connecté pour '%s'", page_text(m_current_page));
     }

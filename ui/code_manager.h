@@ -107,8 +107,8 @@ private:
     void _connect_rfid_callbacks();
     void _disconnect_rfid_callbacks();
 
-    // Calls the active page's callback `name` on the GUI thread, unless the activation it was connected for
-    // has ended meanwhile (a result queued for a page that was left).
+    // Calls the active page's callback on the GUI thread, unless `activation`, the one the delivery belongs to,
+    // has ended meanwhile.
     void deliver(quint64 activation, const PageCallback& callback, const QVariant& value);
     void rearm_scanner_after_failure();
     // Hands `text` to the page's failure callback; what the callback throws is logged and goes no further.
@@ -131,7 +131,7 @@ private:
     std::optional<PageCallbacks> m_current_callbacks;
     bool m_rfid_connected = false;
 
-    // Counts activations and deactivations: a delivery carries the count of its connection.
+    // Counts activations and deactivations: each delivery carries the count it belongs to.
     quint64 m_activation = 0;
     // None while not connected.
     std::optional<QMetaObject::Connection> m_code_connection;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -306,16 +307,22 @@ TEST_F(CodeManagerTest, BadgeReadReachesThePageShownUntilItIsLeft)
             QStringLiteral("INFO - RFID arrêté pour la page 'Badge'") }));
 }
 
-TEST_F(CodeManagerTest, ReaderErrorsReachThePageExceptTheEndOfAStoppedReading)
+TEST_F(CodeManagerTest, ReaderErrorsReachThePageExceptTheEndOfAReadingOfAnEarlierActivation)
 {
     CodeManager& m = make_manager();
     PageInbox page;
     m.register_page(QStringLiteral("Badge"), page.callbacks(BADGE));
+    // The number the page's reading was started with, as the service sends it back with the read.
+    std::atomic<quint64> request = 0;
+    QObject::connect(
+        service.get(), &RFIDQtService::rfid_signal, service.get(),
+        [&](const QVariantMap&, quint64 number) { request = number; }, Qt::DirectConnection);
     m.activate_page(QStringLiteral("Badge"));
     ASSERT_TRUE(wait_for(page, 1));
-    // Only leaving a page stops a reading: a stop report is always one of a page left before.
-    emit service->error_signal(QStringLiteral("Reading stopped"));
-    emit service->error_signal(QStringLiteral("No RFID reader found."));
+    ASSERT_GT(request.load(), 0u);
+    // The late end of a reading that an earlier activation started and stopped, then an error of the page's own.
+    emit service->error_signal(QStringLiteral("Reading stopped"), request - 1);
+    emit service->error_signal(QStringLiteral("No RFID reader found."), request);
     ASSERT_TRUE(wait_for(page, 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(

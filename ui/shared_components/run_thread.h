@@ -36,6 +36,9 @@ public:
         // Waits `pause` unless the run flag is cleared or the thread is shut down meanwhile.
         void pause(std::chrono::milliseconds pause);
         // Calls `emission` unless the owner shut the thread down; shutdown waits for an emission under way.
+        // This is no guard against stale results (the code manager's activation count is): a thread left in a
+        // device read at shutdown outlives its owner, and the gate keeps its late emission off the freed owner
+        // (without it, a worker destroyed during a read crashes when the read ends).
         void emit_unless_shut_down(const std::function<void()>& emission);
 
     private:

@@ -21,10 +21,6 @@ log::Logger& logger()
     return instance;
 }
 
-// The service whose worker is emitting on this thread, with its _mutex held: a receiver connected
-// directly runs there, and its calls back into the service must not lock again.
-thread_local const RFIDQtService* t_emitting = nullptr;
-
 // The text of an exception that is no std::exception: the worker stops it like any other.
 const QString UNKNOWN_EXCEPTION = QStringLiteral("exception of unknown type");
 
@@ -49,62 +45,41 @@ RFIDQtService::~RFIDQtService()
     shutdown();
 }
 
-void RFIDQtService::start_reading()
+void RFIDQtService::start_reading(quint64 request)
 {
-    if (t_emitting == this) {
-        request_locked();
-        return;
-    }
     std::unique_lock lock(_mutex);
-    request_locked();
+    ++m_requested;
+    m_request = request;
+    _condition.notify_all();
 }
 
 void RFIDQtService::stop_reading()
 {
-    if (t_emitting == this) {
-        stop_locked();
-        return;
-    }
-    // Waits for a report under way: once this returns, nothing of the stopped read can be emitted.
     std::unique_lock lock(_mutex);
-    stop_locked();
-}
-
-void RFIDQtService::shutdown()
-{
-    if (t_emitting == this) {
-        // A thread cannot join itself: the worker ends after this report, the owner's call joins it.
-        shutdown_locked();
-        return;
-    }
-    {
-        std::unique_lock lock(_mutex);
-        shutdown_locked();
-    }
-    if (_thread.joinable()) {
-        _thread.join();
-    }
-}
-
-void RFIDQtService::request_locked()
-{
-    ++m_requested;
-    _condition.notify_all();
-}
-
-void RFIDQtService::stop_locked()
-{
     m_served = m_requested;
     ++m_stops;
     _card_reader.stop();
 }
 
-void RFIDQtService::shutdown_locked()
+void RFIDQtService::shutdown()
 {
-    m_shutdown = true;
-    m_served = m_requested;
-    _card_reader.stop();
-    _condition.notify_all();
+    {
+        std::unique_lock lock(_mutex);
+        m_shutdown = true;
+        m_served = m_requested;
+        _card_reader.stop();
+        _condition.notify_all();
+    }
+    // A thread cannot join itself: from a direct receiver the worker ends after this report, and the owner's
+    // later call joins it.
+    if (_thread.joinable() && !on_worker_thread()) {
+        _thread.join();
+    }
+}
+
+bool RFIDQtService::on_worker_thread() const
+{
+    return std::this_thread::get_id() == _thread.get_id();
 }
 
 void RFIDQtService::_run()
@@ -126,23 +101,26 @@ void RFIDQtService::_run()
             _card_reader.start();
         }
         const Outcome outcome = poll_card();
-        std::unique_lock lock(_mutex);
-        if (m_shutdown) {
-            return;
+        std::optional<quint64> answered;
+        {
+            std::unique_lock lock(_mutex);
+            if (m_shutdown) {
+                return;
+            }
+            if (m_stops == stops_at_start) {
+                // Starts made during the read are answered by it.
+                m_served = m_requested;
+                answered = m_request;
+            } else if (m_requested == m_served) {
+                // Stopped, and no start came after the stop.
+                answered = m_request;
+            }
+            // Otherwise stopped and started again: the loop reads afresh for the newer start.
         }
-        bool wanted = false;
-        if (m_stops == stops_at_start) {
-            // Starts made during the read are answered by it.
-            m_served = m_requested;
-            wanted = true;
-        } else {
-            // Stopped: report only if no start came after the stop; otherwise read afresh.
-            wanted = m_requested == m_served;
-        }
-        if (wanted) {
-            // Emitted under the lock, so that a stop or start made meanwhile waits for it and a stopped
-            // request's result cannot reach the next page. Receivers are queued to the GUI thread.
-            report(outcome);
+        // Emitted without the lock, so that a direct receiver may call back into the service. A report of a
+        // stopped read may leave after the stop: it carries the stopped request's number.
+        if (answered) {
+            report(outcome, *answered);
         }
     }
 }
@@ -168,22 +146,20 @@ RFIDQtService::Outcome RFIDQtService::poll_card()
     }
 }
 
-void RFIDQtService::report(const Outcome& outcome)
+void RFIDQtService::report(const Outcome& outcome, quint64 request)
 {
     // Nothing may leave the worker's loop.
-    t_emitting = this;
     try {
         if (outcome.uid) {
-            emit rfid_signal(QVariantMap { { QStringLiteral("uid"), *outcome.uid } });
+            emit rfid_signal(QVariantMap { { QStringLiteral("uid"), *outcome.uid } }, request);
         } else if (outcome.error) {
-            emit error_signal(*outcome.error);
+            emit error_signal(*outcome.error, request);
         }
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Badge report failed: %s", QString::fromUtf8(e.what()));
     } catch (...) {
         KLOG_ERROR(logger(), "Badge report failed: %s", UNKNOWN_EXCEPTION);
     }
-    t_emitting = nullptr;
 }
 
 } // namespace kelta

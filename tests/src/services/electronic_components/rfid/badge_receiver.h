@@ -20,13 +20,15 @@ class BadgeReceiver : public QObject
 public:
     explicit BadgeReceiver(RFIDQtService& service)
     {
-        connect(&service, &RFIDQtService::rfid_signal, this, [this](const QVariantMap& data) {
+        connect(&service, &RFIDQtService::rfid_signal, this, [this](const QVariantMap& data, quint64 request) {
             on_gui_thread = on_gui_thread && QThread::currentThread() == qApp->thread();
             reads.push_back(data);
+            requests.push_back(request);
         });
-        connect(&service, &RFIDQtService::error_signal, this, [this](const QString& message) {
+        connect(&service, &RFIDQtService::error_signal, this, [this](const QString& message, quint64 request) {
             on_gui_thread = on_gui_thread && QThread::currentThread() == qApp->thread();
             errors << message;
+            requests.push_back(request);
         });
     }
 
@@ -40,6 +42,8 @@ public:
 
     std::vector<QVariantMap> reads;
     QStringList errors;
+    // The request number of every report, in the order they came.
+    std::vector<quint64> requests;
     bool on_gui_thread = true;
 };
 

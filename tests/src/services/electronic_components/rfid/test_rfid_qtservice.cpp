@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -140,60 +139,57 @@ TEST_F(RFIDQtServiceTest, DestroyingTheServiceJoinsItsWorkerWithoutStrayReports)
     }
 }
 
-TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportLetsNoResultOfTheStoppedPageOutAfterTheStop)
+// A page switch while the old page's report is being emitted: that report may leave after the stop, but it
+// carries the old page's number, and the new page's read carries the new one, so that a receiver waiting for the
+// new start (the code manager) gets nothing of the stopped page.
+TEST_F(RFIDQtServiceTest, PageSwitchDuringAReportKeepsEachResultWithItsOwnRequest)
 {
     m_env.set("RFID_DEV_UID", "badge-old");
     RFIDQtService service;
 
-    // Holds the worker inside its first report, connected first so that it runs before any page's receiver.
+    // Holds the worker inside its first report while the switch is made.
     std::mutex gate_mutex;
     std::condition_variable gate_changed;
     bool held = false;
-    bool switch_started = false;
+    bool switched = false;
     bool timed_out = false;
-    std::atomic<bool> stop_returned = false;
-    std::optional<bool> emitted_after_stop;
     QObject::connect(
         &service, &RFIDQtService::rfid_signal, &service,
-        [&](const QVariantMap&) {
+        [&](const QVariantMap&, quint64) {
             std::unique_lock lock(gate_mutex);
             if (held) {
                 return;
             }
             held = true;
             gate_changed.notify_all();
-            timed_out = !gate_changed.wait_for(lock, std::chrono::seconds(10), [&] { return switch_started; });
-            emitted_after_stop = stop_returned.load();
+            timed_out = !gate_changed.wait_for(lock, std::chrono::seconds(10), [&] { return switched; });
         },
         Qt::DirectConnection);
-    auto old_page = std::make_unique<BadgeReceiver>(service);
+    BadgeReceiver receiver(service);
 
-    service.start_reading();
+    service.start_reading(1);
     {
         std::unique_lock lock(gate_mutex);
         ASSERT_TRUE(gate_changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
     }
-    // The switch as the code manager makes it: the old page's receivers go, reading stops, the new
-    // page's receivers come and reading starts again.
-    old_page.reset();
+    // The switch as the code manager makes it; neither call waits for the report under way.
+    service.stop_reading();
+    m_env.set("RFID_DEV_UID", "badge-new");
+    service.start_reading(2);
     {
         std::unique_lock lock(gate_mutex);
-        switch_started = true;
+        switched = true;
         gate_changed.notify_all();
     }
-    service.stop_reading();
-    stop_returned = true;
-    BadgeReceiver new_page(service);
-    m_env.set("RFID_DEV_UID", "badge-new");
-    service.start_reading();
-    ASSERT_TRUE(new_page.wait_for_reports(1));
+    ASSERT_TRUE(receiver.wait_for_reports(2));
     finish(service);
 
     std::unique_lock lock(gate_mutex);
     EXPECT_FALSE(timed_out);
-    EXPECT_EQ(emitted_after_stop, std::optional<bool>(false));
-    EXPECT_EQ(new_page.reads, std::vector<QVariantMap> { uid_map(QStringLiteral("badge-new")) });
-    EXPECT_EQ(new_page.errors, QStringList());
+    EXPECT_EQ(receiver.reads,
+        (std::vector<QVariantMap> { uid_map(QStringLiteral("badge-old")), uid_map(QStringLiteral("badge-new")) }));
+    EXPECT_EQ(receiver.requests, (std::vector<quint64> { 1, 2 }));
+    EXPECT_EQ(receiver.errors, QStringList());
 }
 
 TEST_F(RFIDQtServiceTest, DirectReceiverMayCallBackIntoTheService)
@@ -204,7 +200,7 @@ TEST_F(RFIDQtServiceTest, DirectReceiverMayCallBackIntoTheService)
     // Runs on the worker thread while it reports: stopping and starting again asks for one more read.
     QObject::connect(
         &service, &RFIDQtService::rfid_signal, &service,
-        [&](const QVariantMap&) {
+        [&](const QVariantMap&, quint64) {
             if (++direct_reports == 1) {
                 service.stop_reading();
                 service.start_reading();

@@ -56,12 +56,12 @@ protected:
         return *m_card;
     }
 
-    // A read under way: started, with a card that has refused its first attempt.
-    VirtualCard& read_under_way()
+    // A read under way: started with the number `request`, with a card that has refused its first attempt.
+    VirtualCard& read_under_way(quint64 request = 1)
     {
         VirtualCard& card = lay_card();
         card.answer_status(0x6A, 0x82);
-        m_service->start_reading();
+        m_service->start_reading(request);
         EXPECT_TRUE(card.wait_for_commands(1));
         return card;
     }
@@ -97,7 +97,7 @@ TEST_F(RFIDQtServicePcscTest, BadgeGivesOneUidSignalPerStart)
 TEST_F(RFIDQtServicePcscTest, StopDuringAReadReportsTheStopOnce)
 {
     start();
-    read_under_way();
+    read_under_way(7);
 
     m_service->stop_reading();
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
@@ -105,6 +105,8 @@ TEST_F(RFIDQtServicePcscTest, StopDuringAReadReportsTheStopOnce)
 
     EXPECT_EQ(m_receiver->errors, QStringList { QStringLiteral("Reading stopped") });
     EXPECT_TRUE(m_receiver->reads.empty());
+    // The end of the reading carries the number of the start it ends.
+    EXPECT_EQ(m_receiver->requests, std::vector<quint64> { 7 });
 }
 
 TEST_F(RFIDQtServicePcscTest, StartRightAfterStopGetsAFreshReadAndNotTheStoppedOne)
@@ -114,13 +116,14 @@ TEST_F(RFIDQtServicePcscTest, StartRightAfterStopGetsAFreshReadAndNotTheStoppedO
 
     // A page change: the old page stops reading, the new one starts at once.
     m_service->stop_reading();
-    m_service->start_reading();
+    m_service->start_reading(2);
     card.answer_uid(UID4);
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
     finish(*m_service);
 
     EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap> { uid_map(UID4_TEXT) });
     EXPECT_EQ(m_receiver->errors, QStringList());
+    EXPECT_EQ(m_receiver->requests, std::vector<quint64> { 2 });
 }
 
 TEST_F(RFIDQtServicePcscTest, StartsDuringAReadShareIt)
@@ -128,8 +131,8 @@ TEST_F(RFIDQtServicePcscTest, StartsDuringAReadShareIt)
     start();
     VirtualCard& card = read_under_way();
 
-    m_service->start_reading();
-    m_service->start_reading();
+    m_service->start_reading(2);
+    m_service->start_reading(3);
     m_refused = card.commands().size();
     card.answer_uid(UID4);
     ASSERT_TRUE(m_receiver->wait_for_reports(1));
@@ -137,6 +140,8 @@ TEST_F(RFIDQtServicePcscTest, StartsDuringAReadShareIt)
 
     EXPECT_EQ(m_receiver->reads, std::vector<QVariantMap> { uid_map(UID4_TEXT) });
     EXPECT_EQ(m_receiver->errors, QStringList());
+    // One report answers all three starts, with the newest number.
+    EXPECT_EQ(m_receiver->requests, std::vector<quint64> { 3 });
     // The card may have refused one more attempt before it answered; it answered one read only.
     EXPECT_LE(card.commands().size(), m_refused + 2);
     EXPECT_GE(card.commands().size(), m_refused + 1);
