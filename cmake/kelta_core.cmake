@@ -92,7 +92,6 @@ add_library(kelta_core STATIC
     src/utils/time_utils.h
     src/utils/time_utils.cpp
     src/utils/uint128.h
-    src/utils/utils.h
 
     src/repositories/repositories.h
     src/repositories/repository_support.h
@@ -144,7 +143,6 @@ add_library(kelta_core STATIC
     src/services/electronic_components/scanner/scanner_mk2.h
     src/services/electronic_components/scanner/scanner_mk2.cpp
 
-    src/services/loggers/loggers.h
     src/services/loggers/activity_logger.h
     src/services/loggers/activity_logger.cpp
     src/services/loggers/activity_extra_logger.h
@@ -196,7 +194,6 @@ add_library(kelta_core STATIC
     src/services/opening_codes/zero_default/zero_default_opening_code_handler.h
     src/services/opening_codes/zero_default/zero_default_opening_code_handler.cpp
 
-    src/services/booking_handlers/booking_handlers.h
     src/services/booking_handlers/booking_handler_support.h
     src/services/booking_handlers/booking_handler_support.cpp
 
@@ -222,7 +219,6 @@ add_library(kelta_core STATIC
     src/services/booking_handlers/single_use/single_use_service.h
     src/services/booking_handlers/single_use/single_use_service.cpp
 
-    src/services/security/security.h
     src/services/security/hash_service.h
     src/services/security/hash_service.cpp
     src/services/security/locking_service.h

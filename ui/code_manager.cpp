@@ -329,6 +329,8 @@ void CodeManager::code_submission_failed(const std::exception& e, const QString&
     const QString text = error_text(e);
     KLOG_ERROR(logger(), error_line, text);
     KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, where));
+    // The exact text "Expired." is compared on purpose (no component throws it today): the code pages show
+    // "A601" for an error of that text, as the kiosk always has.
     report_failure(on_failure, text == QStringLiteral("Expired.") ? QStringLiteral("A601") : other_text.value_or(text));
     rearm_scanner_after_failure();
 }
@@ -368,6 +370,8 @@ void CodeManager::process_personal_code(const QString& code, AppState* app_state
         KLOG_INFO(logger(), "Traitement du code personnel: %s...", shown_code(code));
         ProcessController controller;
         const SubmitPersonalCodeResponse response = controller.submit_personal_code(code);
+        // At error level on purpose, success included: errors.log keeps every personal-code answer, as it always
+        // has.
         KLOG_ERROR(logger(), "Response: %s", to_text(response));
         if (response.status == QStringLiteral("failure")) {
             KLOG_WARNING(logger(), "Échec du traitement du code personnel: %s", response.message);

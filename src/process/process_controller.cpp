@@ -260,6 +260,8 @@ UidDatas ProcessController::submit_uid(const QString& uid)
         std::vector<LockercellExtra> lockercells = _opening_rfid.get_user_cellnumber_by_rfid(uid);
         std::vector<Booking> bookings = _opening_rfid.get_user_booking_actif_by_rfid(uid);
         std::vector<Booking> expired = _opening_rfid.get_user_booking_expired_by_rfid(uid);
+        // "my message" is kept on purpose: a found badge's answer has always carried it, untranslated, and the
+        // badge pages receive it as it stands.
         return RfidCodeResponse(StatusCodes::BADGE_FOUND, uid, std::move(lockercells), std::move(bookings),
             std::move(expired), QStringLiteral("my message"))
             .to_dict();

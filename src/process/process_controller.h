@@ -77,6 +77,18 @@ public:
         return open_chosen_cell(Holder::Agent, personal_code, lockercell.tablekey, action, extra);
     }
 
+    const Lockersystem& lockersystem() const { return _lockersystem; }
+
+private:
+    enum class Holder
+    {
+        Badge,
+        Agent,
+    };
+
+    OpeningResponse submit(const QString& code, const QString& language_code, std::optional<Actions> action,
+        const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash);
+
     // The response builders of the three paths: record the attempt, then answer.
     OpeningResponse _success_response(const QString& code, Actions action, StatusCodes status_code,
         const QString& language_code, const Lockercell& lockercell,
@@ -94,18 +106,6 @@ public:
         const QString& language_code, const std::optional<ActivityExtras>& extra = std::nullopt);
     OpeningResponse _process_zero_default(const QString& code, std::optional<Actions> action,
         const QString& language_code, const std::optional<ActivityExtras>& extra = std::nullopt);
-
-    const Lockersystem& lockersystem() const { return _lockersystem; }
-
-private:
-    enum class Holder
-    {
-        Badge,
-        Agent,
-    };
-
-    OpeningResponse submit(const QString& code, const QString& language_code, std::optional<Actions> action,
-        const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash);
     ChosenCellAnswer open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,
         const ChosenCellAction& action, const std::optional<ActivityExtras>& extra);
 

@@ -92,6 +92,8 @@ void Worker::Reading::run(RunThread::Control& control)
 
     int failures = 0;
     while (control.pass_may_go_on()) {
+        // The flag tested twice is kept on purpose: a stop that lands between the two tests is the one that
+        // writes the line below, which the worker's log has always carried.
         if (!control.pass_may_go_on()) {
             KLOG_INFO(logger(), "Worker arrêté, sortie de la boucle");
             return;
