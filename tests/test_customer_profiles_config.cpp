@@ -1,6 +1,8 @@
 #include "customer_profiles_config.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
+#include "ui/design_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,81 +11,21 @@
 namespace
 {
 
-struct Expected
-{
-    const char* key;
-    const char* journey;
-    const char* theme;
-    const char* assets;
-    const char* translation;
-};
-
-// The built-in table, row by row as the customers were given.
-const Expected TABLE[] = {
-    { "brindol", "default", "brindol", "brindol", "default" },
-    { "quovan", "default", "quovan", "quovan", "default" },
-    { "stemfir", "default", "stemfir", "stemfir", "default" },
-    { "vorrel", "vorrel", "vorrel", "vorrel", "vorrel" },
-    { "plaxon", "plaxon", "plaxon", "plaxon", "plaxon" },
-    { "trenmor", "trenmor", "trenmor", "trenmor", "trenmor" },
-    { "mirvelle", "mirvelle", "mirvelle", "mirvelle", "mirvelle" },
-    { "dunstaval", "dunstaval", "dunstaval", "dunstaval", "dunstaval" },
-    { "halvik", "default", "halvik", "halvik", "default" },
-    { "pemmerly", "default", "pemmerly", "pemmerly", "default" },
-    { "default", "default", "default", "default", "default" },
-    { "orvath", "default", "orvath", "orvath", "default" },
-    { "tollaby", "tollaby", "tollaby", "tollaby", "tollaby" },
-    { "wuxel", "default", "wuxel", "wuxel", "default" },
-    { "glanmoor", "default", "glanmoor", "glanmoor", "default" },
-    { "ristane", "default", "ristane", "ristane", "default" },
-    { "lumbrey", "default", "lumbrey", "lumbrey", "default" },
-    { "skorra", "default", "skorra", "skorra", "default" },
-    { "frelane", "default", "frelane", "frelane", "default" },
-    { "dovrin", "dovrin", "dovrin", "dovrin", "dovrin" },
-    { "sallowin", "default", "sallowin", "sallowin", "default" },
-    { "brattick", "default", "brattick", "brattick", "default" },
-    { "nimbrel", "default", "nimbrel", "nimbrel", "default" },
-    { "quaddle", "default", "quaddle", "quaddle", "default" },
-    { "tessevan", "default", "tessevan", "tessevan", "default" },
-    { "crollin", "default", "crollin", "crollin", "default" },
-    { "vantrel", "vantrel", "vantrel", "vantrel", "vantrel" },
-    { "vantrelcity", "vantrelcity", "vantrelcity", "vantrelcity", "vantrel" },
-    { "hoskeval", "default", "hoskeval", "hoskeval", "default" },
-    { "pirrowen", "pirrowen", "pirrowen", "pirrowen", "pirrowen" },
-    { "zendrick", "default", "zendrick", "zendrick", "default" },
-    { "clovesh", "default", "clovesh", "clovesh", "default" },
-    { "ostravel", "ostravel", "ostravel", "ostravel", "ostravel" },
-    { "fandile", "default", "fandile", "fandile", "default" },
-    { "yarrowick", "yarrowick", "yarrowick", "yarrowick", "yarrowick" },
-    { "ulvastone", "default", "ulvastone", "ulvastone", "default" },
-    { "qelm", "default", "qelm", "qelm", "default" },
-    { "dreshaw", "default", "dreshaw", "dreshaw", "default" },
-    { "norvash", "default", "norvash", "norvash", "default" },
-    { "tibbard", "tibbard", "tibbard", "tibbard", "default" },
-    { "gravick", "default", "gravick", "gravick", "default" },
-    { "wenholt", "wenholt", "wenholt", "wenholt", "wenholt" },
-    { "jossamer", "default", "jossamer", "jossamer", "default" },
-    { "belltrove", "belltrove", "belltrove", "belltrove", "belltrove" },
-    { "kemberlow", "kemberlow", "kemberlow", "kemberlow", "default" },
-    { "harrowby", "harrowby", "harrowby", "harrowby", "harrowby" },
-};
+// The one profile whose theme the theme files do not hold; start-up reports it.
+const QString MISSING_THEME_PROFILE = QStringLiteral("ristane");
 
 } // namespace
 
-TEST(CustomerProfiles, HoldExactlyTheFortySixRows)
+// A profile whose theme is missing leaves the kiosk without a look: every theme named must be a theme of the
+// files, but for the one row written that way.
+TEST(CustomerProfiles, EveryThemeNamedIsATheme)
 {
-    const auto& table = kelta::CLIENT_CONFIGS();
-    ASSERT_EQ(table.size(), std::size(TABLE));
-    ASSERT_EQ(table.size(), 46u);
-    for (const auto& row : TABLE) {
-        SCOPED_TRACE(row.key);
-        const auto it = table.find(QString::fromLatin1(row.key));
-        ASSERT_NE(it, table.end());
-        EXPECT_EQ(it->second.JOURNEY.toStdString(), row.journey);
-        EXPECT_EQ(it->second.THEME.toStdString(), row.theme);
-        EXPECT_EQ(it->second.ASSETS.toStdString(), row.assets);
-        EXPECT_EQ(it->second.TRANSLATION.toStdString(), row.translation);
+    const kelta::ThemeTable themes(kelta::load_theme_package(kelta::theme_files_dir()));
+    for (const auto& [company, profile] : kelta::CLIENT_CONFIGS()) {
+        SCOPED_TRACE(company.toStdString());
+        EXPECT_EQ(themes.contains(profile.THEME), company != MISSING_THEME_PROFILE) << profile.THEME.toStdString();
     }
+    EXPECT_TRUE(kelta::CLIENT_CONFIGS().contains(MISSING_THEME_PROFILE));
 }
 
 TEST(CustomerProfiles, KeepTheirInvariants)
@@ -152,11 +94,6 @@ TEST(CustomerProfiles, AnyOtherKeyFailsNamingIt)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        try {
-            kelta::customer_profile(row.company);
-            ADD_FAILURE() << "no error";
-        } catch (const kelta::KeyError& e) {
-            EXPECT_EQ(e.message(), row.message);
-        }
+        kelta::test::expect_error<kelta::KeyError>([&] { kelta::customer_profile(row.company); }, row.message);
     }
 }

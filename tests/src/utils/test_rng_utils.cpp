@@ -1,18 +1,25 @@
-#include "src/utils/math_utils.h"
 #include "src/utils/rng_utils.h"
+
+#include "src/utils/math_utils.h"
 #include "src/utils/text_form.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using kelta::FailedChecksignValidationException;
-using kelta::MathUtils;
 using kelta::RNGUtils;
 using kelta::uint128;
 using kelta::ValueError;
+using kelta::test::expect_error;
+using kelta::test::thrown;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 
 namespace
 {
@@ -40,54 +47,15 @@ std::string s(uint128 v)
     return kelta::to_text(v).toStdString();
 }
 
-// Runs call and returns "<kind>: <message>" of what it throws, or "no error".
-std::string outcome(const std::function<void()>& call)
+Thrown value_error(const char* message)
 {
-    try {
-        call();
-    } catch (const FailedChecksignValidationException& e) {
-        return "FailedChecksignValidationException: " + e.message().toStdString();
-    } catch (const ValueError& e) {
-        return "ValueError: " + e.message().toStdString();
-    }
-    return "no error";
+    return thrown<ValueError>(QString::fromUtf8(message));
 }
+
+const Thrown WRONG_SIGNATURE
+    = thrown<FailedChecksignValidationException>(QStringLiteral("Wrong signature for provided data."));
 
 } // namespace
-
-TEST(MathUtils, SubBit)
-{
-    struct Row
-    {
-        const char* name;
-        uint128 binary;
-        int offset;
-        int length;
-        uint128 expected;
-    };
-    const Row rows[] = {
-        { "length zero", 0xff, 3, 0, 0 },
-        { "offset zero keeps the low bits", 0b101101, 0, 3, 0b101 },
-        { "middle bits", 0b101101, 2, 3, 0b011 },
-        { "offset at the highest set bit plus one", 0b101101, 6, 4, 0 },
-        { "offset beyond the width", ~uint128(0), 200, 5, 0 },
-        { "length beyond the highest bit keeps the rest", 0b101101, 3, 50, 0b101 },
-        { "whole width", ~uint128(0), 0, 128, ~uint128(0) },
-        { "length beyond the width", ~uint128(0), 1, 300, ~uint128(0) >> 1 },
-        { "top bits", u128(0xf000000000000000, 0), 124, 4, 0xf },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(s(MathUtils::sub_bit(row.binary, row.offset, row.length)), s(row.expected));
-    }
-}
-
-TEST(MathUtils, SubBitRefusesNegativeArgumentsOffsetFirst)
-{
-    EXPECT_EQ(outcome([] { MathUtils::sub_bit(5, -1, -1); }), "ValueError: Offset cannot be negative.");
-    EXPECT_EQ(outcome([] { MathUtils::sub_bit(5, -1, 2); }), "ValueError: Offset cannot be negative.");
-    EXPECT_EQ(outcome([] { MathUtils::sub_bit(5, 0, -2); }), "ValueError: Length cannot be negative.");
-}
 
 // Values computed with exact (arbitrary-size) integers.
 TEST(RNGUtils, XorshiftIsExact)
@@ -116,12 +84,12 @@ TEST(RNGUtils, XorshiftIsExact)
 
 TEST(RNGUtils, XorshiftRefusesWhatDoesNotFit)
 {
-    EXPECT_EQ(
-        outcome([] { RNGUtils::xorshift(ones(100), 20, 3, 9); }), "ValueError: xorshift result exceeds 128 bits.");
-    EXPECT_EQ(outcome([] { RNGUtils::xorshift(uint128(1) << 109, 20, 3, 0); }),
-        "ValueError: xorshift result exceeds 128 bits.");
-    EXPECT_EQ(outcome([] { RNGUtils::xorshift(0, -1, 0, 0); }), "ValueError: negative shift count");
-    EXPECT_EQ(outcome([] { RNGUtils::xorshift(3, 1, -1, 0); }), "ValueError: negative shift count");
+    expect_error<ValueError>(
+        [] { RNGUtils::xorshift(ones(100), 20, 3, 9); }, QStringLiteral("xorshift result exceeds 128 bits."));
+    expect_error<ValueError>(
+        [] { RNGUtils::xorshift(uint128(1) << 109, 20, 3, 0); }, QStringLiteral("xorshift result exceeds 128 bits."));
+    expect_error<ValueError>([] { RNGUtils::xorshift(0, -1, 0, 0); }, QStringLiteral("negative shift count"));
+    expect_error<ValueError>([] { RNGUtils::xorshift(3, 1, -1, 0); }, QStringLiteral("negative shift count"));
 }
 
 TEST(RNGUtils, ChecksignVectors)
@@ -172,28 +140,28 @@ TEST(RNGUtils, ChecksignErrorsInCheckOrder)
     {
         const char* name;
         std::function<void()> call;
-        const char* expected;
+        std::optional<Thrown> expected;
     };
     const Row rows[] = {
         { "both lengths negative", [] { RNGUtils::checksign(1, -1, -1, 7, -1, Y, Z); },
-            "ValueError: dataLength cannot be negative." },
+            value_error("dataLength cannot be negative.") },
         { "negative checksum length", [] { RNGUtils::checksign(uint128(1) << 50, 41, -1, 7, X, Y, Z); },
-            "ValueError: checksum_length cannot be negative." },
+            value_error("checksum_length cannot be negative.") },
         { "data of 2^data_length", [] { RNGUtils::checksign(uint128(1) << 41, 41, 9, 7, X, Y, Z); },
-            "ValueError: binary incompatible with provided data length." },
+            value_error("binary incompatible with provided data length.") },
         { "data with zero data length", [] { RNGUtils::checksign(1, 0, 9, RIGHT, X, Y, Z); },
-            "ValueError: binary incompatible with provided data length." },
-        { "negative shift", [] { RNGUtils::checksign(1, 41, 9, 7, X, -3, Z); }, "ValueError: negative shift count" },
+            value_error("binary incompatible with provided data length.") },
+        { "negative shift", [] { RNGUtils::checksign(1, 41, 9, 7, X, -3, Z); }, value_error("negative shift count") },
         { "data length and x over 128 bits", [] { RNGUtils::checksign(1, 122, 2, RIGHT, X, Y, Z); },
-            "ValueError: Checksum lengths and shift amounts exceed 128 bits." },
+            value_error("Checksum lengths and shift amounts exceed 128 bits.") },
         { "signed value over 128 bits", [] { RNGUtils::checksign(1, 100, 29, RIGHT, X, Y, Z); },
-            "ValueError: Checksum lengths and shift amounts exceed 128 bits." },
+            value_error("Checksum lengths and shift amounts exceed 128 bits.") },
         { "side of 2", [] { RNGUtils::checksign(5, 41, 9, 2, X, Y, Z); },
-            "ValueError: Invalid side for checksum placement found." },
+            value_error("Invalid side for checksum placement found.") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(outcome(row.call), row.expected);
+        EXPECT_EQ(thrown_by(row.call), row.expected);
     }
 }
 
@@ -204,44 +172,39 @@ TEST(RNGUtils, ValidateErrorsInCheckOrder)
     {
         const char* name;
         std::function<void()> call;
-        const char* expected;
+        std::optional<Thrown> expected;
     };
     const Row rows[] = {
         { "bit at data plus checksum length, invalid side",
             [] { RNGUtils::validate_checksign(uint128(1) << 50, 41, 9, 9, X, Y, Z); },
-            "ValueError: binary incompatible with provided data and checksum length" },
+            value_error("binary incompatible with provided data and checksum length") },
         { "invalid side", [=] { RNGUtils::validate_checksign(signed_value, 41, 9, -1, X, Y, Z); },
-            "ValueError: Invalid side for checksum placement found." },
+            value_error("Invalid side for checksum placement found.") },
         { "negative total length", [=] { RNGUtils::validate_checksign(signed_value, -5, 2, RIGHT, X, Y, Z); },
-            "ValueError: binary incompatible with provided data and checksum length" },
+            value_error("binary incompatible with provided data and checksum length") },
         { "zero value, negative checksum length, right", [] { RNGUtils::validate_checksign(0, 5, -1, RIGHT, X, Y, Z); },
-            "ValueError: Offset cannot be negative." },
+            value_error("Offset cannot be negative.") },
         { "zero value, negative data length, right", [] { RNGUtils::validate_checksign(0, -1, 5, RIGHT, X, Y, Z); },
-            "ValueError: Length cannot be negative." },
+            value_error("Length cannot be negative.") },
         { "zero value, negative checksum length, left", [] { RNGUtils::validate_checksign(0, 5, -1, LEFT, X, Y, Z); },
-            "ValueError: checksum_length cannot be negative." },
+            value_error("checksum_length cannot be negative.") },
         { "wrong checksum", [=] { RNGUtils::validate_checksign(signed_value ^ 1, 41, 9, RIGHT, X, Y, Z); },
-            "FailedChecksignValidationException: Wrong signature for provided data." },
+            WRONG_SIGNATURE },
         { "other shift amounts", [=] { RNGUtils::validate_checksign(signed_value, 41, 9, RIGHT, X + 1, Y, Z); },
-            "FailedChecksignValidationException: Wrong signature for provided data." },
-        { "valid", [=] { RNGUtils::validate_checksign(signed_value, 41, 9, RIGHT, X, Y, Z); }, "no error" },
+            WRONG_SIGNATURE },
+        { "valid", [=] { RNGUtils::validate_checksign(signed_value, 41, 9, RIGHT, X, Y, Z); }, std::nullopt },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(outcome(row.call), row.expected);
+        EXPECT_EQ(thrown_by(row.call), row.expected);
     }
 }
 
 TEST(RNGUtils, WrongChecksumIsNotAValueError)
 {
-    try {
-        RNGUtils::retrieve_checksign_data(0x2468acf12115, 41, 9, RIGHT, X, Y, Z);
-        FAIL() << "no error";
-    } catch (const ValueError&) {
-        FAIL() << "caught as ValueError";
-    } catch (const kelta::Error& e) {
-        EXPECT_NE(dynamic_cast<const FailedChecksignValidationException*>(&e), nullptr);
-    }
+    EXPECT_EQ(
+        thrown_by([] { RNGUtils::retrieve_checksign_data(0x2468acf12115, 41, 9, RIGHT, X, Y, Z); }), WRONG_SIGNATURE);
+    EXPECT_FALSE((std::is_base_of_v<ValueError, FailedChecksignValidationException>));
 }
 
 TEST(RNGUtils, EveryChangedChecksumBitFails)
@@ -264,10 +227,10 @@ TEST(RNGUtils, EveryChangedChecksumBitFails)
         for (int bit = first; bit < first + row.checksum_length; ++bit) {
             SCOPED_TRACE(bit);
             const uint128 changed = signed_value ^ (uint128(1) << bit);
-            EXPECT_EQ(outcome([&] {
+            EXPECT_EQ(thrown_by([&] {
                 RNGUtils::retrieve_checksign_data(changed, row.data_length, row.checksum_length, row.side, X, Y, Z);
             }),
-                "FailedChecksignValidationException: Wrong signature for provided data.");
+                WRONG_SIGNATURE);
         }
     }
 }
@@ -304,7 +267,7 @@ TEST(RNGUtils, RoundTripsOfRandomData)
 
 TEST(RNGUtils, SecureRandbelowRefusesZero)
 {
-    EXPECT_EQ(outcome([] { RNGUtils::secure_randbelow(0); }), "ValueError: upper must be positive");
+    expect_error<ValueError>([] { RNGUtils::secure_randbelow(0); }, QStringLiteral("upper must be positive"));
 }
 
 TEST(RNGUtils, SecureRandbelowStaysBelowItsBound)

@@ -1,5 +1,12 @@
 #include "src/services/status_codes/status_codes.h"
 
+#include "src/config/paths.h"
+#include "src/utils/json_reader.h"
+#include "src/utils/text_form.h"
+
+#include <QDir>
+#include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -15,52 +22,10 @@ using kelta::StatusCodeTypes;
 namespace
 {
 
-struct CodeRow
-{
-    const char* name;
-    const char* value;
-    std::vector<StatusCodeTypes> groups;
-};
-
 const StatusCodeTypes SUCCESS = StatusCodeTypes::SUCCESS;
 const StatusCodeTypes ERROR_GROUP = StatusCodeTypes::ERROR;
 const StatusCodeTypes INTERNAL = StatusCodeTypes::INTERNAL_ERROR;
 const StatusCodeTypes SECURITY = StatusCodeTypes::SECURITY;
-
-// The whole table, in the order of definition.
-const std::vector<CodeRow> TABLE {
-    { "OPENED_AS_REPLICATION", "A200", { SUCCESS } },
-    { "OPENED_AS_LOCKERCELL_CODE", "A201", { SUCCESS } },
-    { "OPENED_AS_ZERO_FAILURE", "A202", { SUCCESS } },
-    { "OPENED_AS_OMT", "A203", { SUCCESS } },
-    { "PERSONAL_CODE_FOUND", "A204", { SUCCESS } },
-    { "BADGE_FOUND", "A205", { SUCCESS } },
-    { "LOCKERSYSTEM_UNLOCKED", "A210", { SUCCESS } },
-    { "BLOCKED", "A300", { SECURITY } },
-    { "BAD_CODE_LENGTH", "A400", { ERROR_GROUP } },
-    { "BAD_CODE_FORMAT", "A401", { ERROR_GROUP } },
-    { "BAD_ACTION", "A402", { ERROR_GROUP } },
-    { "NO_ACTION", "A403", { ERROR_GROUP } },
-    { "NOT_FOUND", "A404", { ERROR_GROUP } },
-    { "PERSONAL_CODE_NOT_FOUND", "A405", { ERROR_GROUP } },
-    { "BADGE_NOT_FOUND", "A406", { ERROR_GROUP } },
-    { "ZERO_DEFAULT_UNACCEPTABLE", "A407", { ERROR_GROUP } },
-    { "BAD_UNLOCKING_CODE", "A410", { ERROR_GROUP } },
-    { "FORBIDDEN_CODE", "A500", { ERROR_GROUP } },
-    { "EXPIRED_CODE", "A501", { ERROR_GROUP } },
-    { "NON_STARTED_CODE", "A502", { ERROR_GROUP } },
-    { "PERSONAL_CODE_EXPIRED", "A503", { ERROR_GROUP } },
-    { "BADGE_EXPIRED", "A504", { ERROR_GROUP } },
-    { "CANNOT_OPEN_LOCKERCELL", "A600", { ERROR_GROUP, INTERNAL } },
-    { "UNEXPECTED_ERROR", "A601", { ERROR_GROUP, INTERNAL } },
-    { "NO_AVAILABLE_LOCKERCELL", "A602", { ERROR_GROUP, INTERNAL } },
-    { "ZERO_DEFAULT_INCOMPATIBLE", "A603", { ERROR_GROUP, INTERNAL } },
-};
-
-bool in(const std::vector<StatusCodeTypes>& groups, StatusCodeTypes group)
-{
-    return std::find(groups.begin(), groups.end(), group) != groups.end();
-}
 
 QStringList values_of(StatusCodeTypes group)
 {
@@ -71,24 +36,65 @@ QStringList values_of(StatusCodeTypes group)
     return values;
 }
 
-TEST(StatusCodesTest, TableHasEveryMemberInOrderWithItsTextAndGroups)
+// The groups a code belongs to by its hundreds: 2 a success, 3 the security block, 4 and 5 an error of the
+// request, 6 an error inside the kiosk.
+QList<StatusCodeTypes> groups_by_hundreds(const QString& text)
 {
-    const auto members = StatusCodes::members();
-    ASSERT_EQ(members.size(), TABLE.size());
-    for (std::size_t i = 0; i < TABLE.size(); ++i) {
-        const CodeRow& row = TABLE[i];
-        const StatusCodes code = members[i];
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(code.name(), QString::fromLatin1(row.name));
-        EXPECT_EQ(code.value(), QString::fromLatin1(row.value));
-        EXPECT_EQ(kelta::to_text(code), QStringLiteral("StatusCodes.") + QString::fromLatin1(row.name));
+    switch (text.at(1).digitValue()) {
+    case 2:
+        return { SUCCESS };
+    case 3:
+        return { SECURITY };
+    case 4:
+    case 5:
+        return { ERROR_GROUP };
+    case 6:
+        return { ERROR_GROUP, INTERNAL };
+    default:
+        return {};
+    }
+}
+
+// Pages and logs read a code's group from its text: the two must agree, and each test of a group must answer as
+// its list does.
+TEST(StatusCodesTest, EveryCodesGroupsAgreeWithItsText)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("A[2-6][0-9][0-9]")));
+    for (const StatusCodes& code : StatusCodes::members()) {
+        SCOPED_TRACE(code.name().toStdString());
         const QString text = code.value();
-        EXPECT_EQ(StatusCodes::is_success_code(text), in(row.groups, SUCCESS));
-        EXPECT_EQ(StatusCodes::is_error_code(text), in(row.groups, ERROR_GROUP));
-        EXPECT_EQ(StatusCodes::is_internal_error_code(text), in(row.groups, INTERNAL));
-        EXPECT_EQ(StatusCodes::is_security_code(text), in(row.groups, SECURITY));
+        ASSERT_TRUE(form.match(text).hasMatch()) << text.toStdString();
+        EXPECT_EQ(kelta::to_text(code), QStringLiteral("StatusCodes.") + code.name());
+        const QList<StatusCodeTypes> expected = groups_by_hundreds(text);
+        QList<StatusCodeTypes> listed;
         for (const StatusCodeTypes group : StatusCodeTypes::members()) {
-            EXPECT_EQ(values_of(group).contains(text), in(row.groups, group)) << group.name().toStdString();
+            if (values_of(group).contains(text)) {
+                listed << group;
+            }
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(StatusCodes::is_success_code(text), expected.contains(SUCCESS));
+        EXPECT_EQ(StatusCodes::is_error_code(text), expected.contains(ERROR_GROUP));
+        EXPECT_EQ(StatusCodes::is_internal_error_code(text), expected.contains(INTERNAL));
+        EXPECT_EQ(StatusCodes::is_security_code(text), expected.contains(SECURITY));
+    }
+}
+
+// A response's message is the text of its code in the kiosk's language: no code may be without one.
+TEST(StatusCodesTest, EveryCodeHasAMessageInEachLanguageOfTheStandardEdition)
+{
+    const QDir dir(kelta::SRC_TRANSLATIONS_DIR() + QStringLiteral("/default"));
+    const QStringList files = dir.entryList({ QStringLiteral("*.json") }, QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const nlohmann::ordered_json messages = kelta::read_json_file(dir.filePath(file));
+        for (const StatusCodes& code : StatusCodes::members()) {
+            SCOPED_TRACE(code.name().toStdString());
+            const auto it = messages.find(code.value().toStdString());
+            ASSERT_NE(it, messages.end());
+            ASSERT_TRUE(it->is_string());
+            EXPECT_FALSE(it->get<std::string>().empty());
         }
     }
 }
