@@ -2,6 +2,7 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <QSet>
 
@@ -69,12 +70,7 @@ const QStringList THEME_NAMES {
 
 void expect_key_error(const ThemeTable& table, const QString& name)
 {
-    try {
-        (void)table[name];
-        ADD_FAILURE() << "no KeyError for " << name.toStdString();
-    } catch (const KeyError& e) {
-        EXPECT_EQ(e.message(), QLatin1Char('\'') + name + QLatin1Char('\''));
-    }
+    test::expect_error<KeyError>([&] { (void)table[name]; }, QLatin1Char('\'') + name + QLatin1Char('\''));
 }
 
 TEST(ThemeTable, HoldsOnlyThePackagesThemeNames)

@@ -1,6 +1,7 @@
 #include "ui/navigation_manager.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/journey_test_support.h"
 #include "ui/customer_journeys.h"
 
@@ -200,14 +201,9 @@ TEST_F(NavigationManagerTest, NavigatorWithoutANameUsesTheDefaultJourney)
 TEST_F(NavigationManagerTest, UnregisteredJourneyFailsWithTheRegisteredList)
 {
     dir().write(QStringLiteral("brindol_journey.json"), R"({"brindol_journey": {}})");
-    try {
-        Navigation_manager navigator(QStringLiteral("vantrel"));
-        FAIL() << "no error";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(),
-            QStringLiteral("Journey 'vantrel' non trouvé dans customer_journeys.\n"
-                           "Journeys disponibles : ['brindol', 'sample']"));
-    }
+    test::expect_error<ValueError>([] { Navigation_manager navigator(QStringLiteral("vantrel")); },
+        QStringLiteral("Journey 'vantrel' non trouvé dans customer_journeys.\n"
+                       "Journeys disponibles : ['brindol', 'sample']"));
     const QStringList records = logs.take();
     ASSERT_GE(records.size(), 2);
     EXPECT_EQ(records.mid(records.size() - 2),
@@ -221,12 +217,8 @@ TEST_F(NavigationManagerTest, FailedJourneyFailsWithItsReport)
     const QString report = QStringLiteral("Fichier \"") + dir().file(QStringLiteral("vantrel_journey.json"))
         + QStringLiteral("\"\nAttributeError: Attribut 'vantrel_journey' introuvable dans "
                          "'external_customer_journeys.vantrel_journey'");
-    try {
-        Navigation_manager navigator(QStringLiteral("vantrel"));
-        FAIL() << "no error";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Erreur d'import pour le journey 'vantrel':\n\n") + report);
-    }
+    test::expect_error<ValueError>([] { Navigation_manager navigator(QStringLiteral("vantrel")); },
+        QStringLiteral("Erreur d'import pour le journey 'vantrel':\n\n") + report);
     const QStringList records = logs.take();
     ASSERT_GE(records.size(), 2);
     EXPECT_EQ(records.mid(records.size() - 2),
@@ -237,13 +229,8 @@ TEST_F(NavigationManagerTest, FailedJourneyFailsWithItsReport)
 TEST_F(NavigationManagerTest, LoadJourneyOnAnEmptyRegistryListsNothing)
 {
     dir().make_empty();
-    try {
-        Navigation_manager navigator(QStringLiteral("default"));
-        FAIL() << "no error";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(),
-            QStringLiteral("Journey 'default' non trouvé dans customer_journeys.\nJourneys disponibles : []"));
-    }
+    test::expect_error<ValueError>([] { Navigation_manager navigator(QStringLiteral("default")); },
+        QStringLiteral("Journey 'default' non trouvé dans customer_journeys.\nJourneys disponibles : []"));
 }
 
 TEST_F(NavigationManagerTest, ResolveNavigationTarget)

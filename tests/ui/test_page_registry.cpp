@@ -1,6 +1,7 @@
 #include "ui/page_registry.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/page_test_support.h"
 #include "ui/code_manager.h"
 
@@ -83,12 +84,7 @@ TEST_F(PageRegistryTest, MissingNameListsOnlyTheJourneysOwnNamesSorted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        try {
-            resolve_page(c.page, c.journey, registry);
-            ADD_FAILURE() << "no error";
-        } catch (const KeyError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        test::expect_error<KeyError>([&] { resolve_page(c.page, c.journey, registry); }, c.message);
     }
 }
 
@@ -108,12 +104,7 @@ TEST_F(PageRegistryTest, BlankEntriesAreInvalid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        try {
-            resolve_page(c.page, QStringLiteral("default"), registry);
-            ADD_FAILURE() << "no error";
-        } catch (const ValueError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        test::expect_error<ValueError>([&] { resolve_page(c.page, QStringLiteral("default"), registry); }, c.message);
     }
 }
 
@@ -135,13 +126,12 @@ TEST_F(PageRegistryTest, ResolvesAListInOrderOrNotAtAll)
         entry(QStringLiteral("vorrel"), QStringLiteral("Home")) };
     EXPECT_EQ(twice, expected);
 
-    try {
-        resolve_pages(QStringList { QStringLiteral("Home"), QString(), QStringLiteral("End") },
-            QStringLiteral("default"), registry);
-        ADD_FAILURE() << "no error";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Page invalide: ''"));
-    }
+    test::expect_error<ValueError>(
+        [&] {
+            resolve_pages(QStringList { QStringLiteral("Home"), QString(), QStringLiteral("End") },
+                QStringLiteral("default"), registry);
+        },
+        QStringLiteral("Page invalide: ''"));
 }
 
 TEST_F(PageRegistryTest, RegisteringAPairAgainReplacesTheClass)

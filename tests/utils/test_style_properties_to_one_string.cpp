@@ -1,6 +1,7 @@
 #include "utils/style_properties_to_one_string.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,8 @@ TEST(Convert, KeepsTheMapsOrder)
 
 TEST(Convert, NoMapIsAnError)
 {
-    try {
-        convert(ThemeValue("background: red"));
-        FAIL() << "no TypeError";
-    } catch (const TypeError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("theme value is a text, not a map"));
-    }
+    test::expect_error<TypeError>(
+        [] { convert(ThemeValue("background: red")); }, QStringLiteral("theme value is a text, not a map"));
 }
 
 } // namespace

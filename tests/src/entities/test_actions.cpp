@@ -1,6 +1,7 @@
 #include "src/entities/actions.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,7 @@ TEST(Actions, FromText)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        try {
-            Actions::from_text(row.text);
-            ADD_FAILURE() << "no error";
-        } catch (const kelta::ValueError& e) {
-            EXPECT_EQ(e.message().toStdString(), row.message);
-        }
+        kelta::test::expect_error<kelta::ValueError>(
+            [&] { Actions::from_text(row.text); }, QString::fromUtf8(row.message));
     }
 }

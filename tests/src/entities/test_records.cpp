@@ -2,14 +2,20 @@
 
 #include "src/errors/base_errors.h"
 #include "src/utils/clock.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using kelta::DateTime;
 using kelta::DbValue;
 using kelta::Row;
+using kelta::test::expect_error;
+using kelta::test::thrown;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 
 namespace
 {
@@ -52,14 +58,10 @@ Row with(Row row, const char* column, DbValue value)
     return row;
 }
 
-std::string type_error(const std::function<void()>& build)
+// The TypeError that building a record throws.
+Thrown type_error(const QString& message)
 {
-    try {
-        build();
-    } catch (const kelta::TypeError& e) {
-        return e.message().toStdString();
-    }
-    return "no error";
+    return thrown<kelta::TypeError>(message);
 }
 
 // One record kind: how to build it from a row, a complete row, and the columns it may go without.
@@ -122,30 +124,31 @@ TEST(Records, ColumnSetIsCheckedExactly)
 {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        const std::string prefix = std::string(kind.name) + ": ";
-        EXPECT_EQ(type_error([&] { kind.from_row(kind.full); }), "no error");
-        EXPECT_EQ(type_error([&] { kind.from_row(with(kind.full, "colour", t("red"))); }),
-            prefix + "unexpected column 'colour'");
+        const QString prefix = QString::fromLatin1(kind.name) + QStringLiteral(": ");
+        EXPECT_EQ(thrown_by([&] { kind.from_row(kind.full); }), std::nullopt);
+        EXPECT_EQ(thrown_by([&] { kind.from_row(with(kind.full, "colour", t("red"))); }),
+            type_error(prefix + "unexpected column 'colour'"));
         for (const auto& [column, value] : kind.full) {
             SCOPED_TRACE(column.toStdString());
             const Row missing = without(kind.full, column.toLatin1().constData());
-            const std::string expected = kind.defaulted.contains(column)
-                ? "no error"
-                : prefix + "missing column '" + column.toStdString() + "'";
-            EXPECT_EQ(type_error([&] { kind.from_row(missing); }), expected);
+            const std::optional<Thrown> expected = kind.defaulted.contains(column)
+                ? std::nullopt
+                : std::optional(type_error(prefix + "missing column '" + column + "'"));
+            EXPECT_EQ(thrown_by([&] { kind.from_row(missing); }), expected);
         }
         // An unexpected column is named before the missing ones.
         const Row both = with(without(kind.full, "tablekey"), "extra", i(1));
-        EXPECT_EQ(type_error([&] { kind.from_row(both); }), prefix + "unexpected column 'extra'");
+        EXPECT_EQ(thrown_by([&] { kind.from_row(both); }), type_error(prefix + "unexpected column 'extra'"));
     }
 }
 
 TEST(Records, BookingRowAloneHasNoCellnumber)
 {
-    EXPECT_EQ(type_error([] { kelta::Booking::from_row(without(booking_row(), "cellnumber")); }),
-        "Booking: missing column 'cellnumber'");
-    EXPECT_EQ(type_error([] { kelta::Booking::from_row(without(without(booking_row(), "cellnumber"), "tag")); }),
-        "Booking: missing columns 'cellnumber', 'tag'");
+    expect_error<kelta::TypeError>([] { kelta::Booking::from_row(without(booking_row(), "cellnumber")); },
+        QStringLiteral("Booking: missing column 'cellnumber'"));
+    expect_error<kelta::TypeError>(
+        [] { kelta::Booking::from_row(without(without(booking_row(), "cellnumber"), "tag")); },
+        QStringLiteral("Booking: missing columns 'cellnumber', 'tag'"));
 }
 
 TEST(Records, BookingWithoutCodeKeepsItAbsent)
@@ -176,7 +179,7 @@ TEST(Records, NullOrMistypedRequiredColumnIsNamed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(type_error([&] { kelta::Booking::from_row(c.row); }), c.expected);
+        expect_error<kelta::TypeError>([&] { kelta::Booking::from_row(c.row); }, QString::fromUtf8(c.expected));
     }
 }
 
@@ -226,8 +229,8 @@ TEST(Records, OptionalColumns)
     EXPECT_EQ(kelta::Badge::from_row(without(badge.full, "expiration")).expiration, std::nullopt);
     // Integer UIDs read as their digits.
     EXPECT_EQ(kelta::Badge::from_row(with(badge.full, "rfid", quint64(987654321))).rfid, QStringLiteral("987654321"));
-    EXPECT_EQ(type_error([&] { kelta::PersonalCode::from_row(without(kinds()[5].full, "expiration")); }),
-        "PersonalCode: missing column 'expiration'");
+    expect_error<kelta::TypeError>([&] { kelta::PersonalCode::from_row(without(kinds()[5].full, "expiration")); },
+        QStringLiteral("PersonalCode: missing column 'expiration'"));
 
     const auto activity_extra
         = kelta::BookingActivityExtra::from_row(Row { { "tablekey", i(2) }, { "activity", t("65e1a2b3c4d5e") } });

@@ -1,84 +1,66 @@
 #include "src/errors/errors.h"
 
+#include "tests/support/expect_error.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <type_traits>
 
 namespace
 {
 
-// What a thrown error looks like to the handlers around it.
-struct Caught
-{
-    std::string text;
-    std::string family; // the family base that caught it, or "none"
-    bool runtime_error = false;
-    bool generic_error = false;
-};
+using kelta::test::thrown;
+using kelta::test::thrown_by;
 
-template <typename E> Caught inspect(const std::function<void()>& raise)
+// The family base whose handlers catch the kind E, "none" when no family's does.
+template <typename E> std::string family_of()
 {
-    Caught c;
-    try {
-        raise();
-    } catch (const kelta::Error& e) {
-        c.text = e.message().toStdString();
-        EXPECT_EQ(std::string(e.what()), c.text);
-        c.generic_error = true;
+    if constexpr (std::is_base_of_v<kelta::ActionError, E>) {
+        return "ActionError";
+    } else if constexpr (std::is_base_of_v<kelta::BadgeError, E>) {
+        return "BadgeError";
+    } else if constexpr (std::is_base_of_v<kelta::BookingActivityError, E>) {
+        return "BookingActivityError";
+    } else if constexpr (std::is_base_of_v<kelta::BookingActivityExtraError, E>) {
+        return "BookingActivityExtraError";
+    } else if constexpr (std::is_base_of_v<kelta::BookingError, E>) {
+        return "BookingError";
+    } else if constexpr (std::is_base_of_v<kelta::CodeActivityError, E>) {
+        return "CodeActivityError";
+    } else if constexpr (std::is_base_of_v<kelta::LockercellError, E>) {
+        return "LockercellError";
+    } else if constexpr (std::is_base_of_v<kelta::LockersystemError, E>) {
+        return "LockersystemError";
+    } else if constexpr (std::is_base_of_v<kelta::PersonalCodeError, E>) {
+        return "PersonalCodeError";
+    } else if constexpr (std::is_base_of_v<kelta::SecurityError, E>) {
+        return "SecurityError";
+    } else {
+        return "none";
     }
-    auto family = [&]<typename Base>(const char* name) {
-        try {
-            raise();
-        } catch (const Base&) {
-            c.family = name;
-        } catch (...) {
-        }
-    };
-    c.family = "none";
-    family.template operator()<kelta::ActionError>("ActionError");
-    family.template operator()<kelta::BadgeError>("BadgeError");
-    family.template operator()<kelta::BookingActivityError>("BookingActivityError");
-    family.template operator()<kelta::BookingActivityExtraError>("BookingActivityExtraError");
-    family.template operator()<kelta::BookingError>("BookingError");
-    family.template operator()<kelta::CodeActivityError>("CodeActivityError");
-    family.template operator()<kelta::LockercellError>("LockercellError");
-    family.template operator()<kelta::LockersystemError>("LockersystemError");
-    family.template operator()<kelta::PersonalCodeError>("PersonalCodeError");
-    family.template operator()<kelta::SecurityError>("SecurityError");
-    try {
-        raise();
-    } catch (const kelta::RuntimeError&) {
-        c.runtime_error = true;
-    } catch (...) {
-    }
-    // Caught by its exact type as well.
-    try {
-        raise();
-    } catch (const E&) {
-    } catch (...) {
-        ADD_FAILURE() << "not caught by its own type";
-    }
-    return c;
 }
 
 struct Row
 {
     const char* name;
-    std::function<Caught()> without_message;
-    std::function<Caught()> with_message;
-    const char* family;
-    const char* default_text;
+    std::function<void()> check;
 };
 
+// A kind thrown without a message and with one: its exact kind, its text (also as what()), its family, and
+// whether the generic and the run-time handlers catch it.
 template <typename E> Row row(const char* name, const char* family, const char* default_text = "")
 {
-    return Row {
-        name,
-        [] { return inspect<E>([] { throw E(); }); },
-        [] { return inspect<E>([] { throw E(QStringLiteral("Booking with code 'X' élevé")); }); },
-        family,
-        default_text,
-    };
+    return Row { name, [family, default_text] {
+                    const QString given = QStringLiteral("Booking with code 'X' élevé");
+                    EXPECT_EQ(thrown_by([] { throw E(); }), thrown<E>(QString::fromUtf8(default_text)));
+                    EXPECT_EQ(thrown_by([&] { throw E(given); }), thrown<E>(given));
+                    EXPECT_EQ(std::string(E(given).what()), given.toStdString());
+                    EXPECT_EQ(family_of<E>(), family);
+                    EXPECT_TRUE((std::is_base_of_v<kelta::Error, E>));
+                    EXPECT_EQ((std::is_base_of_v<kelta::RuntimeError, E>), std::string(family) == "SecurityError");
+                } };
 }
 
 } // namespace
@@ -118,15 +100,7 @@ TEST(ErrorFamilies, TextsAndHandlers)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const Caught bare = r.without_message();
-        EXPECT_EQ(bare.text, r.default_text);
-        EXPECT_EQ(bare.family, r.family);
-        EXPECT_TRUE(bare.generic_error);
-        EXPECT_EQ(bare.runtime_error, std::string(r.family) == "SecurityError");
-
-        const Caught given = r.with_message();
-        EXPECT_EQ(given.text, "Booking with code 'X' élevé");
-        EXPECT_EQ(given.family, r.family);
+        r.check();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "src/utils/system_utils.h"
-#include "tests/support/env_scope.h"
 
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,8 @@
 using kelta::Device;
 using kelta::get_device;
 using kelta::list_device_ports;
+using kelta::test::expect_error;
+using kelta::test::thrown_by;
 
 namespace
 {
@@ -130,16 +132,6 @@ bool wait_until(const std::function<bool()>& condition)
     return true;
 }
 
-template <typename E> std::string failure(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.message().toStdString();
-    }
-    return "no error";
-}
-
 } // namespace
 
 TEST_F(SystemUtils, DeviceLineForms)
@@ -241,27 +233,22 @@ TEST_F(SystemUtils, GetDevice)
 TEST_F(SystemUtils, FailingScriptGivesNoDevice)
 {
     const QString script = use_script("/dev/ttyUSB0 - scanner\n", 1);
-    const std::string expected = "Command '" + script.toStdString() + "' returned non-zero exit status 1.";
-    EXPECT_EQ(failure<kelta::CalledProcessError>([] { list_device_ports(); }), expected);
-    EXPECT_EQ(failure<kelta::CalledProcessError>([] { get_device(QStringLiteral("scanner")); }), expected);
-    try {
-        list_device_ports();
-    } catch (const kelta::CalledProcessError& e) {
-        EXPECT_EQ(e.returncode(), 1);
-        EXPECT_EQ(e.output(), QByteArray("/dev/ttyUSB0 - scanner\n"));
-    }
+    const QString expected
+        = QStringLiteral("Command '") + script + QStringLiteral("' returned non-zero exit status 1.");
+    const auto error = expect_error<kelta::CalledProcessError>([] { list_device_ports(); }, expected);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->returncode(), 1);
+    EXPECT_EQ(error->output(), QByteArray("/dev/ttyUSB0 - scanner\n"));
+    expect_error<kelta::CalledProcessError>([] { get_device(QStringLiteral("scanner")); }, expected);
 }
 
 TEST_F(SystemUtils, ScriptEndedBySignal)
 {
     const QString script = use_shell_script("echo '/dev/ttyUSB0 - scanner'\nkill -KILL $$\n");
-    try {
-        list_device_ports();
-        FAIL() << "no error";
-    } catch (const kelta::CalledProcessError& e) {
-        EXPECT_EQ(e.returncode(), -SIGKILL);
-        EXPECT_EQ(e.message().toStdString(), "Command '" + script.toStdString() + "' died with <Signals.SIGKILL: 9>.");
-    }
+    const auto error = expect_error<kelta::CalledProcessError>([] { list_device_ports(); },
+        QStringLiteral("Command '") + script + QStringLiteral("' died with <Signals.SIGKILL: 9>."));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->returncode(), -SIGKILL);
 }
 
 TEST_F(SystemUtils, ScriptThatCannotStart)
@@ -274,21 +261,21 @@ TEST_F(SystemUtils, ScriptThatCannotStart)
     {
         const char* name;
         QString setting;
-        std::string expected;
+        QString expected;
     };
     const Row rows[] = {
-        { "missing file", missing, "[Errno 2] No such file or directory: '" + missing.toStdString() + "'" },
-        { "not executable", not_executable, "[Errno 13] Permission denied: '" + not_executable.toStdString() + "'" },
+        { "missing file", missing, QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(missing) },
+        { "not executable", not_executable, QStringLiteral("[Errno 13] Permission denied: '%1'").arg(not_executable) },
         { "no interpreter line", no_interpreter,
-            "[Errno 8] Exec format error: '" + no_interpreter.toStdString() + "'" },
-        { "empty setting", QString(), "[Errno 2] No such file or directory: ''" },
+            QStringLiteral("[Errno 8] Exec format error: '%1'").arg(no_interpreter) },
+        { "empty setting", QString(), QStringLiteral("[Errno 2] No such file or directory: ''") },
         { "command with options is one file name", QStringLiteral("/bin/echo /dev/a - b"),
-            "[Errno 2] No such file or directory: '/bin/echo /dev/a - b'" },
+            QStringLiteral("[Errno 2] No such file or directory: '/bin/echo /dev/a - b'") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         use_setting(row.setting);
-        EXPECT_EQ(failure<kelta::EnvironmentError>([] { list_device_ports(); }), row.expected);
+        expect_error<kelta::EnvironmentError>([] { list_device_ports(); }, row.expected);
     }
 }
 
@@ -335,7 +322,7 @@ TEST_F(SystemUtils, OutputMustBeUtf8)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         use_script(row.output);
-        EXPECT_EQ(failure<kelta::ValueError>([] { list_device_ports(); }), row.expected);
+        expect_error<kelta::ValueError>([] { list_device_ports(); }, QString::fromUtf8(row.expected));
     }
 }
 
@@ -369,13 +356,10 @@ TEST_F(SystemUtils, HungScriptIsKilled)
     const QString pid_file = path(QStringLiteral("hung.pid"));
     const QString script
         = use_shell_script("echo $$ > '" + pid_file.toUtf8() + "'\necho '/dev/a - b'\nexec sleep 1000\n");
-    try {
-        list_device_ports(HUNG_TIMEOUT);
-        FAIL() << "no error";
-    } catch (const kelta::TimeoutExpired& e) {
-        EXPECT_EQ(e.message().toStdString(), "Command '" + script.toStdString() + "' timed out after 0.3 seconds");
-        EXPECT_EQ(e.output(), QByteArray("/dev/a - b\n"));
-    }
+    const auto error = expect_error<kelta::TimeoutExpired>([] { list_device_ports(HUNG_TIMEOUT); },
+        QStringLiteral("Command '") + script + QStringLiteral("' timed out after 0.3 seconds"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->output(), QByteArray("/dev/a - b\n"));
     // Killed and reaped before the call returned.
     const pid_t pid = read_pid(QStringLiteral("hung.pid"));
     ASSERT_GT(pid, 0);
@@ -388,7 +372,10 @@ TEST_F(SystemUtils, HungChildOfTheScriptIsKilledToo)
     // The script ends at once, but what it started keeps its output open.
     const QString pid_file = path(QStringLiteral("child.pid"));
     use_shell_script("sleep 1000 &\necho $! > '" + pid_file.toUtf8() + "'\necho '/dev/a - b'\nexit 0\n");
-    EXPECT_EQ(failure<kelta::TimeoutExpired>([] { list_device_ports(HUNG_TIMEOUT); }).rfind("Command '", 0), 0u);
+    const auto outcome = thrown_by([] { list_device_ports(HUNG_TIMEOUT); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(kelta::TimeoutExpired));
+    EXPECT_TRUE(outcome->message.startsWith(QStringLiteral("Command '"))) << outcome->message.toStdString();
     const pid_t pid = read_pid(QStringLiteral("child.pid"));
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(wait_until([pid] { return process_gone(pid); }));
@@ -397,5 +384,7 @@ TEST_F(SystemUtils, HungChildOfTheScriptIsKilledToo)
 TEST_F(SystemUtils, ScriptThatClosesItsOutputAndHangs)
 {
     use_shell_script("echo '/dev/a - b'\nexec >&-\nexec sleep 1000\n");
-    EXPECT_NE(failure<kelta::TimeoutExpired>([] { list_device_ports(HUNG_TIMEOUT); }), "no error");
+    const auto outcome = thrown_by([] { list_device_ports(HUNG_TIMEOUT); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(kelta::TimeoutExpired));
 }

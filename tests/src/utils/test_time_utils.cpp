@@ -1,6 +1,7 @@
 #include "src/utils/time_utils.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,8 @@ TEST(TimeUtils, CeilHoursAfterElevenAtNightFails)
 {
     for (const DateTime& value : { at(23, 0, 0, 1), at(23, 59, 59, 999999) }) {
         SCOPED_TRACE(value.to_text().toStdString());
-        try {
-            TimeUtils::ceil_hours(value);
-            FAIL() << "no error";
-        } catch (const kelta::ValueError& e) {
-            EXPECT_EQ(e.message().toStdString(), "hour must be in 0..23");
-        }
+        kelta::test::expect_error<kelta::ValueError>(
+            [&] { TimeUtils::ceil_hours(value); }, QStringLiteral("hour must be in 0..23"));
     }
     EXPECT_EQ(TimeUtils::floor_hours(at(23, 59, 59, 999999)), at(23));
 }

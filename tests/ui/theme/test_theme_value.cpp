@@ -1,6 +1,7 @@
 #include "ui/theme/theme_value.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ TEST(ThemeValue, LeavesKeepTheirKind)
 TEST(ThemeValue, MissingKeyThrowsKeyErrorNamingTheKey)
 {
     const ThemeValue theme = sample();
-    try {
-        (void)theme["header"]["logo-width"];
-        FAIL() << "no KeyError";
-    } catch (const KeyError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'logo-width'"));
-    }
+    test::expect_error<KeyError>([&] { (void)theme["header"]["logo-width"]; }, QStringLiteral("'logo-width'"));
     ThemeValue changeable = sample();
     EXPECT_THROW(changeable["miles"], KeyError);
     EXPECT_FALSE(changeable.contains(QStringLiteral("miles"))); // a failed look-up adds nothing
@@ -66,12 +62,7 @@ TEST(ThemeValue, WrongKindThrowsTypeError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.read();
-            ADD_FAILURE() << "no TypeError";
-        } catch (const TypeError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        test::expect_error<TypeError>(c.read, c.message);
     }
 }
 

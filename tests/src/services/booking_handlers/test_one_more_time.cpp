@@ -258,12 +258,8 @@ TEST_F(OneMoreTimeTest, CommitThatFailsHalfWayKeepsNothing)
     OMTService service;
     Booking expired = booking(5);
     Lockercell cell = lockercell(22);
-    try {
-        service.consume_omt_token(expired, cell);
-        ADD_FAILURE() << "the refused update was not reported";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("1644 (45000): cell is locked"));
-    }
+    expect_error<DatabaseError>(
+        [&] { service.consume_omt_token(expired, cell); }, QStringLiteral("1644 (45000): cell is locked"));
     EXPECT_EQ(token_rows(), tokens_before);
     EXPECT_EQ(booking(5).lockercell, 22);
     EXPECT_EQ(cell_state(22), QStringLiteral("BOOKED/5"));

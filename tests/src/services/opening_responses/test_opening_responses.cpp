@@ -2,6 +2,7 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/opening_responses/response_test_support.h"
 
@@ -35,16 +36,6 @@ LockercellExtra extra_cell_3()
 template <typename Dict> std::vector<QString> keys_of(const Dict& dict)
 {
     return dict.keys();
-}
-
-template <typename Call> void expect_value_error(Call&& call, const QString& message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "nothing was thrown";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(), message);
-    }
 }
 
 // A status-text file of the "default" edition for a language of the test's own, removed afterwards.
@@ -187,12 +178,12 @@ TEST_F(OpeningResponsesTest, BadgeAnswerMessages)
 
 TEST_F(OpeningResponsesTest, SecurityCodeIsRefusedByTheLookUpAnswers)
 {
-    expect_value_error([] { RfidCodeResponse(StatusCodes::BLOCKED, QStringLiteral("04A1")); },
+    test::expect_error<ValueError>([] { RfidCodeResponse(StatusCodes::BLOCKED, QStringLiteral("04A1")); },
         QStringLiteral("Invalid status code : received StatusCodes.BLOCKED expected <enum 'StatusCodes'> in "
                        "StatusCodeTypes.ERROR or StatusCodeTypes.SUCCESS"));
     // Refused before any look-up: no warning even in a language without a file.
     test::kiosk_state(QStringLiteral("de"));
-    expect_value_error([] { SubmitPersonalCodeResponse(StatusCodes::BLOCKED, QStringLiteral("x")); },
+    test::expect_error<ValueError>([] { SubmitPersonalCodeResponse(StatusCodes::BLOCKED, QStringLiteral("x")); },
         QStringLiteral("Invalid StatusCode : StatusCodes.BLOCKED"));
     EXPECT_TRUE(translation_lines().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "src/services/electronic_components/locker_pilot/http_client.h"
 
+#include "tests/support/expect_error.h"
 #include "tests/support/http_peer.h"
 
 #include <gtest/gtest.h>
@@ -118,24 +119,23 @@ TEST(HttpClient, FailuresOfTheExchangeAreRequestErrors)
     HttpPeer peer;
     const std::string base = peer.base_url();
     peer.stop();
-    try {
-        kelta::http::post(QString::fromStdString(base + "/x"), {}, std::nullopt, kShort);
-        FAIL() << "no error";
-    } catch (const RequestError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("onnect"))) << e.message().toStdString();
-    }
+    const auto outcome = kelta::test::thrown_by(
+        [&] { kelta::http::post(QString::fromStdString(base + "/x"), {}, std::nullopt, kShort); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(RequestError));
+    EXPECT_TRUE(outcome->message.contains(QLatin1String("onnect"))) << outcome->message.toStdString();
 }
 
 TEST(HttpClient, AnswerSlowerThanTheTotalTimeOutFails)
 {
     HttpPeer peer;
     peer.respond("POST", "/slow", { 200, "{}", "application/json", 600ms });
-    try {
+    const auto outcome = kelta::test::thrown_by([&] {
         kelta::http::post(url_of(peer, "/slow"), {}, std::nullopt, Timeouts { 1000ms, 150ms });
-        FAIL() << "no error";
-    } catch (const RequestError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("timed out"))) << e.message().toStdString();
-    }
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(RequestError));
+    EXPECT_TRUE(outcome->message.contains(QLatin1String("timed out"))) << outcome->message.toStdString();
 }
 
 TEST(HttpClient, RefusesUrlsWithoutHttpSchemeBeforeAnyTraffic)
@@ -150,12 +150,11 @@ TEST(HttpClient, RefusesUrlsWithoutHttpSchemeBeforeAnyTraffic)
 TEST(HttpClient, RefusesLineBreaksInHeadersWithoutShowingTheValue)
 {
     HttpPeer peer;
-    try {
-        kelta::http::post(url_of(peer, "/x"), { { "X-API-KEY", "se\r\ncret" } }, std::nullopt, kShort);
-        FAIL() << "no error";
-    } catch (const RequestError& e) {
-        EXPECT_EQ(e.message().toStdString(), "Invalid header X-API-KEY: line break or NUL in its text");
-    }
+    kelta::test::expect_error<RequestError>(
+        [&] {
+            kelta::http::post(url_of(peer, "/x"), { { "X-API-KEY", "se\r\ncret" } }, std::nullopt, kShort);
+        },
+        QStringLiteral("Invalid header X-API-KEY: line break or NUL in its text"));
     EXPECT_TRUE(peer.requests().empty());
 }
 

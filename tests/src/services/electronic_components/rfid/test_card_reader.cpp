@@ -3,6 +3,7 @@
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/src/services/electronic_components/rfid/pcsc_peer.h"
 
@@ -10,6 +11,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace kelta
 {
@@ -22,29 +24,21 @@ using test::VirtualCard;
 const QByteArray GET_UID = QByteArray::fromHex("FFCA000000");
 const QByteArray UID4 = QByteArray::fromHex("04A23B1C");
 
-// Runs the call on a thread of its own and gives its outcome: the UID, or the error's type and text.
+// The outcome of a read: the UID, or the error it threw (its exact kind and text).
 struct ReadOutcome
 {
     QString uid;
-    QString error_type;
-    QString error;
+    std::optional<test::Thrown> error;
 };
 
 template <typename Reader> ReadOutcome outcome_of(Reader& reader, std::optional<double> timeout)
 {
-    try {
-        return { reader.read_card_uid(timeout), {}, {} };
-    } catch (const ReaderNotFound& e) {
-        return { {}, QStringLiteral("ReaderNotFound"), e.message() };
-    } catch (const ReadingTimeout& e) {
-        return { {}, QStringLiteral("ReadingTimeout"), e.message() };
-    } catch (const ReadingError& e) {
-        return { {}, QStringLiteral("ReadingError"), e.message() };
-    } catch (const PCSCError& e) {
-        return { {}, QStringLiteral("PCSCError"), e.message() };
-    }
+    ReadOutcome outcome;
+    outcome.error = test::thrown_by([&] { outcome.uid = reader.read_card_uid(timeout); });
+    return outcome;
 }
 
+// Runs the read on a thread of its own.
 template <typename Reader>
 std::future<ReadOutcome> read_async(Reader& reader, std::optional<double> timeout = std::nullopt)
 {
@@ -160,7 +154,7 @@ TEST_F(CardReaderTest, FailedAttemptsAreRetriedUntilTheBadgeAnswers)
         ASSERT_TRUE(card.wait_for_commands(before + 3));
         card.answer_uid(UID4);
         const ReadOutcome outcome = read.get();
-        EXPECT_EQ(outcome.error, QString());
+        EXPECT_EQ(outcome.error, std::nullopt);
         EXPECT_EQ(outcome.uid, QStringLiteral("04 A2 3B 1C"));
     }
     EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")).filter(QStringLiteral(" - ERROR - ")), QStringList());
@@ -173,8 +167,7 @@ TEST_F(CardReaderTest, TimeOutWithoutBadgeLogsOnce)
 
     const ReadOutcome outcome = outcome_of(reader, 0.3);
 
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading timed out"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
     EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")),
         QStringList { QStringLiteral("CARD_READER - ERROR - Reading timed out") });
 }
@@ -188,8 +181,7 @@ TEST_F(CardReaderTest, ZeroTimeOutEndsAfterTheFirstFailedAttempt)
 
     const ReadOutcome outcome = outcome_of(reader, 0.0);
 
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading timed out"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
     EXPECT_EQ(card.commands().size(), 1u);
 }
 
@@ -204,7 +196,7 @@ TEST_F(CardReaderTest, RemovedBadgeIsNotRead)
 
     const ReadOutcome outcome = outcome_of(reader, 0.3);
 
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
     EXPECT_EQ(card.commands().size(), 0u);
 }
 
@@ -220,8 +212,7 @@ TEST_F(CardReaderTest, CardThatNeverAnswersHoldsTheAttemptUntilRemoved)
     card.remove();
 
     const ReadOutcome outcome = read.get();
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading timed out"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
 }
 
 TEST_F(CardReaderTest, OnlyTheFirstListedReaderIsUsed)
@@ -234,7 +225,7 @@ TEST_F(CardReaderTest, OnlyTheFirstListedReaderIsUsed)
 
     const ReadOutcome outcome = outcome_of(reader, 0.3);
 
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
     EXPECT_EQ(card.commands().size(), 0u);
 }
 
@@ -250,13 +241,12 @@ TEST_F(CardReaderTest, StopEndsTheReadAndKeepsTheReaderStoppedUntilStart)
     reader.stop();
 
     ReadOutcome outcome = read.get();
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading stopped"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingError>(QStringLiteral("Reading stopped")));
 
     card.answer_uid(UID4);
     const std::size_t attempts = card.commands().size();
     outcome = outcome_of(reader, std::nullopt);
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading stopped"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingError>(QStringLiteral("Reading stopped")));
     EXPECT_EQ(card.commands().size(), attempts);
 
     reader.start();
@@ -269,13 +259,11 @@ TEST_F(CardReaderTest, NoReaderGivesReaderNotFoundEvenWhenStopped)
     start_daemon(PcscDaemon::Readers::None);
     CardReader reader;
     ReadOutcome outcome = outcome_of(reader, std::nullopt);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReaderNotFound"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No RFID reader found."));
+    EXPECT_EQ(outcome.error, test::thrown<ReaderNotFound>(QStringLiteral("No RFID reader found.")));
 
     reader.stop();
     outcome = outcome_of(reader, std::nullopt);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReaderNotFound"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No RFID reader found."));
+    EXPECT_EQ(outcome.error, test::thrown<ReaderNotFound>(QStringLiteral("No RFID reader found.")));
 
     const QString line = QStringLiteral("CARD_READER - ERROR - No RFID reader found");
     EXPECT_EQ(lines_of(QStringLiteral("CARD_READER")), (QStringList { line, line }));
@@ -285,16 +273,17 @@ TEST_F(CardReaderTest, ListingFailureOfTheServicePassesOutUnchanged)
 {
     CardReader reader;
     const ReadOutcome outcome = outcome_of(reader, std::nullopt);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("PCSCError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("SCardEstablishContext failed: Service not available."));
+    EXPECT_EQ(
+        outcome.error, test::thrown<PCSCError>(QStringLiteral("SCardEstablishContext failed: Service not available.")));
 }
 
 TEST_F(CardReaderTest, ServiceTurnsAnUnexpectedFailureIntoReadingError)
 {
     RFIDService service;
     const ReadOutcome outcome = outcome_of(service, std::nullopt);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Unexpected error: SCardEstablishContext failed: Service not available."));
+    EXPECT_EQ(outcome.error,
+        test::thrown<ReadingError>(
+            QStringLiteral("Unexpected error: SCardEstablishContext failed: Service not available.")));
 }
 
 TEST_F(CardReaderTest, ServicePassesBadgeErrorsAndReadsUnchanged)
@@ -302,8 +291,7 @@ TEST_F(CardReaderTest, ServicePassesBadgeErrorsAndReadsUnchanged)
     start_daemon();
     RFIDService service;
     ReadOutcome outcome = outcome_of(service, 0.2);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReadingTimeout"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Reading timed out"));
+    EXPECT_EQ(outcome.error, test::thrown<ReadingTimeout>(QStringLiteral("Reading timed out")));
 
     VirtualCard& card = lay_card();
     card.answer_uid(UID4);
@@ -313,8 +301,7 @@ TEST_F(CardReaderTest, ServicePassesBadgeErrorsAndReadsUnchanged)
     m_daemon.reset();
     start_daemon(PcscDaemon::Readers::None);
     outcome = outcome_of(service, std::nullopt);
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ReaderNotFound"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No RFID reader found."));
+    EXPECT_EQ(outcome.error, test::thrown<ReaderNotFound>(QStringLiteral("No RFID reader found.")));
 }
 
 TEST_F(CardReaderTest, DevelopmentModeGivesTheSettingWithoutAnyReader)
@@ -352,7 +339,7 @@ TEST_F(CardReaderTest, DevelopmentShortcutNeedsTheExactWord)
         SCOPED_TRACE(mode);
         m_env.set("ENV", mode);
         const ReadOutcome outcome = outcome_of(service, std::nullopt);
-        EXPECT_EQ(outcome.error_type, QStringLiteral("ReaderNotFound"));
+        EXPECT_EQ(outcome.error, test::thrown<ReaderNotFound>(QStringLiteral("No RFID reader found.")));
     }
 }
 

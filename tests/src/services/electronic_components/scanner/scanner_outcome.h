@@ -2,38 +2,28 @@
 
 #include "src/errors/base_errors.h"
 #include "src/services/electronic_components/scanner/scanner_errors.h"
+#include "tests/support/expect_error.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kelta::test
 {
 
-// The outcome of a call into a scanner model or the code scanner service: its text, or the error's
-// kind and text.
+// The outcome of a call into a scanner model or the code scanner service: its text, or the error it threw.
 struct Outcome
 {
     QString text;
-    QString error_type;
-    QString error;
+    std::optional<Thrown> error;
 };
 
 inline Outcome outcome_of(const std::function<QString()>& call)
 {
-    try {
-        return { call(), {}, {} };
-    } catch (const ScannerUnreachableError& e) {
-        return { {}, QStringLiteral("ScannerUnreachableError"), e.message() };
-    } catch (const ScannerTimeoutError& e) {
-        return { {}, QStringLiteral("ScannerTimeoutError"), e.message() };
-    } catch (const BurstTimeoutError& e) {
-        return { {}, QStringLiteral("BurstTimeoutError"), e.message() };
-    } catch (const EnvironmentError& e) {
-        return { {}, QStringLiteral("EnvironmentError"), e.message() };
-    } catch (const NotImplementedError& e) {
-        return { {}, QStringLiteral("NotImplementedError"), e.message() };
-    }
+    Outcome outcome;
+    outcome.error = thrown_by([&] { outcome.text = call(); });
+    return outcome;
 }
 
 } // namespace kelta::test

@@ -53,6 +53,8 @@ public:
     void list(const QStringList& lines, bool first_run_only = false);
     void fail_with(int status);
     int runs() const;
+    // The listing program itself, as failures name it.
+    QString script_path() const { return path("list.sh"); }
 
 private:
     QString path(const char* name) const;

@@ -73,14 +73,15 @@ TEST_F(CodeScannerServiceTest, UnsetModelGivesADisabledServiceThatTouchesNoDevic
     for (const std::optional<int> timeout : { std::optional<int>(), std::optional<int>(5), std::optional<int>(0) }) {
         SCOPED_TRACE(timeout.value_or(-100));
         const Outcome outcome = outcome_of([&] { return service.read(timeout); });
-        EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_EQ(
-            outcome.error, QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
+        EXPECT_EQ(outcome.error,
+            test::thrown<EnvironmentError>(
+                QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled.")));
     }
     m_env.set("SCANNER_MODEL", "disabled");
     CodeScannerService disabled;
     EXPECT_EQ(outcome_of([&] { return disabled.read(); }).error,
-        QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled."));
+        test::thrown<EnvironmentError>(
+            QStringLiteral("Cannot call read function on Code Scanner Service: service is disabled.")));
     EXPECT_EQ(m_listing.runs(), 0);
 }
 
@@ -90,9 +91,9 @@ TEST_F(CodeScannerServiceTest, UnknownModelIsRefusedAsWritten)
         SCOPED_TRACE(value);
         m_env.set("SCANNER_MODEL", value);
         const Outcome outcome = construction_outcome();
-        EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_EQ(
-            outcome.error, QString::fromLatin1(value) + QStringLiteral(" is not a valid setting for SCANNER_MODEL"));
+        EXPECT_EQ(outcome.error,
+            test::thrown<EnvironmentError>(
+                QString::fromLatin1(value) + QStringLiteral(" is not a valid setting for SCANNER_MODEL")));
     }
 }
 
@@ -118,8 +119,9 @@ TEST_F(CodeScannerServiceTest, DummyIsRefusedOutsideDevelopmentMode)
         SCOPED_TRACE(mode);
         m_env.set("ENV", mode);
         const Outcome outcome = construction_outcome();
-        EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_EQ(outcome.error, QStringLiteral("dummy is not a valid setting for SCANNER_MODEL unless ENV is dev"));
+        EXPECT_EQ(outcome.error,
+            test::thrown<EnvironmentError>(
+                QStringLiteral("dummy is not a valid setting for SCANNER_MODEL unless ENV is dev")));
     }
 }
 
@@ -140,8 +142,7 @@ TEST_F(CodeScannerServiceTest, AbsentScannerGivesTheChosenModelsOwnError)
         SCOPED_TRACE(c.model);
         m_env.set("SCANNER_MODEL", c.model);
         const Outcome outcome = construction_outcome();
-        EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerUnreachableError"));
-        EXPECT_EQ(outcome.error, c.message);
+        EXPECT_EQ(outcome.error, test::thrown<ScannerUnreachableError>(c.message));
     }
 }
 
@@ -165,9 +166,10 @@ TEST_F(CodeScannerServiceTest, ListedHidScannerIsTriedFirstAndNeverFallsBack)
         SCOPED_TRACE(model);
         m_env.set("SCANNER_MODEL", model);
         const Outcome outcome = construction_outcome();
-        EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("The MK2 Scanner library could not be loaded: ")))
-            << outcome.error.toStdString();
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->kind, typeid(EnvironmentError));
+        EXPECT_TRUE(outcome.error->message.startsWith(QStringLiteral("The MK2 Scanner library could not be loaded: ")))
+            << outcome.error->message.toStdString();
     }
     m_env.unset("SCANNER_LIBRARY_PATH");
 }
@@ -180,37 +182,24 @@ TEST_F(CodeScannerServiceTest, ReadPassesTheTimeOutAndTheModelsErrorsUnchanged)
 
     // 0 reaches the model, which drops even a code of its first line.
     const Outcome timed_out = read_with(service, 0, "KLT0042\n");
-    EXPECT_EQ(timed_out.error_type, QStringLiteral("ScannerTimeoutError"));
-    EXPECT_EQ(timed_out.error, QStringLiteral("No value read by the MK1 Scanner."));
+    EXPECT_EQ(timed_out.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK1 Scanner.")));
 
     // The service keeps its model after a failure.
     EXPECT_EQ(read_with(service, std::nullopt, "KLT0043\n").text, QStringLiteral("KLT0043"));
 
     m_listing.list({});
-    bool caught = false;
-    try {
-        service.read(1);
-    } catch (const ScannerError& e) {
-        caught = true;
-        EXPECT_EQ(e.message(), QStringLiteral("The MK1 Scanner device is not connected."));
-    }
-    EXPECT_TRUE(caught);
+    test::expect_error<ScannerUnreachableError>(
+        [&] { service.read(1); }, QStringLiteral("The MK1 Scanner device is not connected."));
+    EXPECT_TRUE((std::is_base_of_v<ScannerError, ScannerUnreachableError>));
 }
 
 TEST_F(CodeScannerServiceTest, ScannerErrorDoesNotCatchTheServicesOwnErrors)
 {
     CodeScannerService service;
-    bool caught_as_scanner_error = false;
-    bool caught_as_environment_error = false;
-    try {
-        service.read();
-    } catch (const ScannerError&) {
-        caught_as_scanner_error = true;
-    } catch (const EnvironmentError&) {
-        caught_as_environment_error = true;
-    }
-    EXPECT_FALSE(caught_as_scanner_error);
-    EXPECT_TRUE(caught_as_environment_error);
+    const std::optional<test::Thrown> outcome = test::thrown_by([&] { service.read(); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(EnvironmentError));
+    EXPECT_FALSE((std::is_base_of_v<ScannerError, EnvironmentError>));
 }
 
 TEST_F(CodeScannerServiceTest, ListingFailurePassesUnchanged)
@@ -219,12 +208,10 @@ TEST_F(CodeScannerServiceTest, ListingFailurePassesUnchanged)
     for (const char* model : { "mk1", "mk2", "auto" }) {
         SCOPED_TRACE(model);
         m_env.set("SCANNER_MODEL", model);
-        try {
-            CodeScannerService service;
-            ADD_FAILURE() << "constructed";
-        } catch (const CalledProcessError& e) {
-            EXPECT_EQ(e.returncode(), 4);
-        }
+        const auto error = test::expect_error<CalledProcessError>([] { CodeScannerService service; },
+            QStringLiteral("Command '%1' returned non-zero exit status 4.").arg(m_listing.script_path()));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->returncode(), 4);
     }
 }
 
@@ -247,8 +234,7 @@ TEST(DummyScanner, IsAlwaysPresentAndCannotConnect)
         dummy._connect_scanner();
         return QString();
     });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("NotImplementedError"));
-    EXPECT_EQ(outcome.error, QString());
+    EXPECT_EQ(outcome.error, test::thrown<NotImplementedError>(QString()));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "src/services/electronic_components/scanner/scanner_errors.h"
 #include "src/utils/system_utils.h"
+#include "tests/src/services/electronic_components/scanner/scanner_outcome.h"
 #include "tests/src/services/electronic_components/scanner/serial_peer.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +24,8 @@ using test::PtyScanner;
 // The port's own failures are not scanner errors: the reader logs them like any other failure.
 static_assert(!std::is_base_of_v<ScannerError, SerialPortError>);
 
-// The outcome of a read: its text, or the error's kind and text.
-struct ReadOutcome
-{
-    QString text;
-    QString error_type;
-    QString error;
-};
-
-ReadOutcome outcome_of(const std::function<QString()>& call)
-{
-    try {
-        return { call(), {}, {} };
-    } catch (const ScannerTimeoutError& e) {
-        return { {}, QStringLiteral("ScannerTimeoutError"), e.message() };
-    } catch (const ScannerUnreachableError& e) {
-        return { {}, QStringLiteral("ScannerUnreachableError"), e.message() };
-    } catch (const SerialPortError& e) {
-        return { {}, QStringLiteral("SerialPortError"), e.message() };
-    } catch (const ValueError& e) {
-        return { {}, QStringLiteral("ValueError"), e.message() };
-    }
-}
+using ReadOutcome = test::Outcome;
+using test::outcome_of;
 
 class ScannerMK1Test : public ::testing::Test
 {
@@ -97,7 +78,7 @@ TEST_F(ScannerMK1Test, ReturnsOneLineWithoutTheWhiteSpaceAroundIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadOutcome outcome = read_with(*scanner, 10, c.sent);
-        EXPECT_EQ(outcome.error, QString());
+        EXPECT_EQ(outcome.error, std::nullopt);
         EXPECT_EQ(outcome.text, c.text);
     }
 }
@@ -115,16 +96,14 @@ TEST_F(ScannerMK1Test, ZeroTimeOutDropsEvenACodeInTheFirstLine)
 {
     auto scanner = connect_scanner();
     const ReadOutcome outcome = read_with(*scanner, 0, "KLT0042\n");
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerTimeoutError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No value read by the MK1 Scanner."));
+    EXPECT_EQ(outcome.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK1 Scanner.")));
 }
 
 TEST_F(ScannerMK1Test, TimeOutWithoutCode)
 {
     auto scanner = connect_scanner();
     const ReadOutcome outcome = outcome_of([&] { return scanner->read(1); });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerTimeoutError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No value read by the MK1 Scanner."));
+    EXPECT_EQ(outcome.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK1 Scanner.")));
 }
 
 TEST_F(ScannerMK1Test, NoTimeOutWaitsForACode)
@@ -153,7 +132,7 @@ TEST_F(ScannerMK1Test, EndlessLineIsCutToWhatACodeMayHoldPlusOneCharacter)
     auto scanner = connect_scanner();
     // 4100 bytes: four for each of the 1025 characters, one more than the code column holds.
     const ReadOutcome cut = read_with(*scanner, 10, QByteArray(20000, 'x') + "\n");
-    EXPECT_EQ(cut.error, QString());
+    EXPECT_EQ(cut.error, std::nullopt);
     EXPECT_EQ(cut.text, QString(4100, QLatin1Char('x')));
     // The longest line kept whole.
     const ReadOutcome whole = read_with(*scanner, 10, QByteArray(4100, 'y') + "\n");
@@ -164,8 +143,8 @@ TEST_F(ScannerMK1Test, LineThatIsNotUtf8FailsOutsideTheScannerErrors)
 {
     auto scanner = connect_scanner();
     const ReadOutcome outcome = read_with(*scanner, 10, "KLT\xff\xfe\n");
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ValueError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("The line read from the MK1 Scanner is not valid UTF-8."));
+    EXPECT_EQ(outcome.error,
+        test::thrown<ValueError>(QStringLiteral("The line read from the MK1 Scanner is not valid UTF-8.")));
 }
 
 TEST_F(ScannerMK1Test, AdapterPulledOutDuringAReadFailsOutsideTheScannerErrors)
@@ -176,10 +155,11 @@ TEST_F(ScannerMK1Test, AdapterPulledOutDuringAReadFailsOutsideTheScannerErrors)
     m_pty.unplug();
 
     const ReadOutcome outcome = read.get();
-    EXPECT_EQ(outcome.error_type, QStringLiteral("SerialPortError"));
-    EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("read failed: "))
-        || outcome.error.startsWith(QStringLiteral("device reports readiness to read but returned no data")))
-        << outcome.error.toStdString();
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, typeid(SerialPortError));
+    EXPECT_TRUE(outcome.error->message.startsWith(QStringLiteral("read failed: "))
+        || outcome.error->message.startsWith(QStringLiteral("device reports readiness to read but returned no data")))
+        << outcome.error->message.toStdString();
 }
 
 TEST_F(ScannerMK1Test, ScannerUnpluggedBetweenReadsIsMissedAtOnceAndFoundAgainElsewhere)
@@ -187,8 +167,8 @@ TEST_F(ScannerMK1Test, ScannerUnpluggedBetweenReadsIsMissedAtOnceAndFoundAgainEl
     auto scanner = connect_scanner();
     m_listing.list({});
     ReadOutcome outcome = outcome_of([&] { return scanner->read(10); });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerUnreachableError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("The MK1 Scanner device is not connected."));
+    EXPECT_EQ(outcome.error,
+        test::thrown<ScannerUnreachableError>(QStringLiteral("The MK1 Scanner device is not connected.")));
     EXPECT_EQ(m_listing.runs(), 1);
 
     PtyScanner other_port;
@@ -227,20 +207,17 @@ TEST_F(ScannerMK1Test, ConnectionFailuresGiveTheirOwnMessages)
             ScannerMK1 scanner;
             return QStringLiteral("constructed");
         });
-        EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerUnreachableError"));
-        EXPECT_EQ(outcome.error, c.message);
+        EXPECT_EQ(outcome.error, test::thrown<ScannerUnreachableError>(c.message));
     }
 }
 
 TEST_F(ScannerMK1Test, ListingFailurePassesUnchanged)
 {
     m_listing.fail_with(3);
-    try {
-        ScannerMK1 scanner;
-        ADD_FAILURE() << "constructed";
-    } catch (const CalledProcessError& e) {
-        EXPECT_EQ(e.returncode(), 3);
-    }
+    const auto error = test::expect_error<CalledProcessError>([] { ScannerMK1 scanner; },
+        QStringLiteral("Command '%1' returned non-zero exit status 3.").arg(m_listing.script_path()));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->returncode(), 3);
 }
 
 } // namespace

@@ -113,8 +113,8 @@ TEST_F(ScannerMK2Test, UnlistedScannerFailsBeforeTheLibraryIsLoaded)
         ScannerMK2 scanner;
         return QString();
     });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerUnreachableError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("The MK2 Scanner device is not connected."));
+    EXPECT_EQ(outcome.error,
+        test::thrown<ScannerUnreachableError>(QStringLiteral("The MK2 Scanner device is not connected.")));
     // A load attempt would have logged its failure.
     EXPECT_TRUE(m_log.lines().isEmpty()) << m_log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hidraw_stub_open_attempts("hidraw"), 0);
@@ -129,8 +129,8 @@ TEST_F(ScannerMK2Test, LibraryThatCannotBeLoaded)
     });
     const QString loader_text
         = QStringLiteral("/nonexistent/libtarvex.so: cannot open shared object file: No such file or directory");
-    EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("The MK2 Scanner library could not be loaded: ") + loader_text);
+    EXPECT_EQ(outcome.error,
+        test::thrown<EnvironmentError>(QStringLiteral("The MK2 Scanner library could not be loaded: ") + loader_text));
     EXPECT_EQ(m_log.lines(),
         QStringList { QStringLiteral("scanner_mk2 - ERROR - ❌ Erreur chargement libtarvex.so : ") + loader_text });
 }
@@ -142,10 +142,10 @@ TEST_F(ScannerMK2Test, LibraryWithoutAnEntryPoint)
         ScannerMK2 scanner;
         return QString();
     });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("EnvironmentError"));
     EXPECT_EQ(outcome.error,
-        QStringLiteral("The MK2 Scanner library %1 has no entry point ts_scan_decode_start.")
-            .arg(QString::fromLatin1(TARVEX_WITHOUT_DECODE_START_PATH)));
+        test::thrown<EnvironmentError>(
+            QStringLiteral("The MK2 Scanner library %1 has no entry point ts_scan_decode_start.")
+                .arg(QString::fromLatin1(TARVEX_WITHOUT_DECODE_START_PATH))));
     EXPECT_EQ(m_log.lines(), QStringList { QStringLiteral("scanner_mk2 - INFO - ✅ libtarvex.so chargée avec succès") });
 }
 
@@ -169,15 +169,14 @@ TEST_F(ScannerMK2Test, CodeFromTheScannerReachesTheCodeScannerServiceOnce)
     const Bytes code { 'K', 'L', 'T', '-', '0', '0', '4', '2', '\r', '\n' };
     const Outcome outcome = read_while_scanning([&] { return service.read(30); }, code_frame(code), { 7 });
     EXPECT_EQ(outcome.text, QStringLiteral("KLT-0042"));
-    EXPECT_EQ(outcome.error_type, QString());
+    EXPECT_EQ(outcome.error, std::nullopt);
     // The burst ended with the library stopped.
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
     EXPECT_EQ(m_scanner->frames().back().bytes, host_frame(0xC6, { 0xFF, 0xEE, 0x00, 0xF2, 0xCD, 0x00 }));
 
     // Handed over once: the next read finds nothing.
     const Outcome next = outcome_of([&] { return service.read(0); });
-    EXPECT_EQ(next.error_type, QStringLiteral("ScannerTimeoutError"));
-    EXPECT_EQ(next.error, QStringLiteral("No value read by the MK2 Scanner."));
+    EXPECT_EQ(next.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK2 Scanner.")));
 }
 
 TEST_F(ScannerMK2Test, CodeIsCutAtItsFirstZeroByte)
@@ -209,7 +208,7 @@ TEST_F(ScannerMK2Test, WhatTheCallbackStoredBeforeABurstIsReturnedAtItsFirstTest
             EXPECT_EQ(scanner._scan_data_callback(bytes, static_cast<int32_t>(bytes.size())), 0);
         }
         const Outcome outcome = outcome_of([&] { return scanner._burst_read(-1, 1); });
-        EXPECT_EQ(outcome.error_type, QString());
+        EXPECT_EQ(outcome.error, std::nullopt);
         EXPECT_EQ(outcome.text, row.text);
     }
 }
@@ -221,20 +220,18 @@ TEST_F(ScannerMK2Test, BurstAndReadTimeOuts)
     scanner._scan_data_callback(QByteArray("\xc3"), 1);
 
     Outcome outcome = outcome_of([&] { return scanner._burst_read(-1, 1); });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("BurstTimeoutError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("Burst over without a read value."));
+    EXPECT_EQ(outcome.error, test::thrown<BurstTimeoutError>(QStringLiteral("Burst over without a read value.")));
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
 
     outcome = outcome_of([&] { return scanner._burst_read(ScannerMK2::monotonic_seconds() + 0.5, 10); });
-    EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerTimeoutError"));
-    EXPECT_EQ(outcome.error, QStringLiteral("No value read by the MK2 Scanner."));
+    EXPECT_EQ(outcome.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK2 Scanner.")));
     EXPECT_EQ(hidraw_stub_is_open(1), 0);
 
     for (const int timeout : { 0, 1 }) {
         SCOPED_TRACE(timeout);
         outcome = outcome_of([&] { return scanner.read(timeout); });
-        EXPECT_EQ(outcome.error_type, QStringLiteral("ScannerTimeoutError"));
-        EXPECT_EQ(outcome.error, QStringLiteral("No value read by the MK2 Scanner."));
+        EXPECT_EQ(
+            outcome.error, test::thrown<ScannerTimeoutError>(QStringLiteral("No value read by the MK2 Scanner.")));
         EXPECT_EQ(hidraw_stub_is_open(1), 0);
     }
 }

@@ -16,6 +16,8 @@ using kelta::OpeningPersonalCode;
 using kelta::PersonalCodeExpired;
 using kelta::PersonalCodeNotFound;
 using kelta::test::expect_error;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 
 namespace
 {
@@ -80,13 +82,11 @@ TEST_F(OpeningPersonalCodeTest, UnknownCodeIsNotFoundWithoutTheRepositoryMessage
     for (const QString& code : { QStringLiteral("ZZ9999"), QString(), QStringLiteral(" PC4242") }) {
         for (const Named& operation : operations()) {
             SCOPED_TRACE(operation.name + (" '" + code.toStdString() + "'"));
-            QString repository_message;
-            try {
-                kelta::PersonalCodeRepository::find_personal_code_by_code(code);
-            } catch (const PersonalCodeNotFound& e) {
-                repository_message = e.message();
-            }
-            ASSERT_FALSE(repository_message.isEmpty());
+            const std::optional<Thrown> repository
+                = thrown_by([&] { kelta::PersonalCodeRepository::find_personal_code_by_code(code); });
+            ASSERT_TRUE(repository);
+            ASSERT_EQ(repository->kind, typeid(PersonalCodeNotFound));
+            const QString repository_message = repository->message;
             const qsizetype before = lines_of(QStringLiteral("OpeningPersonalCode")).size();
             expect_error<PersonalCodeNotFound>(
                 [&] { operation.call(code); }, QStringLiteral("Personal code not found"));

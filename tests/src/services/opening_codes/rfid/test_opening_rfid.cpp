@@ -16,6 +16,8 @@ using kelta::BookingRepository;
 using kelta::EnvironmentError;
 using kelta::OpeningRFID;
 using kelta::test::expect_error;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 
 namespace
 {
@@ -84,13 +86,11 @@ TEST_F(OpeningRFIDTest, UnknownBadgeReachesTheCallerAsThrown)
     for (const QString& rfid : { QStringLiteral("04000000"), QString(), QStringLiteral(" 04A1B2C3") }) {
         for (const Named& operation : operations()) {
             SCOPED_TRACE(operation.name + (" '" + rfid.toStdString() + "'"));
-            QString repository_message;
-            try {
-                kelta::BadgeRepository::find_badge_by_rfid(rfid);
-            } catch (const BadgeNotFound& e) {
-                repository_message = e.message();
-            }
-            ASSERT_FALSE(repository_message.isEmpty());
+            const std::optional<Thrown> repository
+                = thrown_by([&] { kelta::BadgeRepository::find_badge_by_rfid(rfid); });
+            ASSERT_TRUE(repository);
+            ASSERT_EQ(repository->kind, typeid(BadgeNotFound));
+            const QString repository_message = repository->message;
             const qsizetype before = line_count();
             expect_error<BadgeNotFound>([&] { operation.call(rfid); }, repository_message);
             EXPECT_EQ(

@@ -300,18 +300,6 @@ TEST_F(ZeroDefaultDecoding, HandlerRefusesCodesOfNeitherOfflineKind)
 
 TEST(ZeroDefaultErrors, NoneCatchesAnother)
 {
-    const auto caught_by_validation = [](const std::function<void()>& raise) {
-        try {
-            raise();
-        } catch (const ZeroDefaultValidationException&) {
-            return true;
-        } catch (const kelta::Error&) {
-            return false;
-        }
-        return false;
-    };
-    EXPECT_FALSE(caught_by_validation([] { throw ZeroDefaultInvalidOpeningCodeException(QStringLiteral("x")); }));
-    EXPECT_TRUE(caught_by_validation([] { throw ZeroDefaultValidationException(QStringLiteral("x")); }));
     EXPECT_FALSE((std::is_base_of_v<ZeroDefaultValidationException, ZeroDefaultInvalidOpeningCodeException>));
     EXPECT_FALSE((std::is_base_of_v<ZeroDefaultInvalidOpeningCodeException, ZeroDefaultValidationException>));
     EXPECT_FALSE((std::is_base_of_v<kelta::BadgeError, ZeroDefaultCompatibilityException>));

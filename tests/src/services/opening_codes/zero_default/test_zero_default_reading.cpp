@@ -37,6 +37,7 @@ using kelta::test::expect_error;
 using kelta::test::OfflineConfig;
 using kelta::test::OfflineEncoder;
 using kelta::test::OfflineTables;
+using kelta::test::thrown_by;
 using kelta::test::V1;
 using kelta::test::v1_data;
 using kelta::test::V2;
@@ -340,12 +341,8 @@ TEST_F(ZeroDefaultReading, AcceptabilityAgainstBookingsAndSuccessfulCodes)
     db().execute(QStringLiteral("DROP TABLE tarnelbkg_code_activity"));
     check("activities unreadable, similar booking", false);
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_booking WHERE tablekey = 4"));
-    try {
-        ZeroDefaultOpeningCodeHandler::validate_acceptability(code);
-        ADD_FAILURE() << "no error";
-    } catch (const ZeroDefaultAcceptabilityException&) {
-        ADD_FAILURE() << "refused instead of the database error";
-    } catch (const kelta::DatabaseError&) {
-        SUCCEED();
-    }
+    // The database error, not a refusal.
+    const auto outcome = thrown_by([&] { ZeroDefaultOpeningCodeHandler::validate_acceptability(code); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, typeid(kelta::DatabaseError));
 }

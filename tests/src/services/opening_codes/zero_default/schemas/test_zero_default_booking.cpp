@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using kelta::DateTime;
 using kelta::Lockercell;
 using kelta::RecordValidationEntry;
@@ -13,6 +15,7 @@ using kelta::ValueError;
 using kelta::ZeroDefaultBinaryBookingInformation;
 using kelta::ZeroDefaultBooking;
 using kelta::ZeroDefaultBookingV2;
+using kelta::test::expect_error;
 
 namespace
 {
@@ -122,20 +125,16 @@ TEST(ZeroDefaultBooking, Version2Rules)
 
 TEST(ZeroDefaultBooking, ErrorTextNamesRecordFieldsAndMessages)
 {
-    try {
-        ZeroDefaultBooking(at(2024, 5, 1, 10, 30), at(2024, 5, 1, 12, 0, 1), CELL);
-        FAIL() << "built";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(e.message(),
-            QStringLiteral("ZeroDefaultBooking: startdate: ") + V1_GRID + QStringLiteral("; enddate: ") + V1_GRID);
-    }
-    try {
-        ZeroDefaultBookingV2(at(2024, 5, 1, 10, 5), at(2024, 5, 1, 10), CELL);
-        FAIL() << "built";
-    } catch (const RecordValidationError& e) {
-        EXPECT_EQ(e.record_name(), QStringLiteral("ZeroDefaultBookingV2"));
-        EXPECT_EQ(e.message(), QStringLiteral("ZeroDefaultBookingV2: ") + PRECEDE);
-    }
+    // A refusal is a ValueError to the handlers around it.
+    EXPECT_TRUE((std::is_base_of_v<ValueError, RecordValidationError>));
+    expect_error<RecordValidationError>(
+        [] { ZeroDefaultBooking(at(2024, 5, 1, 10, 30), at(2024, 5, 1, 12, 0, 1), CELL); },
+        QStringLiteral("ZeroDefaultBooking: startdate: ") + V1_GRID + QStringLiteral("; enddate: ") + V1_GRID);
+    const auto error = expect_error<RecordValidationError>(
+        [] { ZeroDefaultBookingV2(at(2024, 5, 1, 10, 5), at(2024, 5, 1, 10), CELL); },
+        QStringLiteral("ZeroDefaultBookingV2: ") + PRECEDE);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->record_name(), QStringLiteral("ZeroDefaultBookingV2"));
 }
 
 TEST(ZeroDefaultBooking, StartedAndExpiredAreStrict)
