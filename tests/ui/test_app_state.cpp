@@ -3,6 +3,7 @@
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/journey_test_support.h"
 
 #include <QSignalSpy>
@@ -17,6 +18,7 @@ namespace kelta
 namespace
 {
 
+using test::expect_error;
 using test::RecordCapture;
 
 // Settings of the state and of its translators, cleared around every test.
@@ -107,12 +109,7 @@ TEST_F(AppStateTest, NoLanguageStopsStartUp)
         } else {
             m_env.unset("LANGUAGES");
         }
-        try {
-            build_app_state();
-            ADD_FAILURE() << "no error";
-        } catch (const EnvironmentError& e) {
-            EXPECT_EQ(e.message(), row.message);
-        }
+        expect_error<EnvironmentError>([&] { build_app_state(); }, row.message);
     }
 }
 
@@ -358,22 +355,12 @@ TEST_F(AppStateTest, LanguageReadFromAnotherThreadIsAlwaysWhole)
 
 TEST_F(AppStateTest, SingleInstanceIsCreatedOnce)
 {
-    try {
-        app_state();
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("L'état de l'application n'est pas encore créé"));
-    }
+    expect_error<RuntimeError>([] { app_state(); }, QStringLiteral("L'état de l'application n'est pas encore créé"));
     m_env.set("LANGUAGES", "en,English;fr,Français");
     create_app_state();
     EXPECT_EQ(app_state().language(), QStringLiteral("en"));
     EXPECT_EQ(&app_state(), &app_state());
-    try {
-        create_app_state();
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("L'état de l'application existe déjà"));
-    }
+    expect_error<RuntimeError>([] { create_app_state(); }, QStringLiteral("L'état de l'application existe déjà"));
 }
 
 } // namespace

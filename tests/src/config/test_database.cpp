@@ -2,6 +2,7 @@
 
 #include "src/utils/clock.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_database.h"
 
@@ -29,6 +30,7 @@ using kelta::DatabaseError;
 using kelta::DateTime;
 using kelta::DbValue;
 using kelta::Row;
+using kelta::test::expect_error;
 
 namespace
 {
@@ -238,12 +240,10 @@ protected:
     QStringList failed_connection_lines()
     {
         const qsizetype before = console_lines().size();
-        try {
-            kelta::connect_database();
-            ADD_FAILURE() << "the connection was made";
-        } catch (const kelta::EnvironmentError& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(CANNOT_CONNECT));
-            EXPECT_STREQ(e.what(), CANNOT_CONNECT);
+        const auto error = expect_error<kelta::EnvironmentError>(
+            [] { kelta::connect_database(); }, QString::fromLatin1(CANNOT_CONNECT));
+        if (error) {
+            EXPECT_STREQ(error->what(), CANNOT_CONNECT);
         }
         return console_lines().mid(before);
     }
@@ -334,13 +334,10 @@ TEST_F(DatabaseConnectionTest, StatementLeavingAWarningFailsAndWritesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DatabaseConnection connection = kelta::connect_database();
-        try {
-            connection.execute(c.sql, c.params);
-            ADD_FAILURE() << "no error";
-        } catch (const DatabaseError& e) {
-            EXPECT_EQ(e.errnum(), c.errnum);
-            EXPECT_EQ(e.sqlstate(), QString());
-            EXPECT_EQ(e.message(), c.message);
+        const auto error = expect_error<DatabaseError>([&] { connection.execute(c.sql, c.params); }, c.message);
+        if (error) {
+            EXPECT_EQ(error->errnum(), c.errnum);
+            EXPECT_EQ(error->sqlstate(), QString());
         }
         // The connection stays usable after the failed statement.
         EXPECT_EQ(count_rows(connection, QStringLiteral("tarnelbkg_lockercell")), c.errnum == 1265 ? 1 : 0);
@@ -351,25 +348,19 @@ TEST_F(DatabaseConnectionTest, StatementLeavingAWarningFailsAndWritesNothing)
 TEST_F(DatabaseConnectionTest, StatementErrorCarriesNumberStateAndMessage)
 {
     DatabaseConnection connection = kelta::connect_database();
-    try {
-        connection.execute(QStringLiteral("SELECT * FROM no_such_table"));
-        FAIL() << "no error";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.errnum(), 1146u);
-        EXPECT_EQ(e.sqlstate(), QStringLiteral("42S02"));
-        EXPECT_EQ(e.message(), QStringLiteral("1146 (42S02): Table '%1.no_such_table' doesn't exist").arg(db().name()));
-    }
+    const auto error
+        = expect_error<DatabaseError>([&] { connection.execute(QStringLiteral("SELECT * FROM no_such_table")); },
+            QStringLiteral("1146 (42S02): Table '%1.no_such_table' doesn't exist").arg(db().name()));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errnum(), 1146u);
+    EXPECT_EQ(error->sqlstate(), QStringLiteral("42S02"));
 }
 
 TEST_F(DatabaseConnectionTest, ParameterCountMustMatchThePlaceholders)
 {
     DatabaseConnection connection = kelta::connect_database();
-    try {
-        connection.execute(QStringLiteral("SELECT ? AS a, ? AS b"), { qint64(1) });
-        FAIL() << "no error";
-    } catch (const kelta::ValueError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The statement takes 2 parameters, 1 given."));
-    }
+    expect_error<kelta::ValueError>([&] { connection.execute(QStringLiteral("SELECT ? AS a, ? AS b"), { qint64(1) }); },
+        QStringLiteral("The statement takes 2 parameters, 1 given."));
 }
 
 TEST_F(DatabaseConnectionTest, ValuesRoundTrip)
@@ -495,12 +486,8 @@ TEST_F(DatabaseConnectionTest, MovedAndClosedConnections)
 
     moved.close();
     moved.close();
-    try {
-        moved.query(QStringLiteral("SELECT 1"));
-        FAIL() << "no error";
-    } catch (const kelta::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The database connection is closed."));
-    }
+    expect_error<kelta::Error>(
+        [&] { moved.query(QStringLiteral("SELECT 1")); }, QStringLiteral("The database connection is closed."));
 }
 
 TEST_F(DatabaseConnectionTest, RefusedConnectionsLogTheirCauseAndThrowEnvironmentError)

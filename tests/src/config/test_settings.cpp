@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +17,10 @@ namespace
 {
 
 using test::EnvScope;
+using test::expect_error;
+using test::Thrown;
+using test::thrown;
+using test::thrown_by;
 
 TEST(Settings, EveryRowIsNamedOnce)
 {
@@ -53,15 +58,17 @@ TEST(Settings, IntegersInTheOriginalsFormAndErrorsNamingTheSetting)
         const char* name;
         std::optional<const char*> text;
         std::optional<qint64> number;
-        QString error;
+        std::optional<Thrown> error;
     };
     const std::vector<Case> cases {
         { "plain", "6", 6, {} },
         { "blanks and sign", " +6 ", 6, {} },
         { "underscores", "1_000", 1000, {} },
-        { "unit", "6px", std::nullopt, QStringLiteral("MIN_CODE_LENGTH must be a whole number, got '6px'") },
-        { "empty", "", std::nullopt, QStringLiteral("MIN_CODE_LENGTH must be a whole number, got ''") },
-        { "unset", std::nullopt, std::nullopt, QStringLiteral("MIN_CODE_LENGTH is not set") },
+        { "unit", "6px", std::nullopt,
+            thrown<ValueError>(QStringLiteral("MIN_CODE_LENGTH must be a whole number, got '6px'")) },
+        { "empty", "", std::nullopt,
+            thrown<ValueError>(QStringLiteral("MIN_CODE_LENGTH must be a whole number, got ''")) },
+        { "unset", std::nullopt, std::nullopt, thrown<EnvironmentError>(QStringLiteral("MIN_CODE_LENGTH is not set")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,18 +78,9 @@ TEST(Settings, IntegersInTheOriginalsFormAndErrorsNamingTheSetting)
         } else {
             env.unset("MIN_CODE_LENGTH");
         }
-        if (c.number) {
-            EXPECT_EQ(integer("MIN_CODE_LENGTH"), *c.number);
-            continue;
-        }
-        try {
-            (void)integer("MIN_CODE_LENGTH");
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.error);
-            EXPECT_EQ(c.text.has_value(), dynamic_cast<const ValueError*>(&e) != nullptr);
-            EXPECT_EQ(!c.text.has_value(), dynamic_cast<const EnvironmentError*>(&e) != nullptr);
-        }
+        std::optional<qint64> number;
+        EXPECT_EQ(thrown_by([&] { number = integer("MIN_CODE_LENGTH"); }), c.error);
+        EXPECT_EQ(number, c.number);
     }
 }
 
@@ -145,7 +143,7 @@ TEST(Settings, IdleTimeMustFitTheTimer)
         const char* name;
         std::optional<const char*> text;
         std::optional<qint64> seconds;
-        QString error;
+        QString error; // an EnvironmentError's text
     };
     const std::vector<Case> cases {
         { "plain", "30", 30, {} },
@@ -170,13 +168,8 @@ TEST(Settings, IdleTimeMustFitTheTimer)
         }
         if (c.seconds) {
             EXPECT_EQ(idle_time_seconds(), *c.seconds);
-            continue;
-        }
-        try {
-            (void)idle_time_seconds();
-            ADD_FAILURE() << "no error";
-        } catch (const EnvironmentError& e) {
-            EXPECT_EQ(e.message(), c.error);
+        } else {
+            expect_error<EnvironmentError>([] { (void)idle_time_seconds(); }, c.error);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/journey_test_support.h"
 #include "tests/ui/shared_components/scanner_stand_in.h"
 
@@ -324,14 +325,8 @@ TEST_F(QrCodeWorkerTest, IdleTimeMustBeAWholeNumber)
     for (const char* value : { "", "abc", "1.5" }) {
         SCOPED_TRACE(value);
         m_env.set("IDLE_TIME", value);
-        try {
-            Worker worker(test::reading_from(scanner));
-            ADD_FAILURE() << "built";
-        } catch (const EnvironmentError& e) {
-            EXPECT_EQ(e.message(),
-                QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'")
-                    .arg(QString::fromLatin1(value)));
-        }
+        test::expect_error<EnvironmentError>([&] { Worker worker(test::reading_from(scanner)); },
+            QStringLiteral("IDLE_TIME must be a whole number of seconds, got '%1'").arg(QString::fromLatin1(value)));
     }
 }
 

@@ -3,16 +3,19 @@
 #include "src/errors/base_errors.h"
 #include "tests/src/services/booking_handlers/booking_handlers_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 using kelta::Actions;
 using kelta::DateTime;
-using kelta::EnvironmentError;
-using kelta::ValueError;
+using kelta::test::kind_name;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 namespace handlers = kelta::booking_handlers;
 
 namespace
@@ -21,13 +24,9 @@ namespace
 // "<value>" of what the call returns, or "<kind>: <message>" of what it throws.
 std::string outcome(const std::function<std::string()>& call)
 {
-    try {
-        return call();
-    } catch (const EnvironmentError& e) {
-        return "EnvironmentError: " + e.message().toStdString();
-    } catch (const ValueError& e) {
-        return "ValueError: " + e.message().toStdString();
-    }
+    std::string value;
+    const std::optional<Thrown> error = thrown_by([&] { value = call(); });
+    return error ? kind_name(error->kind) + ": " + error->message.toStdString() : value;
 }
 
 class HandlerSettings : public ::testing::Test
@@ -58,7 +57,7 @@ TEST_F(HandlerSettings, Switch)
 {
     // SINGLE_USE: "False" when unset.
     const auto read = [] { return std::string(handlers::read_switch("SINGLE_USE") ? "on" : "off"); };
-    const std::string refused = "EnvironmentError: SINGLE_USE must be True, False or an integer, not ";
+    const std::string refused = "kelta::EnvironmentError: SINGLE_USE must be True, False or an integer, not ";
     const Case cases[] = {
         { "unset", nullptr, "off" },
         { "True", "True", "on" },
@@ -85,7 +84,7 @@ TEST_F(HandlerSettings, Integer)
 {
     // OMT_MARGIN: 15 when unset.
     const auto read = [] { return std::to_string(handlers::read_integer("OMT_MARGIN")); };
-    const std::string refused = "EnvironmentError: OMT_MARGIN must be an integer, not ";
+    const std::string refused = "kelta::EnvironmentError: OMT_MARGIN must be an integer, not ";
     const Case cases[] = {
         { "unset", nullptr, "15" },
         { "plain", "120", "120" },
@@ -110,7 +109,7 @@ TEST_F(HandlerSettings, Action)
         const std::optional<Actions> action = handlers::read_action("OMT_DEFAULT_ACTION");
         return action ? action->value().toStdString() : std::string("none");
     };
-    const std::string refused = "EnvironmentError: OMT_DEFAULT_ACTION must be a valid action";
+    const std::string refused = "kelta::EnvironmentError: OMT_DEFAULT_ACTION must be a valid action";
     const Case cases[] = {
         { "unset", nullptr, "none" },
         { "checkout", "checkout", "checkout" },
@@ -137,7 +136,7 @@ TEST(HandlerDates, MovesByMinutesAndDays)
 TEST(HandlerDates, RefusesDatesOutsideTheCalendar)
 {
     const DateTime from = DateTime::from_parts(2024, 3, 1);
-    const std::string refused = "ValueError: date value out of range";
+    const std::string refused = "kelta::ValueError: date value out of range";
     EXPECT_EQ(outcome([&] { return handlers::add_days(from, 3000000).to_text().toStdString(); }), refused);
     EXPECT_EQ(outcome([&] { return handlers::add_days(from, -800000).to_text().toStdString(); }), refused);
     EXPECT_EQ(outcome([&] { return handlers::add_minutes(from, INT64_MAX).to_text().toStdString(); }), refused);

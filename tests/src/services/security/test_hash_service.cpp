@@ -163,8 +163,8 @@ TEST_F(HashServiceTest, WorkerAnswers)
         SCOPED_TRACE(c.name);
         answer(c.status, c.body);
         std::optional<QString> result;
-        const CaughtText error = caught_text([&] { result = HashService().fetch_server_hash(); });
-        EXPECT_EQ(error.type, c.error);
+        const Thrown error = thrown_by([&] { result = HashService().fetch_server_hash(); }).value_or(Thrown {});
+        EXPECT_EQ(error.kind, c.error);
         EXPECT_TRUE(error.message.startsWith(c.message)) << error.message.toStdString();
         EXPECT_EQ(result, c.result);
     }
@@ -174,8 +174,8 @@ TEST_F(HashServiceTest, RequestFailures)
 {
     // No lockersystem: the database is read before the address is built.
     db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
-    CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
-    EXPECT_EQ(error.type, typeid(LockersystemNotFound));
+    Thrown error = thrown_by([] { HashService().fetch_server_hash(); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(LockersystemNotFound));
     EXPECT_EQ(error.message, QStringLiteral("No lockersystem was found"));
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem (tablekey, reference) VALUES (7, 'LS-7')"));
 
@@ -184,8 +184,8 @@ TEST_F(HashServiceTest, RequestFailures)
         { std::optional<QByteArray>(), std::optional(QByteArray("production")) }) {
         env.set("ENV", value);
         env.set("STOVANE_WORKER_URL", std::nullopt);
-        error = caught_text([] { HashService().fetch_server_hash(); });
-        EXPECT_EQ(error.type, typeid(http::RequestError));
+        error = thrown_by([] { HashService().fetch_server_hash(); }).value_or(Thrown {});
+        EXPECT_EQ(error.kind, typeid(http::RequestError));
         EXPECT_EQ(error.message, QStringLiteral("No worker address: STOVANE_WORKER_URL is not set"));
     }
     EXPECT_TRUE(peer.requests().empty());
@@ -194,16 +194,16 @@ TEST_F(HashServiceTest, RequestFailures)
 TEST_F(HashServiceTest, SlowWorkerIsGivenUpAfterThreeSeconds)
 {
     answer(200, R"({"bookings_hash": "late"})", std::chrono::milliseconds(4000));
-    const CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
-    EXPECT_EQ(error.type, typeid(http::RequestError));
+    const Thrown error = thrown_by([] { HashService().fetch_server_hash(); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(http::RequestError));
     EXPECT_TRUE(error.message.startsWith(QStringLiteral("Operation timed out after 3"))) << error.message.toStdString();
 }
 
 TEST_F(HashServiceTest, RefusedConnection)
 {
     peer.stop();
-    const CaughtText error = caught_text([] { HashService().fetch_server_hash(); });
-    EXPECT_EQ(error.type, typeid(http::RequestError));
+    const Thrown error = thrown_by([] { HashService().fetch_server_hash(); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(http::RequestError));
     EXPECT_TRUE(error.message.contains(QStringLiteral("onnect"))) << error.message.toStdString();
 }
 

@@ -201,9 +201,9 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
         EXPECT_EQ(service.get_remaining_locked_time(), Duration());
 
         add_activity("A410", 0, 0);
-        for (const CaughtText& error :
-            { caught_text([&] { service.is_locked(); }), caught_text([&] { service.get_remaining_locked_time(); }) }) {
-            EXPECT_EQ(error.type, typeid(EnvironmentError));
+        for (const Thrown& error : { thrown_by([&] { service.is_locked(); }).value_or(Thrown {}),
+                 thrown_by([&] { service.get_remaining_locked_time(); }).value_or(Thrown {}) }) {
+            EXPECT_EQ(error.kind, typeid(EnvironmentError));
             EXPECT_EQ(error.message, c.error);
         }
     }
@@ -331,9 +331,10 @@ TEST_F(LockingServiceTest, UnlockFailuresRecordNothing)
         add_lockersystem(KEY);
         c.arrange();
         const LockingService service;
-        for (const CaughtText& error : { caught_text([&] { service.unlock(c.nonce, QStringLiteral("578294")); }),
-                 caught_text([&] { service.generate_unlocking_code(c.nonce); }) }) {
-            EXPECT_EQ(error.type, c.type);
+        for (const Thrown& error :
+            { thrown_by([&] { service.unlock(c.nonce, QStringLiteral("578294")); }).value_or(Thrown {}),
+                thrown_by([&] { service.generate_unlocking_code(c.nonce); }).value_or(Thrown {}) }) {
+            EXPECT_EQ(error.kind, c.type);
             EXPECT_EQ(error.message, c.message);
         }
         EXPECT_TRUE(activities().empty());
@@ -346,8 +347,9 @@ TEST_F(LockingServiceTest, MissingShiftFileFailsWithoutShowingAnAmount)
     env.set("UNLOCK_CONFIG", QFile::encodeName(path));
     UnlockCodeConfig::reset();
     const LockingService service;
-    const CaughtText error = caught_text([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); });
-    EXPECT_EQ(error.type, typeid(EnvironmentError));
+    const Thrown error
+        = thrown_by([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(EnvironmentError));
     EXPECT_TRUE(error.message.startsWith(
         QStringLiteral("Unlock code settings unavailable: '/nonexistent/unlock.json' (setting UNLOCK_CONFIG): "
                        "cannot be read (")))
@@ -383,13 +385,14 @@ TEST_F(LockingServiceTest, ShiftFileThatGroupOrOthersMayReadOrWriteIsRefusedNami
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::setPermissions(path, c.permissions));
         UnlockCodeConfig::reset();
-        const CaughtText error
-            = caught_text([&] { service.unlock(QStringLiteral("123456"), QStringLiteral("578294")); });
+        const Thrown error = thrown_by([&] {
+            service.unlock(QStringLiteral("123456"), QStringLiteral("578294"));
+        }).value_or(Thrown {});
         if (QByteArray(c.mode).isEmpty()) {
             EXPECT_EQ(error.message, QString());
             continue;
         }
-        EXPECT_EQ(error.type, typeid(EnvironmentError));
+        EXPECT_EQ(error.kind, typeid(EnvironmentError));
         EXPECT_EQ(error.message,
             QStringLiteral("Unlock code settings unavailable: '%1' (setting UNLOCK_CONFIG): mode %2 lets group or "
                            "others read or write it; 0600 expected")
@@ -418,8 +421,8 @@ TEST(UnlockCodeConfigParse, ChecksTheShape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CaughtText error = caught_text([&] { UnlockCodeConfig::parse(c.json); });
-        EXPECT_EQ(error.type, typeid(ValueError));
+        const Thrown error = thrown_by([&] { UnlockCodeConfig::parse(c.json); }).value_or(Thrown {});
+        EXPECT_EQ(error.kind, typeid(ValueError));
         EXPECT_TRUE(error.message.startsWith(c.error)) << error.message.toStdString();
     }
     const UnlockShifts shifts = UnlockCodeConfig::parse(R"({"S3": 31, "S1": 1, "S2": 7})");

@@ -32,7 +32,7 @@ class SimultaneousOpeningsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DebugLogLines::instance().take(LOGGER);
+        debug_log().take(LOGGER);
         m_saved = locker_pilot_settings();
         LockerPilotSettings s;
         s.stovane_lockerpilot_url = QString::fromStdString(peer.base_url());
@@ -69,7 +69,7 @@ TEST_F(SimultaneousOpeningsTest, SwitchOnlyForExactlyOne)
         EXPECT_TRUE(rule.isAllowed());
         const QString warning
             = line("WARNING", QStringLiteral("feature is not activated in .env but service is called"));
-        EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList({ warning, warning }));
+        EXPECT_EQ(debug_log().take(LOGGER), QStringList({ warning, warning }));
     }
     EXPECT_TRUE(peer.requests().empty());
 }
@@ -118,7 +118,7 @@ TEST_F(SimultaneousOpeningsTest, DoorStatesDecide)
         SimultaneousOpenings rule;
         EXPECT_TRUE(rule.isFeatureActivated);
         EXPECT_EQ(rule.isAllowed(), c.allowed);
-        EXPECT_EQ(DebugLogLines::instance().take(LOGGER), c.lines);
+        EXPECT_EQ(debug_log().take(LOGGER), c.lines);
         const std::vector<RecordedRequest> requests = peer.requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "POST");
@@ -132,7 +132,7 @@ TEST_F(SimultaneousOpeningsTest, UnreachableServiceRefuses)
     SimultaneousOpenings rule;
     peer.stop();
     EXPECT_FALSE(rule.isAllowed());
-    const QStringList lines = DebugLogLines::instance().take(LOGGER);
+    const QStringList lines = debug_log().take(LOGGER);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(line("ERROR", QStringLiteral("LockerPilotError RequestError : "))))
         << lines[0].toStdString();

@@ -30,7 +30,7 @@ DateTime at(int hour, int minute, int second, int microsecond = 0)
 class SuccessiveOpeningsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { DebugLogLines::instance().take(LOGGER); }
+    void SetUp() override { debug_log().take(LOGGER); }
 
     // A rule switched on with this interval.
     SuccessiveOpenings rule_with(const char* interval)
@@ -74,7 +74,7 @@ TEST_F(SuccessiveOpeningsTest, ConstructionReadsTheSwitchAndTheInterval)
         EXPECT_EQ(rule.opening_interval.minutes, c.minutes);
         EXPECT_EQ(rule.opening_interval.seconds, c.seconds);
         EXPECT_EQ(rule.last_opening_date, std::nullopt);
-        EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList());
+        EXPECT_EQ(debug_log().take(LOGGER), QStringList());
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F(SuccessiveOpeningsTest, BadSettingsAreLoggedAndFailTheConstruction)
         SCOPED_TRACE(c.name);
         env.set("BLOCK_SUCCESSIVE_OPENINGS", c.block);
         env.set("SUCCESSIVE_OPENINGS_INTERVAL", c.interval);
-        const CaughtText error = caught_text([] { SuccessiveOpenings rule; });
-        EXPECT_EQ(error.type, typeid(ValueError));
+        const Thrown error = thrown_by([] { SuccessiveOpenings rule; }).value_or(Thrown {});
+        EXPECT_EQ(error.kind, typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
-        EXPECT_EQ(DebugLogLines::instance().take(LOGGER), c.lines);
+        EXPECT_EQ(debug_log().take(LOGGER), c.lines);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(SuccessiveOpeningsTest, StatusAroundTheAllowedMoment)
         EXPECT_EQ(status.isAllowed, c.allowed);
         EXPECT_EQ(status.allowed_opening_date, at(10, 2, 30));
     }
-    EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList());
+    EXPECT_EQ(debug_log().take(LOGGER), QStringList());
 }
 
 TEST_F(SuccessiveOpeningsTest, TheLaterOpeningCounts)
@@ -183,10 +183,10 @@ TEST_F(SuccessiveOpeningsTest, RuleOffAllowsAndRefusesToRecord)
     env.set("BLOCK_SUCCESSIVE_OPENINGS", QByteArray("0"));
     SuccessiveOpenings rule;
     const QString text = QStringLiteral("BLOCK_SUCCESSIVE_OPENING feature not activated in env");
-    const CaughtText error = caught_text([&] { rule.registerOpening(); });
-    EXPECT_EQ(error.type, typeid(SecurityError));
+    const Thrown error = thrown_by([&] { rule.registerOpening(); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(SecurityError));
     EXPECT_EQ(error.message, text);
-    EXPECT_EQ(DebugLogLines::instance().take(LOGGER), QStringList { error_line(text) });
+    EXPECT_EQ(debug_log().take(LOGGER), QStringList { error_line(text) });
     EXPECT_EQ(rule.last_opening_date, std::nullopt);
     EXPECT_TRUE(rule.status().isAllowed);
     EXPECT_EQ(rule.status().allowed_opening_date, std::nullopt);
@@ -196,8 +196,8 @@ TEST_F(SuccessiveOpeningsTest, RuleOffAllowsAndRefusesToRecord)
 TEST_F(SuccessiveOpeningsTest, OneInstanceOnceAConstructionSucceeded)
 {
     env.set("BLOCK_SUCCESSIVE_OPENINGS", std::nullopt);
-    const CaughtText error = caught_text([] { SuccessiveOpenings::instance(); });
-    EXPECT_EQ(error.type, typeid(ValueError));
+    const Thrown error = thrown_by([] { SuccessiveOpenings::instance(); }).value_or(Thrown {});
+    EXPECT_EQ(error.kind, typeid(ValueError));
     EXPECT_EQ(error.message,
         QStringLiteral("Invalid BLOCK_SUCCESSIVE_OPENINGS env variable, 0 or 1 expected, None received"));
 

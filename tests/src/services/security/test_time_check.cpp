@@ -113,9 +113,9 @@ TEST_F(TimeCheckTest, BadSettingsFailWithTheFirstError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use(c.settings);
-        const CaughtText error = caught_text([] { TimeCheck rule; });
+        const Thrown error = thrown_by([] { TimeCheck rule; }).value_or(Thrown {});
         const bool texts = c.error.startsWith(QLatin1Char('('));
-        EXPECT_EQ(error.type, texts ? typeid(ValueErrorTexts) : typeid(ValueError));
+        EXPECT_EQ(error.kind, texts ? typeid(ValueErrorTexts) : typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
     }
 }
@@ -123,14 +123,13 @@ TEST_F(TimeCheckTest, BadSettingsFailWithTheFirstError)
 TEST_F(TimeCheckTest, WeekDayErrorsCarryBothTexts)
 {
     use({ "1", "08:00", "18:00", "2,7" });
-    try {
-        TimeCheck rule;
-        FAIL() << "no error";
-    } catch (const ValueErrorTexts& e) {
-        EXPECT_EQ(e.texts(),
-            QStringList({ QStringLiteral("invalid TIME_CHECK_ALLOWED_WEEK_DAYS env value"),
-                QStringLiteral("7 is invalid value for day of the week ") }));
-    }
+    const auto error = expect_error<ValueErrorTexts>([] { TimeCheck rule; },
+        QStringLiteral(
+            "('invalid TIME_CHECK_ALLOWED_WEEK_DAYS env value', '7 is invalid value for day of the week ')"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->texts(),
+        QStringList({ QStringLiteral("invalid TIME_CHECK_ALLOWED_WEEK_DAYS env value"),
+            QStringLiteral("7 is invalid value for day of the week ") }));
 }
 
 TEST(TimeCheckWeekDay, ValidateWeekDay)
@@ -160,8 +159,8 @@ TEST(TimeCheckWeekDay, ValidateWeekDay)
             EXPECT_EQ(TimeCheck::validate_week_day(c.digit), *c.day);
             continue;
         }
-        const CaughtText error = caught_text([&] { TimeCheck::validate_week_day(c.digit); });
-        EXPECT_EQ(error.type, typeid(ValueError));
+        const Thrown error = thrown_by([&] { TimeCheck::validate_week_day(c.digit); }).value_or(Thrown {});
+        EXPECT_EQ(error.kind, typeid(ValueError));
         EXPECT_EQ(error.message, c.error);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "tests/src/services/electronic_components/rfid/badge_receiver.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace
 {
 
 using test::BadgeReceiver;
+using test::expect_error;
 using test::finish;
 using test::uid_map;
 
@@ -264,12 +266,7 @@ TEST_F(RFIDQtServiceTest, IdleTimeMustBeAWholeNumberOfSeconds)
         } else {
             m_env.unset("IDLE_TIME");
         }
-        try {
-            RFIDQtService service;
-            ADD_FAILURE() << "constructed";
-        } catch (const EnvironmentError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        expect_error<EnvironmentError>([] { RFIDQtService service; }, c.message);
     }
 }
 
