@@ -2,23 +2,26 @@
 
 #include "src/errors/badge_errors.h"
 #include "src/errors/lockercell_errors.h"
+#include "src/errors/personal_code_errors.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/http_peer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 using namespace kelta;
-using kelta::test::BackEndCalls;
-using kelta::test::Caught;
-using kelta::test::caught;
 using kelta::test::cell_7;
+using kelta::test::expect_error;
 using kelta::test::HttpPeer;
 using kelta::test::RecordedRequest;
-using kelta::test::RecordingBackEnd;
 using kelta::test::ScriptedResponse;
+using kelta::test::Thrown;
+using kelta::test::thrown;
+using kelta::test::thrown_by;
 using namespace std::chrono_literals;
 
 namespace
@@ -38,14 +41,14 @@ const std::type_index kNotFound = typeid(LockercellNotFound);
 const std::type_index kEnvironment = typeid(EnvironmentError);
 const std::type_index kKeyError = typeid(KeyError);
 
-class LockerPilotTest : public ::testing::Test
+// The program's own back end on the test database, both services on a loopback peer.
+class LockerPilotTest : public test::LockerPilotDatabaseTest
 {
 protected:
-    kelta::test::EnvScope m_env;
-
     void SetUp() override
     {
-        test::LogLines::instance().take();
+        LockerPilotDatabaseTest::SetUp();
+        log_lines();
         m_env.unset("STOVANE_LOCKER_PILOT");
         use_settings(true);
     }
@@ -71,14 +74,12 @@ protected:
     std::unique_ptr<LockerPilot> pilot(const char* mode, std::optional<QString> open_lockers_url = std::nullopt)
     {
         m_env.set("STOVANE_LOCKER_PILOT", mode);
-        return std::make_unique<LockerPilot>(
-            open_lockers_url.value_or(legacy_url()), std::make_unique<RecordingBackEnd>(back_end));
+        return std::make_unique<LockerPilot>(open_lockers_url.value_or(legacy_url()));
     }
 
-    std::vector<std::string> log_lines() { return test::LogLines::instance().take(); }
+    static QStringList log_lines() { return test::pilot_log().take(); }
 
     HttpPeer peer;
-    BackEndCalls back_end;
 };
 
 // The four openings of a client, as the tables below call them.
@@ -135,9 +136,9 @@ TEST_F(LockerPilotTest, LegacyAnswersOtherThanConfirmedSuccessRefuseTheOpening)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         peer.respond("POST", "/legacy/open", row.answer);
-        const Caught c = caught([&] { p->open_lockercell_old(cell_7()); });
-        EXPECT_EQ(c.type, kCannotOpen);
-        EXPECT_EQ(c.message, "Cannot open lockercell 7 through " + url("/legacy/open"));
+        const Thrown c = thrown_by([&] { p->open_lockercell_old(cell_7()); }).value_or(Thrown {});
+        EXPECT_EQ(c.kind, kCannotOpen);
+        EXPECT_EQ(c.message.toStdString(), "Cannot open lockercell 7 through " + url("/legacy/open"));
     }
 }
 
@@ -149,14 +150,14 @@ TEST_F(LockerPilotTest, LegacyRequestFailuresRefuseTheOpening)
     s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
     auto slow = pilot("0");
-    Caught c = caught([&] { slow->open_lockercell_old(cell_7()); });
-    EXPECT_EQ(c.type, kCannotOpen) << "time-out";
-    EXPECT_EQ(c.message, "Cannot open lockercell 7 through " + url("/legacy/open"));
+    Thrown c = thrown_by([&] { slow->open_lockercell_old(cell_7()); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kCannotOpen) << "time-out";
+    EXPECT_EQ(c.message.toStdString(), "Cannot open lockercell 7 through " + url("/legacy/open"));
 
     peer.stop();
-    c = caught([&] { p->open_lockercell_old(cell_7()); });
-    EXPECT_EQ(c.type, kCannotOpen) << "refused";
-    EXPECT_EQ(c.message, "Cannot open lockercell 7 through " + url("/legacy/open"));
+    c = thrown_by([&] { p->open_lockercell_old(cell_7()); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kCannotOpen) << "refused";
+    EXPECT_EQ(c.message.toStdString(), "Cannot open lockercell 7 through " + url("/legacy/open"));
 }
 
 TEST_F(LockerPilotTest, LegacyLocalhostShortcutSendsNothingButAnEmptyAddressFails)
@@ -164,18 +165,16 @@ TEST_F(LockerPilotTest, LegacyLocalhostShortcutSendsNothingButAnEmptyAddressFail
     auto shortcut = pilot("0", QStringLiteral("localhost"));
     for (const Opening& opening : kOpenings) {
         SCOPED_TRACE(opening.name);
-        EXPECT_EQ(caught([&] { opening.call(*shortcut); }).type, kNone);
+        EXPECT_EQ(thrown_by([&] { opening.call(*shortcut); }), std::nullopt);
     }
     EXPECT_TRUE(peer.requests().empty());
     // The badge and agent openings still record their activity.
-    EXPECT_EQ(back_end.calls,
-        (std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
-            "activity personal code AGENT dropoff P-5566 cell 7" }));
+    EXPECT_EQ(activity_lines(), (QStringList { "RFID_ADMIN 42 5 7 NULL checkout", "AGENT 77 5 7 NULL dropoff" }));
 
     auto empty = pilot("0", QString());
-    const Caught c = caught([&] { empty->open_lockercell_old(cell_7()); });
-    EXPECT_EQ(c.type, kCannotOpen);
-    EXPECT_EQ(c.message, "Cannot open lockercell 7 through ");
+    const Thrown c = thrown_by([&] { empty->open_lockercell_old(cell_7()); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kCannotOpen);
+    EXPECT_EQ(c.message.toStdString(), "Cannot open lockercell 7 through ");
 }
 
 // ---- Settings ----
@@ -185,15 +184,16 @@ TEST_F(LockerPilotTest, UnsetLockersUrlFailsLegacyOpeningsInsteadOfSkippingThem)
     m_env.unset("LOCKERS_URL");
     load_locker_pilot_settings();
     EXPECT_EQ(log_lines(),
-        (std::vector<std::string> {
-            "LockerPilot - WARNING - LOCKERS_URL est vide ou non défini : les ouvertures en mode "
-            "legacy échoueront" }));
+        QStringList { QStringLiteral("LockerPilot - WARNING - LOCKERS_URL est vide ou non défini : les ouvertures "
+                                     "en mode legacy échoueront") });
     m_env.set("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QString());
-    const Caught c = caught([&] { p.open_lockercell_code_admin(cell_7(), "ADM-998877", Actions::CHECKOUT); });
-    EXPECT_EQ(c.type, kCannotOpen);
-    EXPECT_EQ(c.message, "Cannot open lockercell 7 through ");
+    const Thrown c = thrown_by([&] {
+        p.open_lockercell_code_admin(cell_7(), "ADM-998877", Actions::CHECKOUT);
+    }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kCannotOpen);
+    EXPECT_EQ(c.message.toStdString(), "Cannot open lockercell 7 through ");
 }
 
 TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
@@ -202,9 +202,8 @@ TEST_F(LockerPilotTest, ExplicitLocalhostKeepsTheShortcutWithAWarningAtLoad)
     load_locker_pilot_settings();
     m_env.unset("LOCKERS_URL");
     EXPECT_EQ(log_lines(),
-        (std::vector<std::string> {
-            "LockerPilot - WARNING - LOCKERS_URL vaut 'localhost' : les ouvertures en mode legacy "
-            "ne sont envoyées à aucun service et réussissent toujours" }));
+        QStringList { QStringLiteral("LockerPilot - WARNING - LOCKERS_URL vaut 'localhost' : les ouvertures en mode "
+                                     "legacy ne sont envoyées à aucun service et réussissent toujours") });
     m_env.set("STOVANE_LOCKER_PILOT", "0");
     LockerPilot p;
     EXPECT_EQ(p.open_locker_url, QStringLiteral("localhost"));
@@ -239,14 +238,14 @@ TEST_F(LockerPilotTest, KeySentInClearToAnotherMachineIsWarnedAtLoadNamingTheHos
         env.set("STOVANE_LOCKER_PILOT_API_KEY", c.with_key ? std::optional<QByteArray>(kKey.c_str()) : std::nullopt);
         log_lines();
         load_locker_pilot_settings();
-        const std::vector<std::string> lines = log_lines();
+        const QStringList lines = log_lines();
         if (c.host.empty()) {
             EXPECT_TRUE(lines.empty());
         } else {
             EXPECT_EQ(lines,
-                (std::vector<std::string> { "LockerPilot - WARNING - STOVANE_LOCKER_PILOT_API_KEY part en clair "
-                                            "(http://) vers l'hôte "
-                    + c.host + ", qui n'est pas local : préférez https://" }));
+                QStringList { QString::fromStdString("LockerPilot - WARNING - STOVANE_LOCKER_PILOT_API_KEY part en "
+                                                     "clair (http://) vers l'hôte "
+                    + c.host + ", qui n'est pas local : préférez https://") });
         }
     }
 }
@@ -285,18 +284,18 @@ TEST_F(LockerPilotTest, LegacyModeSendsOneLegacyRequestPerOpeningAndRecordsBadge
     peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
     for (const char* mode : { "0", static_cast<const char*>(nullptr) }) {
         SCOPED_TRACE(mode ? mode : "unset");
-        back_end.calls.clear();
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_booking_activity"));
         peer.clear_requests();
         if (mode) {
             m_env.set("STOVANE_LOCKER_PILOT", mode);
         } else {
             m_env.unset("STOVANE_LOCKER_PILOT");
         }
-        auto p = std::make_unique<LockerPilot>(legacy_url(), std::make_unique<RecordingBackEnd>(back_end));
+        auto p = std::make_unique<LockerPilot>(legacy_url());
         EXPECT_EQ(p->stovane_locker_pilot, QStringLiteral("0"));
         for (const Opening& opening : kOpenings) {
             SCOPED_TRACE(opening.name);
-            EXPECT_EQ(caught([&] { opening.call(*p); }).type, kNone);
+            EXPECT_EQ(thrown_by([&] { opening.call(*p); }), std::nullopt);
         }
         const auto requests = peer.requests();
         ASSERT_EQ(requests.size(), 4u);
@@ -304,9 +303,7 @@ TEST_F(LockerPilotTest, LegacyModeSendsOneLegacyRequestPerOpeningAndRecordsBadge
             EXPECT_EQ(r.path, "/legacy/open");
             EXPECT_EQ(r.body, R"({"locker-number": 7})");
         }
-        EXPECT_EQ(back_end.calls,
-            (std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1B2C3 cell 7",
-                "activity personal code AGENT dropoff P-5566 cell 7" }));
+        EXPECT_EQ(activity_lines(), (QStringList { "RFID_ADMIN 42 5 7 NULL checkout", "AGENT 77 5 7 NULL dropoff" }));
     }
 }
 
@@ -316,9 +313,9 @@ TEST_F(LockerPilotTest, LegacyRefusalWritesNoActivity)
     auto p = pilot("0");
     for (const Opening& opening : kOpenings) {
         SCOPED_TRACE(opening.name);
-        EXPECT_EQ(caught([&] { opening.call(*p); }).type, kCannotOpen);
+        EXPECT_EQ(thrown_by([&] { opening.call(*p); }).value_or(Thrown {}).kind, kCannotOpen);
     }
-    EXPECT_TRUE(back_end.calls.empty());
+    EXPECT_TRUE(activities().empty());
 }
 
 TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
@@ -330,7 +327,7 @@ TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
     auto p = pilot("1", QStringLiteral("localhost"));
     for (const Opening& opening : kOpenings) {
         SCOPED_TRACE(opening.name);
-        EXPECT_EQ(caught([&] { opening.call(*p); }).type, kNone);
+        EXPECT_EQ(thrown_by([&] { opening.call(*p); }), std::nullopt);
     }
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -339,9 +336,9 @@ TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
             R"({"booking": 11, "object": 5, "user": 42, "code": "ABC123", "cellnumber": 7, "action": "checkout"})" },
         { "/activity-open/code-admin", R"({"code": "ADM-998877", "cellnumber": 7, "action": "dropoff"})" },
         { "/activity-open/identifier",
-            R"({"type": "RFID_ADMIN", "user": "42", "object": 9, "cellnumber": 7, "action": "checkout"})" },
+            R"({"type": "RFID_ADMIN", "user": "42", "object": 5, "cellnumber": 7, "action": "checkout"})" },
         { "/activity-open/identifier",
-            R"({"type": "AGENT", "user": "77", "object": 9, "cellnumber": 7, "action": "dropoff"})" },
+            R"({"type": "AGENT", "user": "77", "object": 5, "cellnumber": 7, "action": "dropoff"})" },
     };
     for (size_t i = 0; i < requests.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
@@ -352,9 +349,8 @@ TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
         EXPECT_EQ(requests[i].header("Content-Type"), "application/json");
         EXPECT_EQ(requests[i].header("X-API-KEY"), kKey);
     }
-    // REST openings look the user and object up and write no activity here.
-    EXPECT_EQ(back_end.calls,
-        (std::vector<std::string> { "badge 04A1B2C3", "object of 7", "personal code P-5566", "object of 7" }));
+    // REST openings take the user and the cell's object from the database and write no activity here.
+    EXPECT_TRUE(activities().empty());
 }
 
 TEST_F(LockerPilotTest, InjectionLockExactlyOneTakesTheCustomerPath)
@@ -397,12 +393,12 @@ TEST_F(LockerPilotTest, RestBodiesWriteAbsentValuesAsNullAndEscapeNonAscii)
     peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
     peer.respond("POST", "/activity-open/code-admin", { 200, "{}" });
     peer.respond("POST", "/activity-open/booking", { 200, "{}" });
-    back_end.object = std::nullopt;
+    db().execute(QStringLiteral("UPDATE tarnelbkg_booking SET object = NULL WHERE tablekey = 11"));
     Booking booking = test::booking_11();
     booking.user.reset();
     booking.object.reset();
     auto p = pilot("1");
-    p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1", Actions::CHECKOUT);
+    p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT);
     p->open_lockercell_code_admin(cell_7(), QStringLiteral("Cl\u00e9 \"\u2713\"\\\n"), Actions::CHECKOUT);
     p->open_lockercell_booking(cell_7(), Actions::DROPOFF, booking);
     const auto requests = peer.requests();
@@ -447,20 +443,27 @@ TEST_F(LockerPilotTest, BaseUrlIsConcatenatedAsWritten)
 
 TEST_F(LockerPilotTest, RestLookUpErrorsPassThroughBeforeAnyRequest)
 {
-    back_end.fail_lookup = [] { throw BadgeNotFound(QStringLiteral("No Badge with RFID '****C3 (8)' was found")); };
     auto p = pilot("1");
-    const Caught c = caught([&] { p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT); });
-    EXPECT_EQ(c.type, std::type_index(typeid(BadgeNotFound)));
-    EXPECT_EQ(c.message, "No Badge with RFID '****C3 (8)' was found");
+    expect_error<BadgeNotFound>(
+        [&] { p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "FFEE0011", Actions::CHECKOUT); },
+        QStringLiteral("No Badge with RFID '****11 (8)' was found"));
+    expect_error<PersonalCodeNotFound>(
+        [&] { p->open_lockercell_as_personal_code(cell_7(), "AGENT", "P-0000", Actions::CHECKOUT); },
+        QStringLiteral("No Personal Code '****00 (6)' was found"));
+    Lockercell unknown = cell_7();
+    unknown.cellnumber = 99;
+    expect_error<LockercellNotFound>(
+        [&] { p->open_lockercell_as_rfid(unknown, "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT); },
+        QStringLiteral("No lockercell with cellnumber '99' was found"));
     EXPECT_TRUE(peer.requests().empty());
+    EXPECT_TRUE(activities().empty());
 }
 
 TEST_F(LockerPilotTest, RestBookingOpeningWithoutBookingIsRefusedBeforeAnyRequest)
 {
     auto p = pilot("1");
-    const Caught c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT); });
-    EXPECT_EQ(c.type, std::type_index(typeid(ValueError)));
-    EXPECT_EQ(c.message, "A booking opening through the REST service needs a booking");
+    expect_error<ValueError>([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT); },
+        QStringLiteral("A booking opening through the REST service needs a booking"));
     EXPECT_TRUE(peer.requests().empty());
 }
 
@@ -473,14 +476,14 @@ TEST_F(LockerPilotTest, ModeOtherThanZeroOrOneIsAConfigurationError)
         EXPECT_EQ(p->stovane_locker_pilot, QString::fromLatin1(mode));
         for (const Opening& opening : kOpenings) {
             SCOPED_TRACE(opening.name);
-            const Caught c = caught([&] { opening.call(*p); });
-            EXPECT_EQ(c.type, kEnvironment);
-            EXPECT_EQ(c.message, std::string(mode) + " is not a valid setting for STOVANE_LOCKER_PILOT");
+            const Thrown c = thrown_by([&] { opening.call(*p); }).value_or(Thrown {});
+            EXPECT_EQ(c.kind, kEnvironment);
+            EXPECT_EQ(c.message.toStdString(), std::string(mode) + " is not a valid setting for STOVANE_LOCKER_PILOT");
         }
         EXPECT_TRUE(peer.requests().empty());
-        EXPECT_TRUE(back_end.calls.empty());
+        EXPECT_TRUE(activities().empty());
         // The all-states request ignores the mode.
-        EXPECT_EQ(caught([&] { p->get_all_lockercells_state(); }).type, kNone);
+        EXPECT_EQ(thrown_by([&] { p->get_all_lockercells_state(); }), std::nullopt);
         ASSERT_EQ(peer.requests().size(), 1u);
         peer.clear_requests();
     }
@@ -493,7 +496,7 @@ TEST_F(LockerPilotTest, ModeIsReadAtEachConstruction)
     auto rest = pilot("1");
     m_env.set("STOVANE_LOCKER_PILOT", "0");
     rest->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
-    LockerPilot legacy(legacy_url(), std::make_unique<RecordingBackEnd>(back_end));
+    LockerPilot legacy(legacy_url());
     legacy.open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT);
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -563,7 +566,7 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
         { "/activity-open/code-admin", false,
             [](LockerPilot& p) { p.open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); } },
         { "/activity-open/identifier", false,
-            [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1", Actions::CHECKOUT); } },
+            [](LockerPilot& p) { p.open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT); } },
     };
     auto p = pilot("1");
     for (const Request& request : requests) {
@@ -572,26 +575,25 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
             peer.respond("POST", request.path, row.answer);
             log_lines();
             testing::internal::CaptureStdout();
-            const Caught c = caught([&] { request.call(*p); });
+            const Thrown c = thrown_by([&] { request.call(*p); }).value_or(Thrown {});
             const std::string out = testing::internal::GetCapturedStdout();
             const auto with_url = [&](std::string text) {
                 const size_t at = text.find("{url}");
                 return at == std::string::npos ? text : text.replace(at, 5, url(request.path));
             };
-            EXPECT_EQ(c.type, row.type);
+            EXPECT_EQ(c.kind, row.type);
             if (row.message == kNetwork) {
-                ASSERT_EQ(c.message.rfind(kNetwork, 0), 0u) << c.message;
-                EXPECT_GT(c.message.size(), kNetwork.size());
+                ASSERT_EQ(c.message.toStdString().rfind(kNetwork, 0), 0u) << c.message.toStdString();
+                EXPECT_GT(c.message.toStdString().size(), kNetwork.size());
             } else {
-                EXPECT_EQ(c.message, with_url(row.message));
+                EXPECT_EQ(c.message.toStdString(), with_url(row.message));
             }
-            const std::vector<std::string> logged = log_lines();
-            EXPECT_EQ(
-                logged, row.log_line.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.log_line });
+            EXPECT_EQ(log_lines(),
+                row.log_line.empty() ? QStringList() : QStringList { QString::fromStdString(row.log_line) });
             if (!request.echoes || row.echoed.empty()) {
                 EXPECT_EQ(out, "");
             } else if (row.echoed == "*") {
-                EXPECT_EQ(out, c.message.substr(kNetwork.size()) + "\n");
+                EXPECT_EQ(out, c.message.toStdString().substr(kNetwork.size()) + "\n");
             } else {
                 EXPECT_EQ(out, with_url(row.echoed) + "\n");
             }
@@ -600,7 +602,7 @@ TEST_F(LockerPilotTest, RestAnswersMapToTheWrittenErrors)
 }
 
 // A message nested deeper than any stack holds when written out, within the size an answer may have, and an
-// answer longer than that size.
+// answer longer than that size. The JSON reader refuses the nesting as it refuses any text that is no JSON.
 std::string deeply_nested_503()
 {
     const std::size_t depth = 400000;
@@ -615,28 +617,35 @@ std::string too_long_body()
 TEST_F(LockerPilotTest, RestAnswersTooLongOrTooDeepAreRefusedWithoutExhaustingTheStack)
 {
     auto p = pilot("1");
+    const std::string too_deep = "arrays and objects nested deeper than 256 levels at '/detail/message/0/0/";
     peer.respond("POST", "/activity-open/booking", { 503, deeply_nested_503() });
-    Caught c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
-    EXPECT_EQ(c.type, kUnreachable);
-    EXPECT_EQ(c.message, "Locker service unavailable: Service unavailable");
+    testing::internal::CaptureStdout();
+    Thrown c = thrown_by([&] {
+        p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11());
+    }).value_or(Thrown {});
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(too_deep, 0), 0u);
+    EXPECT_EQ(c.kind, kUnreachable);
+    EXPECT_EQ(c.message.toStdString().rfind(kNetwork + too_deep, 0), 0u) << c.message.toStdString();
 
     peer.respond("POST", "/activity-open/booking", { 503, too_long_body() });
     testing::internal::CaptureStdout();
-    c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
+    c = thrown_by([&] {
+        p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11());
+    }).value_or(Thrown {});
     const std::string text = "The answer from " + url("/activity-open/booking") + " is longer than 1048576 bytes";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), text + "\n");
-    EXPECT_EQ(c.type, kUnreachable);
-    EXPECT_EQ(c.message, kNetwork + text);
+    EXPECT_EQ(c.kind, kUnreachable);
+    EXPECT_EQ(c.message.toStdString(), kNetwork + text);
 
     peer.respond("POST", "/lockercells/all-states", { 503, deeply_nested_503() });
-    c = caught([&] { p->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, std::type_index(typeid(TypeError)));
-    EXPECT_EQ(c.message, "The member 'message' of the 503 answer is not a text");
+    c = thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kPilotError);
+    EXPECT_EQ(c.message.toStdString().rfind(kRequestError + too_deep, 0), 0u) << c.message.toStdString();
 
     peer.respond("POST", "/lockercells/all-states", { 200, too_long_body() });
-    c = caught([&] { p->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, kPilotError);
-    EXPECT_EQ(c.message,
+    c = thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kPilotError);
+    EXPECT_EQ(c.message.toStdString(),
         kRequestError + "The answer from " + url("/lockercells/all-states") + " is longer than 1048576 bytes ");
 }
 
@@ -648,11 +657,14 @@ TEST_F(LockerPilotTest, RestExchangeFailuresAreNetworkErrors)
     set_locker_pilot_settings(s);
     auto unset = pilot("1");
     testing::internal::CaptureStdout();
-    Caught c = caught([&] { unset->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
+    Thrown c = thrown_by([&] {
+        unset->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11());
+    }).value_or(Thrown {});
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "Invalid URL '/activity-open/booking': no http:// or https:// scheme\n");
-    EXPECT_EQ(c.type, kUnreachable);
-    EXPECT_EQ(c.message, kNetwork + "Invalid URL '/activity-open/booking': no http:// or https:// scheme");
+    EXPECT_EQ(c.kind, kUnreachable);
+    EXPECT_EQ(
+        c.message.toStdString(), kNetwork + "Invalid URL '/activity-open/booking': no http:// or https:// scheme");
     EXPECT_TRUE(peer.requests().empty());
 
     // Slower than the time-out.
@@ -661,21 +673,23 @@ TEST_F(LockerPilotTest, RestExchangeFailuresAreNetworkErrors)
     set_locker_pilot_settings(s);
     peer.respond("POST", "/activity-open/code-admin", { 200, "{}", "application/json", 400ms });
     auto slow = pilot("1");
-    c = caught([&] { slow->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); });
-    EXPECT_EQ(c.type, kUnreachable);
-    EXPECT_EQ(c.message.rfind(kNetwork, 0), 0u) << c.message;
-    EXPECT_NE(c.message.find("timed out"), std::string::npos) << c.message;
+    c = thrown_by([&] { slow->open_lockercell_code_admin(cell_7(), "ADM-1", Actions::CHECKOUT); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kUnreachable);
+    EXPECT_EQ(c.message.toStdString().rfind(kNetwork, 0), 0u) << c.message.toStdString();
+    EXPECT_NE(c.message.toStdString().find("timed out"), std::string::npos) << c.message.toStdString();
 
     // Refused.
     use_settings(true);
     auto p = pilot("1");
     peer.stop();
     testing::internal::CaptureStdout();
-    c = caught([&] { p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11()); });
+    c = thrown_by([&] {
+        p->open_lockercell_booking(cell_7(), Actions::CHECKOUT, test::booking_11());
+    }).value_or(Thrown {});
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(c.type, kUnreachable);
-    ASSERT_EQ(c.message.rfind(kNetwork, 0), 0u) << c.message;
-    EXPECT_EQ(out, c.message.substr(kNetwork.size()) + "\n");
+    EXPECT_EQ(c.kind, kUnreachable);
+    ASSERT_EQ(c.message.toStdString().rfind(kNetwork, 0), 0u) << c.message.toStdString();
+    EXPECT_EQ(out, c.message.toStdString().substr(kNetwork.size()) + "\n");
     EXPECT_TRUE(log_lines().empty());
 }
 
@@ -704,7 +718,7 @@ TEST_F(LockerPilotTest, AllStatesIsAPostWithoutBodyReturningTheAnswerUnchanged)
     peer.respond("POST", "/lockercells/all-states", { 302, R"({"anything": [1, 2]})" });
     const GetAllLockerCellsResponse other = p->get_all_lockercells_state();
     EXPECT_EQ(other.json.dump(), R"({"anything":[1,2]})");
-    EXPECT_EQ(caught([&] { other.states(); }).type, kKeyError);
+    EXPECT_EQ(thrown_by([&] { other.states(); }).value_or(Thrown {}).kind, kKeyError);
 }
 
 TEST_F(LockerPilotTest, AllStatesAnswersMapToTheWrittenErrors)
@@ -732,19 +746,19 @@ TEST_F(LockerPilotTest, AllStatesAnswersMapToTheWrittenErrors)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         peer.respond("POST", "/lockercells/all-states", row.answer);
-        const Caught c = caught([&] { p->get_all_lockercells_state(); });
-        EXPECT_EQ(c.type, row.type);
+        const Thrown c = thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {});
+        EXPECT_EQ(c.kind, row.type);
         if (row.message == kRequestError) {
-            ASSERT_EQ(c.message.rfind(kRequestError, 0), 0u) << c.message;
-            EXPECT_GT(c.message.size(), kRequestError.size() + 1);
-            EXPECT_EQ(c.message.back(), ' ');
+            ASSERT_EQ(c.message.toStdString().rfind(kRequestError, 0), 0u) << c.message.toStdString();
+            EXPECT_GT(c.message.toStdString().size(), kRequestError.size() + 1);
+            EXPECT_EQ(c.message.toStdString().back(), ' ');
         } else {
             std::string expected = row.message;
             const size_t at = expected.find("{url}");
             if (at != std::string::npos) {
                 expected.replace(at, 5, url("/lockercells/all-states"));
             }
-            EXPECT_EQ(c.message, expected);
+            EXPECT_EQ(c.message.toStdString(), expected);
         }
     }
     EXPECT_TRUE(log_lines().empty());
@@ -755,45 +769,37 @@ TEST_F(LockerPilotTest, AllStatesExchangeFailuresAreRequestErrors)
     LockerPilotSettings s = use_settings(true);
     s.stovane_lockerpilot_url.reset();
     set_locker_pilot_settings(s);
-    Caught c = caught([&] { pilot("0")->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, kPilotError);
-    EXPECT_EQ(c.message, kRequestError + "Invalid URL '/lockercells/all-states': no http:// or https:// scheme ");
+    Thrown c = thrown_by([&] { pilot("0")->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kPilotError);
+    EXPECT_EQ(c.message.toStdString(),
+        kRequestError + "Invalid URL '/lockercells/all-states': no http:// or https:// scheme ");
 
     s = use_settings(true);
     s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
     peer.respond("POST", "/lockercells/all-states", { 200, "{}", "application/json", 400ms });
-    c = caught([&] { pilot("0")->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, kPilotError);
-    EXPECT_EQ(c.message.rfind(kRequestError, 0), 0u) << c.message;
-    EXPECT_NE(c.message.find("timed out"), std::string::npos) << c.message;
+    c = thrown_by([&] { pilot("0")->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kPilotError);
+    EXPECT_EQ(c.message.toStdString().rfind(kRequestError, 0), 0u) << c.message.toStdString();
+    EXPECT_NE(c.message.toStdString().find("timed out"), std::string::npos) << c.message.toStdString();
 
     use_settings(true);
     auto p = pilot("0");
     peer.stop();
-    c = caught([&] { p->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, kPilotError);
-    EXPECT_EQ(c.message.rfind(kRequestError, 0), 0u) << c.message;
-    EXPECT_EQ(c.message.back(), ' ');
+    c = thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, kPilotError);
+    EXPECT_EQ(c.message.toStdString().rfind(kRequestError, 0), 0u) << c.message.toStdString();
+    EXPECT_EQ(c.message.toStdString().back(), ' ');
 }
 
 // ---- Errors and the API key ----
 
 TEST(LockerPilotErrors, FamilyAndTexts)
 {
-    const auto caught_as_family = [](const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const LockerPilotError&) {
-            return true;
-        } catch (const Error&) {
-            return false;
-        }
-        return false;
-    };
-    EXPECT_TRUE(caught_as_family([] { throw CannotOpenLockercellError(QStringLiteral("x")); }));
-    EXPECT_TRUE(caught_as_family([] { throw LockercellServiceUnreachable(QStringLiteral("x")); }));
-    EXPECT_FALSE(caught_as_family([] { throw StovaneLockerPilotError(QStringLiteral("x")); }));
+    EXPECT_TRUE((std::is_base_of_v<LockerPilotError, CannotOpenLockercellError>));
+    EXPECT_TRUE((std::is_base_of_v<LockerPilotError, LockercellServiceUnreachable>));
+    EXPECT_FALSE((std::is_base_of_v<LockerPilotError, StovaneLockerPilotError>));
+    EXPECT_TRUE((std::is_base_of_v<Error, StovaneLockerPilotError>));
     EXPECT_EQ(StovaneLockerPilotError(QStringLiteral("LockerPilotError HTTPError : t ")).message(),
         QStringLiteral("LockerPilotError HTTPError : t "));
     EXPECT_EQ(LockercellServiceUnreachable(QStringLiteral("Locker service unavailable: ")).message(),
@@ -820,18 +826,18 @@ TEST_F(LockerPilotTest, ApiKeyNeverLeavesTheHeader)
         }
         testing::internal::CaptureStdout();
         for (const Opening& opening : kOpenings) {
-            seen += caught([&] { opening.call(*p); }).message + "\n";
+            seen += thrown_by([&] { opening.call(*p); }).value_or(Thrown {}).message.toStdString() + "\n";
         }
-        seen += caught([&] { p->get_all_lockercells_state(); }).message + "\n";
+        seen += thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {}).message.toStdString() + "\n";
         seen += testing::internal::GetCapturedStdout();
     }
     peer.stop();
     testing::internal::CaptureStdout();
-    seen += caught([&] { kOpenings[0].call(*p); }).message + "\n";
-    seen += caught([&] { p->get_all_lockercells_state(); }).message + "\n";
+    seen += thrown_by([&] { kOpenings[0].call(*p); }).value_or(Thrown {}).message.toStdString() + "\n";
+    seen += thrown_by([&] { p->get_all_lockercells_state(); }).value_or(Thrown {}).message.toStdString() + "\n";
     seen += testing::internal::GetCapturedStdout();
-    for (const std::string& line : log_lines()) {
-        seen += line + "\n";
+    for (const QString& line : log_lines()) {
+        seen += line.toStdString() + "\n";
     }
     EXPECT_NE(seen.find("Locker service unavailable: down"), std::string::npos);
     EXPECT_EQ(seen.find(kKey), std::string::npos) << seen;

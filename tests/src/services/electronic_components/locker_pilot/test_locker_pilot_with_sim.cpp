@@ -5,6 +5,7 @@
 #include "src/errors/lockercell_errors.h"
 #include "tests/src/services/electronic_components/locker_pilot/locker_pilot_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tools/locker-service-sim/locker_service_sim.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@ using namespace kelta;
 using kelta::sim::Fault;
 using kelta::sim::LockerServiceSim;
 using kelta::sim::SimConfig;
-using kelta::test::BackEndCalls;
-using kelta::test::Caught;
-using kelta::test::caught;
-using kelta::test::RecordingBackEnd;
+using kelta::test::expect_error;
+using kelta::test::Thrown;
+using kelta::test::thrown_by;
 using namespace std::chrono_literals;
 
 namespace
@@ -33,13 +33,13 @@ Lockercell cell(qint64 number)
     return c;
 }
 
-class LockerPilotWithSimTest : public ::testing::Test
+// The program's own back end on the test database, the services of the simulator.
+class LockerPilotWithSimTest : public kelta::test::LockerPilotDatabaseTest
 {
 protected:
-    kelta::test::EnvScope m_env;
-
     void SetUp() override
     {
+        LockerPilotDatabaseTest::SetUp();
         SimConfig config;
         config.cells = 8;
         config.api_key = kKey;
@@ -63,28 +63,26 @@ protected:
     std::unique_ptr<LockerPilot> pilot(const char* mode)
     {
         m_env.set("STOVANE_LOCKER_PILOT", mode);
-        return std::make_unique<LockerPilot>(
-            locker_pilot_settings().lockers_url, std::make_unique<RecordingBackEnd>(back_end));
+        return std::make_unique<LockerPilot>(locker_pilot_settings().lockers_url);
     }
 
     std::unique_ptr<LockerServiceSim> sim;
-    BackEndCalls back_end;
 };
 
 TEST_F(LockerPilotWithSimTest, LegacyOpeningOpensTheDoorThatAllStatesThenReports)
 {
     auto p = pilot("0");
-    p->open_lockercell_as_rfid(cell(3), "RFID_ADMIN", "04A1", Actions::CHECKOUT);
+    p->open_lockercell_as_rfid(cell(3), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT);
     EXPECT_EQ(sim->states().at(3), "OPENED");
-    EXPECT_EQ(back_end.calls, std::vector<std::string> { "activity rfid RFID_ADMIN checkout 04A1 cell 3" });
+    EXPECT_EQ(activity_lines(), QStringList { QStringLiteral("RFID_ADMIN 42 NULL 3 NULL checkout") });
     const OrderedMap<QString, QString> states = p->get_all_lockercells_state().states();
     EXPECT_EQ(states.size(), 8u);
     EXPECT_EQ(states.at(QStringLiteral("3")), QStringLiteral("OPENED"));
     EXPECT_EQ(states.at(QStringLiteral("4")), QStringLiteral("CLOSED"));
 
-    const Caught c = caught([&] { p->open_lockercell_code_admin(cell(99), "ADM-1", Actions::CHECKOUT); });
-    EXPECT_EQ(c.type, std::type_index(typeid(CannotOpenLockercellError)));
-    EXPECT_EQ(c.message, "Cannot open lockercell 99 through " + sim->base_url() + "/open");
+    expect_error<CannotOpenLockercellError>(
+        [&] { p->open_lockercell_code_admin(cell(99), "ADM-1", Actions::CHECKOUT); },
+        QString::fromStdString("Cannot open lockercell 99 through " + sim->base_url() + "/open"));
 }
 
 TEST_F(LockerPilotWithSimTest, RestOpeningsOpenTheirDoors)
@@ -92,25 +90,23 @@ TEST_F(LockerPilotWithSimTest, RestOpeningsOpenTheirDoors)
     auto p = pilot("1");
     p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11());
     p->open_lockercell_code_admin(cell(5), "ADM-1", Actions::DROPOFF);
-    p->open_lockercell_as_personal_code(cell(6), "AGENT", "P-1", Actions::DROPOFF);
+    p->open_lockercell_as_personal_code(cell(6), "AGENT", "P-5566", Actions::DROPOFF);
     const auto states = sim->states();
     for (int n : { 2, 5, 6 }) {
         EXPECT_EQ(states.at(n), "OPENED") << n;
     }
     EXPECT_EQ(states.at(1), "CLOSED");
 
-    Caught c = caught([&] { p->open_lockercell_code_admin(cell(99), "ADM-1", Actions::DROPOFF); });
-    EXPECT_EQ(c.type, std::type_index(typeid(LockercellNotFound)));
-    EXPECT_EQ(c.message, "Locker not found: Lockercell 99 not found");
+    expect_error<LockercellNotFound>([&] { p->open_lockercell_code_admin(cell(99), "ADM-1", Actions::DROPOFF); },
+        QStringLiteral("Locker not found: Lockercell 99 not found"));
 
     LockerPilotSettings s = locker_pilot_settings();
     s.stovane_lockerpilot_apiKey = QStringLiteral("wrong");
     set_locker_pilot_settings(s);
-    c = caught([&] { pilot("1")->open_lockercell_code_admin(cell(1), "ADM-1", Actions::DROPOFF); });
-    EXPECT_EQ(c.type, std::type_index(typeid(StovaneLockerPilotError)));
-    EXPECT_EQ(c.message,
-        "LockerPilotError HTTPError : 401 Client Error: Unauthorized for url: " + sim->base_url()
-            + "/activity-open/code-admin ");
+    expect_error<StovaneLockerPilotError>(
+        [&] { pilot("1")->open_lockercell_code_admin(cell(1), "ADM-1", Actions::DROPOFF); },
+        QString::fromStdString("LockerPilotError HTTPError : 401 Client Error: Unauthorized for url: " + sim->base_url()
+            + "/activity-open/code-admin "));
     EXPECT_EQ(sim->states().at(1), "CLOSED");
 }
 
@@ -119,10 +115,10 @@ TEST_F(LockerPilotWithSimTest, FaultsOfTheSimulatorReachTheClientAsWrittenErrors
     sim->add_fault(Fault { "/activity-open/booking", 503, R"({"detail": {"message": "Maintenance"}})", 0ms, 1 });
     auto p = pilot("1");
     testing::internal::CaptureStdout();
-    Caught c = caught([&] { p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11()); });
+    expect_error<LockercellServiceUnreachable>(
+        [&] { p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11()); },
+        QStringLiteral("Locker service unavailable: Maintenance"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(c.type, std::type_index(typeid(LockercellServiceUnreachable)));
-    EXPECT_EQ(c.message, "Locker service unavailable: Maintenance");
     EXPECT_EQ(sim->states().at(2), "CLOSED");
     // The fault was for one request only.
     p->open_lockercell_booking(cell(2), Actions::CHECKOUT, kelta::test::booking_11());
@@ -132,9 +128,9 @@ TEST_F(LockerPilotWithSimTest, FaultsOfTheSimulatorReachTheClientAsWrittenErrors
     LockerPilotSettings s = locker_pilot_settings();
     s.timeouts = http::Timeouts { 1000ms, 100ms };
     set_locker_pilot_settings(s);
-    c = caught([&] { pilot("1")->get_all_lockercells_state(); });
-    EXPECT_EQ(c.type, std::type_index(typeid(LockerPilotError)));
-    EXPECT_EQ(c.message.rfind("LockerPilotError RequestError : ", 0), 0u) << c.message;
+    const Thrown c = thrown_by([&] { pilot("1")->get_all_lockercells_state(); }).value_or(Thrown {});
+    EXPECT_EQ(c.kind, std::type_index(typeid(LockerPilotError)));
+    EXPECT_TRUE(c.message.startsWith(QStringLiteral("LockerPilotError RequestError : "))) << c.message.toStdString();
     sim->clear_faults();
 }
 
