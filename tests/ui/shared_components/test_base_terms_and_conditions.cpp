@@ -4,6 +4,7 @@
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/app_state.h"
 #include "ui/shared_components/header.h"
@@ -236,12 +237,8 @@ TEST_F(TermsTest, EachThemeKeyIsRequired)
         ThemeValue section = terms_section();
         section.map().erase(QString::fromLatin1(key));
         table_theme().set(QStringLiteral("terms_and_conditions"), section);
-        try {
-            make();
-            ADD_FAILURE() << "built without " << key;
-        } catch (const KeyError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QLatin1Char('\'') + QString::fromLatin1(key) + QLatin1Char('\''));
-        }
+        SCOPED_TRACE(key);
+        test::expect_error<KeyError>([&] { make(); }, QLatin1Char('\'') + QString::fromLatin1(key) + QLatin1Char('\''));
     }
 }
 

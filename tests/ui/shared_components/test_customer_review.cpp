@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/shared_components/widget_test_support.h"
@@ -263,12 +264,7 @@ TEST_F(CustomerReviewTest, MarkZeroOnlyRedrawsAndAMarkAboveFiveIsRefused)
     EXPECT_TRUE(review->timer_to_reset_review.isActive());
 
     review->enableStarts_and_reset_rating();
-    try {
-        review->set_rating(6);
-        ADD_FAILURE() << "a mark of 6 was taken";
-    } catch (const ValueError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Rating cannot be more than 5"));
-    }
+    test::expect_error<ValueError>([&] { review->set_rating(6); }, QStringLiteral("Rating cannot be more than 5"));
     EXPECT_EQ(review->rating, 0);
     EXPECT_TRUE(all_enabled(*review, true));
 }

@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/shared_components/help_button.h"
 
@@ -176,13 +177,9 @@ TEST_F(HeaderTest, BothSizesOfAPairAreReadOnEveryScreen)
              QStringLiteral("global.header.logo-height-screen-1920") }) {
         ThemeValue saved = theme;
         remove_at(theme, path);
-        try {
-            make();
-            ADD_FAILURE() << "built without " << path.toStdString();
-        } catch (const KeyError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                QLatin1Char('\'') + path.section(QLatin1Char('.'), -1) + QLatin1Char('\''));
-        }
+        SCOPED_TRACE(path.toStdString());
+        test::expect_error<KeyError>(
+            [&] { make(); }, QLatin1Char('\'') + path.section(QLatin1Char('.'), -1) + QLatin1Char('\''));
         theme = saved;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/shared_components/jauge.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/expect_error.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 
 #include <QPointer>
@@ -107,13 +108,9 @@ TEST(Jauge, EachOfTheTwelveKeysIsRequired)
              "button.hover.color", "button.pressed.background", "button.pressed.border", "button.pressed.color" }) {
         ThemeValue theme = gauge_theme();
         remove_at(theme, QString::fromLatin1(path));
-        try {
-            Jauge gauge(theme);
-            ADD_FAILURE() << "built without " << path;
-        } catch (const KeyError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                QLatin1Char('\'') + QString::fromLatin1(path).section(QLatin1Char('.'), -1) + QLatin1Char('\''));
-        }
+        SCOPED_TRACE(path);
+        test::expect_error<KeyError>([&] { Jauge gauge(theme); },
+            QLatin1Char('\'') + QString::fromLatin1(path).section(QLatin1Char('.'), -1) + QLatin1Char('\''));
     }
     ThemeValue without_pressed = gauge_theme();
     remove_at(without_pressed, QStringLiteral("button.pressed"));

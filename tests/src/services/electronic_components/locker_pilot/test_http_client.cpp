@@ -93,13 +93,9 @@ TEST(HttpClient, AnswerBodyIsReadUpToOneMebibyte)
     EXPECT_EQ(kelta::http::post(url_of(peer, "/largest"), {}, std::nullopt, kShort).body.size(),
         kelta::http::MAX_ANSWER_BYTES);
     peer.respond("POST", "/longer", { 503, largest + "y", "text/plain" });
-    try {
-        kelta::http::post(url_of(peer, "/longer"), {}, std::nullopt, kShort);
-        FAIL() << "no error";
-    } catch (const RequestError& e) {
-        EXPECT_EQ(
-            e.message().toStdString(), "The answer from " + peer.base_url() + "/longer is longer than 1048576 bytes");
-    }
+    kelta::test::expect_error<RequestError>(
+        [&] { kelta::http::post(url_of(peer, "/longer"), {}, std::nullopt, kShort); },
+        QString::fromStdString("The answer from " + peer.base_url() + "/longer is longer than 1048576 bytes"));
 }
 
 TEST(HttpClient, OnlyTwoHundredsAreSuccesses)
