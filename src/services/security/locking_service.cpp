@@ -105,6 +105,15 @@ Duration LockingService::get_remaining_locked_time() const
     return std::max(Duration(), lock_duration(screen_lock_timer) - (clock::now() - last->event_date));
 }
 
+std::optional<DateTime> LockingService::get_lock_end() const
+{
+    const std::optional<CodeActivity> last = blocking_activity(*code_activity_repository);
+    if (!last) {
+        return std::nullopt;
+    }
+    return last->event_date + lock_duration(screen_lock_timer);
+}
+
 QString LockingService::generate_nonce()
 {
     return six_digits(RNGUtils::secure_randbelow(NONCE_RANGE));

@@ -30,6 +30,9 @@ public:
     bool is_locked() const;
     // Never negative; zero when not locked. Throws as is_locked.
     Duration get_remaining_locked_time() const;
+    // When the lock of the newest activity ends (it may lie in the past); none when that activity does not block.
+    // One read, for pages that count the lock down themselves. Throws as is_locked.
+    std::optional<DateTime> get_lock_end() const;
 
     // A challenge of six digits, "000000" to "999999", every one equally likely, from the system's cryptographic
     // generator.

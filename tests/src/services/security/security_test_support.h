@@ -5,7 +5,7 @@
 
 #include "log/logger.h"
 #include "src/errors/base_errors.h"
-#include "src/utils/clock.h"
+#include "tests/support/clock_scope.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
@@ -32,25 +32,5 @@ inline LogCapture& debug_log()
     static LogCapture capture { LogCapture::Mode::development };
     return capture;
 }
-
-// The kiosk clock stands where the test puts it.
-class ClockScope
-{
-public:
-    explicit ClockScope(const DateTime& start)
-        : m_now(start)
-    {
-        clock::set_source([this] { return m_now; });
-    }
-    ~ClockScope() { clock::reset_source(); }
-    ClockScope(const ClockScope&) = delete;
-    ClockScope& operator=(const ClockScope&) = delete;
-
-    void set(const DateTime& now) { m_now = now; }
-    const DateTime& now() const { return m_now; }
-
-private:
-    DateTime m_now;
-};
 
 } // namespace kelta::test

@@ -202,10 +202,36 @@ TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
 
         add_activity("A410", 0, 0);
         for (const Thrown& error : { thrown_by([&] { service.is_locked(); }).value_or(Thrown {}),
-                 thrown_by([&] { service.get_remaining_locked_time(); }).value_or(Thrown {}) }) {
+                 thrown_by([&] { service.get_remaining_locked_time(); }).value_or(Thrown {}),
+                 thrown_by([&] { service.get_lock_end(); }).value_or(Thrown {}) }) {
             EXPECT_EQ(error.kind, typeid(EnvironmentError));
             EXPECT_EQ(error.message, c.error);
         }
+    }
+}
+
+TEST_F(LockingServiceTest, LockEndIsTheBlockingEventPlusTheTimer)
+{
+    struct Case
+    {
+        const char* name;
+        const char* status_code;
+        qint64 level;
+        qint64 age_micros;
+        std::optional<DateTime> end;
+    };
+    const std::vector<Case> cases {
+        { "refused 10 s ago", "A410", 0, 10 * SECOND, NOW.add_seconds(50) },
+        { "ended long ago", "A404", 0, 3600 * SECOND, NOW.add_seconds(-3540) },
+        { "level 1 does not block", "A410", 1, 10 * SECOND, std::nullopt },
+        { "unlocked", "A210", 100, 10 * SECOND, std::nullopt },
+    };
+    EXPECT_EQ(LockingService().get_lock_end(), std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        add_activity(c.status_code, c.level, c.age_micros);
+        EXPECT_EQ(LockingService().get_lock_end(), c.end);
     }
 }
 
