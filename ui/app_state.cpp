@@ -70,6 +70,11 @@ void AppState::set_uid_datas(UidDatas datas)
     emit data_updated();
 }
 
+void AppState::clear_uid_datas()
+{
+    set_uid_datas(empty_uid_datas());
+}
+
 std::shared_ptr<Translator> AppState::get_translator(const QString& context)
 {
     auto it = m_translators.constFind(context);

@@ -91,6 +91,9 @@ public:
     const UidDatas& uid_datas() const { return m_uid_datas; }
     // Emits data_updated once the new map is stored.
     void set_uid_datas(UidDatas datas);
+    // Forgets the last holder's look-up (cells, bookings, a typed personal code...): the map becomes the one of
+    // the start, three empty lists, and data_updated is emitted.
+    void clear_uid_datas();
 
     bool is_allowed_opening() const { return m_is_allowed_opening; }
     void set_is_allowed_opening(bool allowed) { m_is_allowed_opening = allowed; }
@@ -108,8 +111,12 @@ public:
     // Clears the entries of one transaction: the algorithmic and unlock codes and the activity extras.
     void reset_inputs_value();
 
+    // Said by a page that recorded an unlock attempt, so that a page counting the lock down reads its end again.
+    void notify_lock_changed() { emit lock_changed(); }
+
 signals:
     void data_updated();
+    void lock_changed();
 
 private:
     mutable std::mutex m_language_mutex;

@@ -259,6 +259,24 @@ TEST_F(AppStateTest, ResetClearsOnlyTheTransactionEntries)
     EXPECT_EQ(spy.count(), 0);
 }
 
+TEST_F(AppStateTest, ClearingUidDatasLeavesNothingOfTheLastHolder)
+{
+    AppState state;
+    UidDatas answer;
+    answer.insert_or_assign(QStringLiteral("status"), QStringLiteral("success"));
+    answer.insert_or_assign(QStringLiteral("lockercells"),
+        std::vector<LockercellExtra> {
+            { 7, 1, 12, QStringLiteral("BOOKED"), std::nullopt, std::nullopt, std::nullopt, std::nullopt } });
+    answer.insert_or_assign(QStringLiteral("bookings"), std::vector<Booking>(2));
+    answer.insert_or_assign(QStringLiteral("code"), QStringLiteral("PERSO-1234"));
+    state.set_uid_datas(answer);
+
+    QSignalSpy spy(&state, &AppState::data_updated);
+    state.clear_uid_datas();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(state.uid_datas(), AppState().uid_datas());
+}
+
 TEST_F(AppStateTest, TranslatorIsKeptPerSectionUntilTheLanguageIsWritten)
 {
     AppState state;
