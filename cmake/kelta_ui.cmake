@@ -49,6 +49,10 @@ add_library(kelta_ui STATIC
     ui/shared_components/vantrel/header.h
     ui/shared_components/vantrel/header.cpp
 
+    ui/page_templates/action.h
+    ui/page_templates/action.cpp
+    ui/page_templates/advertisement.h
+    ui/page_templates/advertisement.cpp
     ui/page_templates/algo_identification.h
     ui/page_templates/algo_identification.cpp
     ui/page_templates/algo_validation.h
@@ -65,8 +69,18 @@ add_library(kelta_ui STATIC
     ui/page_templates/code_entry_page.cpp
     ui/page_templates/code_page.h
     ui/page_templates/code_page.cpp
+    ui/page_templates/code_unlock_screen.h
+    ui/page_templates/code_unlock_screen.cpp
+    ui/page_templates/end.h
+    ui/page_templates/end.cpp
+    ui/page_templates/frame_page.h
+    ui/page_templates/frame_page.cpp
     ui/page_templates/fuel_level.h
     ui/page_templates/fuel_level.cpp
+    ui/page_templates/help.h
+    ui/page_templates/help.cpp
+    ui/page_templates/home.h
+    ui/page_templates/home.cpp
     ui/page_templates/lockers.h
     ui/page_templates/lockers.cpp
     ui/page_templates/miles.h
@@ -75,6 +89,8 @@ add_library(kelta_ui STATIC
     ui/page_templates/open_locker.cpp
     ui/page_templates/personal_code_validation.h
     ui/page_templates/personal_code_validation.cpp
+    ui/page_templates/screen_lock.h
+    ui/page_templates/screen_lock.cpp
     ui/page_templates/slot_edge.h
     ui/page_templates/slot_edge.cpp
     ui/page_templates/vehicle_check_page.h

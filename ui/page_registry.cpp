@@ -3,6 +3,7 @@
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 #include "ui/journey_tables/journey_tables.h"
+#include "ui/page_templates/advertisement.h"
 
 namespace kelta
 {
@@ -57,7 +58,8 @@ const PageRegistry& PAGES_BY_JOURNEY()
 
 const PageClass* advertisement_page_class()
 {
-    return nullptr;
+    static const PageClass advertisement = page_class<Advertisement>();
+    return &advertisement;
 }
 
 const PageClass* resolve_page(const PageEntry& page, const QString& journey, const PageRegistry& registry)

@@ -56,7 +56,7 @@ void _register(PageRegistry& registry, const QString& journey, PageClass cls);
 const PageRegistry& PAGES_BY_JOURNEY();
 
 // The advertisement page, which no journey table holds: the page manager adds it by itself when
-// one is configured. Null while the program carries none.
+// one is configured.
 const PageClass* advertisement_page_class();
 
 // A page name, or a page class given directly (a null one is neither).

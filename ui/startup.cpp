@@ -16,6 +16,7 @@
 #include "ui/customer_journeys.h"
 #include "ui/design_manager.h"
 #include "ui/page_manager.h"
+#include "ui/page_templates/advertisement.h"
 #include "ui/shared_components/rfid_worker.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ const log::Logger* g_logger = nullptr;
 // Components loaded before the entry runs, in their order: theme table, logging with the system
 // .env, database settings with the program directory's .env, the locker pilot's settings (its start-up
 // warnings), the application state with the default .env search, the booking handlers' .env, the code
-// manager, the badge worker (no page starts it; building it reads the kiosk's database row) and the journey
-// definitions. Every .env file is loaded here, once, before the code manager
+// manager, the badge worker (no page starts it; building it reads the kiosk's database row), the web engine probe
+// of the advertisement page (before the application object, which the engine needs) and the journey definitions. Every .env file is loaded here, once, before the code manager
 // starts the first thread; the entry's own search would find nothing new. The journey directory may be
 // relative: it is fixed before the working directory changes.
 void load_components()
@@ -53,6 +54,7 @@ void load_components()
     dotenv::close_loading();
     load_code_manager();
     create_rfid_worker();
+    load_advertisement();
     EXTERNAL_JOURNEYS_DIR();
     load_all();
 }

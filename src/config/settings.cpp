@@ -81,6 +81,8 @@ const std::vector<Row> ROWS {
     { "ADVERTISEMENT_URL", nullptr,  Text,      AtLoad,   "page manager and advertisement page: address shown when idle" },
     { "ACTION",            nullptr,  Text,      AtLoad,   "mirvelle entry page: the action it starts with" },
     { "IS_ALGO_0",         nullptr,  Switch,    AtLoad,   "\"1\": collection goes through the two-part code pages" },
+    { "QTWEBENGINEPROCESS_PATH", nullptr, Text, AtLoad,   "advertisement page: the web engine's helper program, when not in Qt's directory" },
+    { "QTWEBENGINE_RESOURCES_PATH", nullptr, Text, AtLoad, "advertisement page: the web engine's resources, when not in Qt's directory" },
 };
 // clang-format on
 

@@ -1,13 +1,19 @@
 #include "ui/journey_tables/journey_tables.h"
 
+#include "ui/page_templates/action.h"
 #include "ui/page_templates/algo_identification.h"
 #include "ui/page_templates/algo_validation.h"
 #include "ui/page_templates/check_anomalies.h"
 #include "ui/page_templates/code_basic_validation.h"
+#include "ui/page_templates/code_unlock_screen.h"
+#include "ui/page_templates/end.h"
+#include "ui/page_templates/help.h"
+#include "ui/page_templates/home.h"
 #include "ui/page_templates/lockers.h"
 #include "ui/page_templates/miles.h"
 #include "ui/page_templates/open_locker.h"
 #include "ui/page_templates/personal_code_validation.h"
+#include "ui/page_templates/screen_lock.h"
 
 namespace kelta
 {
@@ -15,6 +21,8 @@ namespace kelta
 // The template pages; every other journey falls back on this table.
 void register_default_pages(PageRegistry& registry)
 {
+    _register(registry, QStringLiteral("default"), page_class<Home>());
+    _register(registry, QStringLiteral("default"), page_class<Action>());
     _register(registry, QStringLiteral("default"), page_class<Code_basic_validation>());
     _register(registry, QStringLiteral("default"), page_class<Personal_code_validation>());
     _register(registry, QStringLiteral("default"), page_class<Algo_identification>());
@@ -23,6 +31,10 @@ void register_default_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("default"), page_class<Open_locker>());
     _register(registry, QStringLiteral("default"), page_class<Miles>());
     _register(registry, QStringLiteral("default"), page_class<Check_anomalies>());
+    _register(registry, QStringLiteral("default"), page_class<End>());
+    _register(registry, QStringLiteral("default"), page_class<Help>());
+    _register(registry, QStringLiteral("default"), page_class<Screen_lock>());
+    _register(registry, QStringLiteral("default"), page_class<Code_unlock_screen>());
 }
 
 } // namespace kelta

@@ -1,0 +1,223 @@
+#include "ui/page_templates/advertisement.h"
+
+#include "log/logger.h"
+#include "src/config/settings.h"
+#include "ui/error_report.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace kelta
+{
+namespace
+{
+
+const log::Logger& logger()
+{
+    return log::get_logger(QStringLiteral("Advertisement"));
+}
+
+std::optional<WebEngineProbe>& kept_probe()
+{
+    static std::optional<WebEngineProbe> probe;
+    return probe;
+}
+
+// The place the engine looks at: Qt's own variable when it is set, else its install directory.
+QString engine_path(std::string_view variable, QLibraryInfo::LibraryPath install_dir, const QString& below)
+{
+    const QString set = settings::value(variable).value_or(QString());
+    return set.isEmpty() ? QLibraryInfo::path(install_dir) + below : set;
+}
+
+void log_unavailable(const WebEngineProbe& probe)
+{
+    KLOG_ERROR(logger(), "QtWebEngineWidgets non disponible: %s", probe.error);
+    KLOG_ERROR(logger(), "La page Advertisement ne pourra pas être utilisée sans QtWebEngine.");
+    if (probe.error.toLower().contains(QStringLiteral("libwebp"))) {
+        KLOG_ERROR(logger(), "Problème détecté avec libwebp. Exécutez: sudo ./scripts/fix_libwebp.sh");
+        return;
+    }
+    KLOG_ERROR(logger(), "Erreur d'import détaillée: %s", probe.report);
+    KLOG_ERROR(logger(), "Exécutez: sudo ./scripts/install_raspberry_dependencies.sh");
+    KLOG_ERROR(logger(), "Puis testez avec: %s", QStringLiteral("./scripts/test_qtwebengine.sh"));
+}
+
+// A page gone meanwhile shows as a runtime or missing-member error: a warning. Anything else is an error.
+log::Level failure_level(const std::exception& e)
+{
+    const bool expected = dynamic_cast<const RuntimeError*>(&e) || dynamic_cast<const AttributeError*>(&e);
+    return expected ? log::Level::Warning : log::Level::Error;
+}
+
+// The content of an idle kiosk gets nothing it asks for: no device, location or notification, no second window.
+class AdvertisementWebPage : public QWebEnginePage
+{
+public:
+    explicit AdvertisementWebPage(QObject* parent)
+        : QWebEnginePage(parent)
+    {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
+    }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override
+    {
+        Q_UNUSED(type);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+WebEngineProbe probe_webengine()
+{
+    const QString helper = engine_path(
+        "QTWEBENGINEPROCESS_PATH", QLibraryInfo::LibraryExecutablesPath, QStringLiteral("/QtWebEngineProcess"));
+    const QString resources
+        = engine_path("QTWEBENGINE_RESOURCES_PATH", QLibraryInfo::DataPath, QStringLiteral("/resources"))
+        + QStringLiteral("/qtwebengine_resources.pak");
+    const bool helper_found = QFileInfo(helper).isFile() && QFileInfo(helper).isExecutable();
+    const bool resources_found = QFileInfo(resources).isFile();
+
+    WebEngineProbe probe;
+    probe.available = helper_found && resources_found;
+    if (!helper_found) {
+        probe.error = QStringLiteral("programme QtWebEngineProcess introuvable: ") + helper;
+    } else if (!resources_found) {
+        probe.error = QStringLiteral("ressources de QtWebEngine introuvables: ") + resources;
+    }
+    const auto found = [](bool yes) { return yes ? QStringLiteral("présent") : QStringLiteral("absent"); };
+    probe.report = QStringLiteral("programme auxiliaire %1 (%2)\nressources %3 (%4)")
+                       .arg(helper, found(helper_found), resources, found(resources_found));
+    return probe;
+}
+
+void load_advertisement(const std::optional<WebEngineProbe>& probe)
+{
+    kept_probe() = probe ? *probe : probe_webengine();
+    if (!kept_probe()->available) {
+        log_unavailable(*kept_probe());
+    } else if (!QCoreApplication::instance()) {
+        // The engine shares its OpenGL contexts with the application's; this must precede the application.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+}
+
+bool WEBENGINE_AVAILABLE()
+{
+    if (!kept_probe()) {
+        load_advertisement();
+    }
+    return kept_probe()->available;
+}
+
+void Advertisement::build()
+{
+    company = args().assets_name;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (WEBENGINE_AVAILABLE()) {
+        build_web_view();
+    } else {
+        build_degraded();
+    }
+}
+
+void Advertisement::build_degraded()
+{
+    auto* error_button
+        = new QPushButton(QStringLiteral("QtWebEngine non disponible.\nVeuillez installer les dépendances système."));
+    error_button->setStyleSheet(
+        QStringLiteral("\n            QPushButton {\n                background-color: "
+                       "#f0f0f0;\n                color: #d32f2f;\n                border: 2px "
+                       "solid #d32f2f;\n                border-radius: 5px;\n                "
+                       "font-size: 18px;\n                padding: 20px;\n            }\n        "));
+    connect(error_button, &QPushButton::clicked, this, &Advertisement::_on_overlay_clicked);
+    layout()->addWidget(error_button);
+    KLOG_WARNING(logger(), "Advertisement créé sans QtWebEngine - mode dégradé");
+}
+
+void Advertisement::build_web_view()
+{
+    web_view = new QWebEngineView();
+    web_view->setPage(new AdvertisementWebPage(web_view));
+    // Downloads started by the content are dropped.
+    connect(web_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+        [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    // The address as written: no check, no scheme added.
+    const QString url = settings::value("ADVERTISEMENT_URL").value_or(QString());
+    if (!url.isEmpty()) {
+        web_view->load(QUrl(url));
+    }
+    layout()->addWidget(web_view);
+
+    overlay_button = new QPushButton(this);
+    overlay_button->setStyleSheet(QStringLiteral(
+        "\n            QPushButton {\n                background-color: transparent;\n                border: none;\n"
+        "            }\n        "));
+    overlay_button->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    connect(overlay_button, &QPushButton::clicked, this, &Advertisement::_on_overlay_clicked);
+    overlay_button->raise();
+}
+
+void Advertisement::cover_page()
+{
+    if (overlay_button) {
+        overlay_button->setGeometry(0, 0, width(), height());
+        overlay_button->raise();
+    }
+}
+
+void Advertisement::_on_overlay_clicked()
+{
+    try {
+        if (args().navigate_to) {
+            KLOG_INFO(logger(), "Clic détecté sur l'overlay de l'advertisement, retour à la page d'accueil");
+            navigate_to(QStringLiteral("Home"));
+        }
+    } catch (const std::exception& e) {
+        KLOG_AT(logger(), failure_level(e), "Erreur lors de la redirection depuis l'overlay: %s", error_text(e));
+    }
+}
+
+void Advertisement::keyPressEvent(QKeyEvent* event)
+{
+    try {
+        if (args().navigate_to) {
+            KLOG_INFO(logger(), "Touche clavier détectée sur l'advertisement, retour à la page d'accueil");
+            navigate_to(QStringLiteral("Home"));
+        }
+    } catch (const std::exception& e) {
+        KLOG_AT(logger(), failure_level(e), "Erreur lors du traitement de la touche clavier: %s", error_text(e));
+    }
+    Page::keyPressEvent(event);
+}
+
+void Advertisement::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    cover_page();
+}
+
+void Advertisement::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    cover_page();
+}
+
+} // namespace kelta

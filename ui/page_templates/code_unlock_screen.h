@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/page_templates/frame_page.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace kelta
+{
+
+class Header;
+class LockingService;
+class VirtualKeyboard;
+
+// The answer typed on the unlock page as the challenge's answers are written: an integer (blanks around it, a
+// sign, digits with single underscores between them) in decimal with at least six digits, zeros added on the
+// left, every digit kept however many there are. None for any other text.
+std::optional<QString> unlock_answer(const QString& typed);
+
+// The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
+// on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and
+// checked by the locking service, which records every attempt. An accepted code ends the lock and shows "Home";
+// a refused one shows "Le code saisie est invalide" and keeps the challenge. The field and the message clear
+// themselves 2 s after each validation.
+class Code_unlock_screen : public FramePage
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto class_page_name = "Code_unlock_screen";
+    static constexpr int RESET_DELAY_MS = 2000;
+
+    Code_unlock_screen(PageArgs args, PageServices services);
+    ~Code_unlock_screen() override;
+
+    void build() override;
+    void refresh_ui() override;
+
+    // Builds the widget tree; called once by build().
+    virtual void init_ui();
+    // A new challenge: six decimal digits, every one of the million equally likely.
+    QString generate_sav_code() const;
+
+    std::unique_ptr<LockingService> lockingService;
+    QString sav_code;
+    QTimer* timer_to_reset_input_and_label_error = nullptr;
+    // MIN_CODE_LENGTH as read when the page was built, converted at each use; none when unset.
+    std::optional<QString> code_min_length;
+
+    Header* header = nullptr;
+    QPushButton* back_btn = nullptr;
+    QLabel* assistance_message = nullptr;
+    QLineEdit* code_input = nullptr;
+    QPushButton* validate_button = nullptr;
+    QLabel* error_label = nullptr;
+    VirtualKeyboard* virtual_keyboard = nullptr;
+
+public slots:
+    void validate_code();
+    // Enables the validate button once the field holds MIN_CODE_LENGTH characters.
+    void enable_validate_button();
+    void total_reset_input_code_and_label_error();
+
+private:
+    // The challenge line, lead-in and code.
+    QString assistance_text() const;
+    QString style_enabled() const;
+    QString style_disabled() const;
+};
+
+} // namespace kelta
