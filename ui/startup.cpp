@@ -38,10 +38,11 @@ const log::Logger* g_logger = nullptr;
 // Components loaded before the entry runs, in their order: theme table, logging with the system
 // .env, database settings with the program directory's .env, the locker pilot's settings (its start-up
 // warnings), the application state with the default .env search, the booking handlers' .env, the code
-// manager, the badge worker (no page starts it; building it reads the kiosk's database row), the web engine probe
-// of the advertisement page (before the application object, which the engine needs) and the journey definitions. Every .env file is loaded here, once, before the code manager
-// starts the first thread; the entry's own search would find nothing new. The journey directory may be
-// relative: it is fixed before the working directory changes.
+// manager, the badge worker (no page starts it; building it reads the kiosk's database row), the web engine
+// probe of the advertisement page (before the application object, which the engine needs) and the journey
+// definitions. Every .env file is loaded here, once, before the code manager starts the first thread; the
+// entry's own search would find nothing new. The journey directory may be relative: it is fixed before the
+// working directory changes.
 void load_components()
 {
     load_theme_table();

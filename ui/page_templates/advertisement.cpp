@@ -140,8 +140,8 @@ void Advertisement::build()
 
 void Advertisement::build_degraded()
 {
-    auto* error_button
-        = new QPushButton(QStringLiteral("QtWebEngine non disponible.\nVeuillez installer les dépendances système."));
+    auto* error_button = new QPushButton(
+        QStringLiteral("QtWebEngine non disponible.\nVeuillez installer les dépendances système."), this);
     error_button->setStyleSheet(
         QStringLiteral("\n            QPushButton {\n                background-color: "
                        "#f0f0f0;\n                color: #d32f2f;\n                border: 2px "
@@ -154,7 +154,7 @@ void Advertisement::build_degraded()
 
 void Advertisement::build_web_view()
 {
-    web_view = new QWebEngineView();
+    web_view = new QWebEngineView(this);
     web_view->setPage(new AdvertisementWebPage(web_view));
     // Downloads started by the content are dropped.
     connect(web_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,

@@ -1,9 +1,9 @@
 #include "ui/page_templates/code_unlock_screen.h"
 
 #include "src/config/settings.h"
+#include "src/errors/base_errors.h"
 #include "src/services/security/locking_service.h"
 #include "ui/app_state.h"
-#include "src/errors/base_errors.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/virtual_keyboard.h"
@@ -93,8 +93,8 @@ void Code_unlock_screen::init_ui()
     layout->setSpacing(spacing);
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
-    header->logoButton->setEnabled(false);
     layout->addWidget(header);
+    header->logoButton->setEnabled(false);
 
     auto* spacer_widget = new QWidget(this);
     spacer_widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -111,14 +111,14 @@ void Code_unlock_screen::init_ui()
     layout->addWidget(code_validation_container);
 
     auto* main_container = new QVBoxLayout();
+    code_validation_layout->addLayout(main_container);
     main_container->setSpacing(spacing);
     main_container->setContentsMargins(0, 0, 0, 0);
-    code_validation_layout->addLayout(main_container);
 
     auto* top_container = new QHBoxLayout();
+    main_container->addLayout(top_container);
     top_container->setAlignment(Qt::AlignCenter);
     top_container->setContentsMargins(0, 0, 0, 0);
-    main_container->addLayout(top_container);
     back_btn = new QPushButton(translator->tr(QStringLiteral("back_btn")), code_validation_container);
     back_btn->setFont(bold_font(get_dimension(16, 24, is_large_screen)));
     back_btn->setFixedHeight(get_dimension(40, 60, is_large_screen));
@@ -140,9 +140,9 @@ void Code_unlock_screen::init_ui()
     top_container->addWidget(assistance_message);
 
     auto* input_container = new QHBoxLayout();
+    main_container->addLayout(input_container);
     input_container->setAlignment(Qt::AlignCenter);
     input_container->setContentsMargins(0, gap, 0, gap);
-    main_container->addLayout(input_container);
     const QFont code_input_font = bold_font(get_dimension(28, 42, is_large_screen));
     code_input = new QLineEdit(code_validation_container);
     code_input->setFont(code_input_font);

@@ -122,9 +122,10 @@ void Home::init_ui()
     global_layout = new QVBoxLayout(global_container);
     global_layout->setContentsMargins(0, 0, 0, 0);
 
+    // Nested layouts join their parent layout as soon as they exist.
     top_layout = new QHBoxLayout();
-    top_layout->setContentsMargins(24, 24, 24, 0);
     global_layout->addLayout(top_layout);
+    top_layout->setContentsMargins(24, 24, 24, 0);
     language_layout = new QVBoxLayout();
     top_layout->addLayout(language_layout);
     for (const QStringList& entry : languages) {
@@ -132,6 +133,7 @@ void Home::init_ui()
             throw ValueError(QStringLiteral("A LANGUAGES entry is not \"code,name\": %1").arg(repr(entry.join(','))));
         }
         const QString code = entry[0];
+        // Adopted by the page's tree at once, before anything else can fail.
         auto* button = new BtnLanguage(entry[1], code, page_theme(), args().app_state->language());
         language_layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, code] {
@@ -145,9 +147,9 @@ void Home::init_ui()
     top_layout->addStretch(0);
     const ThemeValue& help_theme = homepage[QStringLiteral("help_button")];
     if (help_theme[QStringLiteral("active")].boolean()) {
-        btn_help = new HelpButton(page_theme(), company, args().navigate_to, HELP_BUTTON_STYLE(help_theme));
         help_layout = new QVBoxLayout();
         top_layout->addLayout(help_layout);
+        btn_help = new HelpButton(page_theme(), company, args().navigate_to, HELP_BUTTON_STYLE(help_theme));
         help_layout->addWidget(btn_help);
         help_layout->setContentsMargins(12, 12, 12, 12);
         help_layout->addStretch(0);
@@ -187,7 +189,8 @@ void Home::init_ui()
 
 QPushButton* Home::create_start_button()
 {
-    auto* button = new QPushButton(translator->tr(QStringLiteral("start_button")));
+    // The page's child until init_ui places it, so that an edition's failing override leaves nothing behind.
+    auto* button = new QPushButton(translator->tr(QStringLiteral("start_button")), this);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this,
         [this] { at_slot_edge(page_name(), page_name() + QStringLiteral(".on_start"), [this] { on_start(); }); });

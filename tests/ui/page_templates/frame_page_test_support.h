@@ -9,6 +9,7 @@
 #include "tests/support/clock_scope.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/test_database.h"
+#include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/app_state.h"
 #include "ui/design_manager.h"
@@ -140,19 +141,6 @@ protected:
                 std::get<QString>(row.at(QStringLiteral("code"))));
         }
         return rows;
-    }
-
-    // Every text that a label or a button of `page` shows.
-    static QStringList shown_texts(const QWidget& page)
-    {
-        QStringList texts;
-        for (const QLabel* label : page.findChildren<QLabel*>()) {
-            texts << label->text();
-        }
-        for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
-            texts << button->text();
-        }
-        return texts;
     }
 
     // The texts that show a missing translation key, "[key]".

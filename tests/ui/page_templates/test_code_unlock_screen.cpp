@@ -38,21 +38,6 @@ protected:
         return page;
     }
 
-    // Types `text` as the operator does, on the page's own keyboard.
-    static void type_on_keyboard(Code_unlock_screen& page, const QString& text)
-    {
-        for (const QChar key : text) {
-            QPushButton* button = nullptr;
-            for (QPushButton* candidate : page.virtual_keyboard->findChildren<QPushButton*>()) {
-                if (candidate->text() == key) {
-                    button = candidate;
-                }
-            }
-            ASSERT_NE(button, nullptr) << QString(key).toStdString();
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-    }
-
     static QString answer_to(const QString& challenge) { return LockingService().generate_unlocking_code(challenge); }
 };
 
@@ -90,7 +75,7 @@ TEST_F(CodeUnlockScreenTest, RightAnswerEndsTheLockAndIsRecorded)
     lock_kiosk();
     const auto page = shown();
     const QString answer = answer_to(page->sav_code);
-    type_on_keyboard(*page, answer);
+    type_on(*page->virtual_keyboard, answer);
     EXPECT_EQ(page->code_input->text(), answer);
     ASSERT_TRUE(page->validate_button->isEnabled());
     QTest::mouseClick(page->validate_button, Qt::LeftButton);
@@ -176,7 +161,7 @@ TEST_F(CodeUnlockScreenTest, ValidationGatedByMinimumLength)
     QTest::keyClicks(page->code_input, QStringLiteral("6"));
     EXPECT_TRUE(page->validate_button->isEnabled());
     EXPECT_EQ(page->validate_button->styleSheet(), ENABLED_STYLE);
-    type_on_keyboard(*page, QStringLiteral("7"));
+    type_on(*page->virtual_keyboard, QStringLiteral("7"));
     EXPECT_TRUE(page->validate_button->isEnabled());
     page->code_input->backspace();
     page->code_input->backspace();
@@ -263,6 +248,26 @@ TEST_F(CodeUnlockScreenTest, LanguageChosenSinceTheLastEntryIsUsedAtTheNext)
     EXPECT_EQ(page->virtual_keyboard->language, QStringLiteral("en"));
     // The back button keeps the text it was built with.
     EXPECT_EQ(page->back_btn->text(), QStringLiteral("Retour"));
+}
+
+// Each key is found missing once the header and several widgets exist: the sanitizer build checks that they go
+// with the page.
+TEST_F(CodeUnlockScreenTest, ThemeKeyMissingPartWayLeavesThePageOut)
+{
+    struct Case
+    {
+        const char* section;
+        const char* entry;
+        const char* key;
+    };
+    for (const Case& c : { Case { "unlock_screen", "code_input", "border-radius" },
+             Case { "code_basic_validation", "validate_button", "color" } }) {
+        const ThemeValue saved = page_theme();
+        page_theme()[QString::fromLatin1(c.section)][QString::fromLatin1(c.entry)].map().erase(
+            QString::fromLatin1(c.key));
+        EXPECT_THROW(make<Code_unlock_screen>(), KeyError) << c.section << "/" << c.entry << "/" << c.key;
+        page_theme() = saved;
+    }
 }
 
 struct UnlockSizes

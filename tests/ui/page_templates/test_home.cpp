@@ -148,7 +148,7 @@ TEST_F(HomeTest, FailedLockCheckLeavesTheRefreshAndTheButtonEdgeLogsIt)
     LogCapture logs;
     const auto page = make<Home>();
     page->refresh_ui();
-    use_test_server(db().server(), QStringLiteral("no_such_database"));
+    use_test_server(db().server(), QStringLiteral("no_such_database"), env);
     EXPECT_THROW(page->refresh_ui(), std::exception);
 
     QTest::mouseClick(page->list_btn_language[1], Qt::LeftButton);

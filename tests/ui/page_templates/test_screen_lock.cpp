@@ -131,7 +131,7 @@ TEST_F(ScreenLockTest, FailedReadKeepsTheScreenAndTriesAgainOnlyWhileShown)
 {
     LogCapture logs;
     lock_kiosk();
-    use_test_server(db().server(), QStringLiteral("no_such_database"));
+    use_test_server(db().server(), QStringLiteral("no_such_database"), env);
     const auto page = make<Screen_lock>();
     page->read_retry_ms = 0;
     page->refresh_ui();
@@ -157,7 +157,7 @@ TEST_F(ScreenLockTest, FailedReadKeepsCountingToTheEndReadBefore)
     LogCapture logs;
     lock_kiosk();
     const auto page = shown();
-    use_test_server(db().server(), QStringLiteral("no_such_database"));
+    use_test_server(db().server(), QStringLiteral("no_such_database"), env);
     state.notify_lock_changed();
     EXPECT_EQ(logs.take().filter(QStringLiteral("Lecture de la fin du verrouillage impossible")).size(), 1);
     clock.set(NOW.add_seconds(45));
@@ -248,6 +248,14 @@ TEST_F(ScreenLockTest, ScreenResThatIsNoNumberLeavesThePageOut)
         env.set("SCREEN_RES", value);
         EXPECT_THROW(make<Screen_lock>(), ValueError) << value;
     }
+}
+
+// Found missing once the picture and the labels exist: the sanitizer build checks that they go with the page.
+TEST_F(ScreenLockTest, ThemeKeyMissingPartWayLeavesThePageOut)
+{
+    page_theme()[QStringLiteral("screen_lock")][QStringLiteral("unlock_button")].map().erase(
+        QStringLiteral("border-radius"));
+    EXPECT_THROW(make<Screen_lock>(), KeyError);
 }
 
 } // namespace
