@@ -69,7 +69,10 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LOG_PATH"), dir.filePath(QStringLiteral("log")));
+        // What every kiosk's .env gives the pages: the screen class and the shortest code.
         env.insert(QStringLiteral("LANGUAGES"), QStringLiteral("fr,Français"));
+        env.insert(QStringLiteral("SCREEN_RES"), QStringLiteral("1024"));
+        env.insert(QStringLiteral("MIN_CODE_LENGTH"), QStringLiteral("6"));
         env.insert(QStringLiteral("IDLE_TIME"), QStringLiteral("30"));
         env.insert(QStringLiteral("KELTA_JOURNEYS_DIR"),
             qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"));
