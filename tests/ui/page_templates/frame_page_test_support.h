@@ -174,6 +174,8 @@ private:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(R"({"S1": 13, "S2": 7, "S3": 17})");
         file.close();
+        // A secrets file that only its owner may read, as the kiosk requires.
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         env.set("UNLOCK_CONFIG", QFile::encodeName(path));
         UnlockCodeConfig::reset();
     }
