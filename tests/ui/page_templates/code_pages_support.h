@@ -45,19 +45,6 @@ inline void press_delete(const VirtualKeyboard& keyboard)
     QTest::mouseClick(key, Qt::LeftButton);
 }
 
-// Every text a page shows on its labels and buttons, in creation order.
-inline QStringList shown_texts(const QWidget& page)
-{
-    QStringList texts;
-    for (const QLabel* label : page.findChildren<QLabel*>()) {
-        texts << label->text();
-    }
-    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
-        texts << button->text();
-    }
-    return texts;
-}
-
 // What a widget shows, for messages: its class and text.
 inline QString widget_name(const QWidget& widget)
 {

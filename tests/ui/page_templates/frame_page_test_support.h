@@ -143,19 +143,6 @@ protected:
         return rows;
     }
 
-    // The texts that show a missing translation key, "[key]".
-    static QStringList missing_translations(const QWidget& page)
-    {
-        static const QRegularExpression key(QStringLiteral("\\[[a-z_]+\\]"));
-        QStringList missing;
-        for (const QString& text : shown_texts(page)) {
-            if (key.match(text).hasMatch()) {
-                missing << text;
-            }
-        }
-        return missing;
-    }
-
     EnvScope env;
     ProgramDirScope program_dir;
     ClockScope clock { NOW };

@@ -4,12 +4,18 @@
 #include "ui/design_manager.h"
 #include "ui/theme/theme_value.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -57,6 +63,101 @@ inline void remove_at(ThemeValue& root, const QString& path)
 inline bool has_picture(const QIcon& icon)
 {
     return !icon.pixmap(QSize(16, 16)).isNull();
+}
+
+// Every text that a visible widget of `root` shows.
+inline QStringList shown_texts(const QWidget& root)
+{
+    QStringList texts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root)) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            texts << label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            texts << button->text();
+        } else if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+            texts << line->text() << line->placeholderText();
+        } else if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
+            texts << edit->toPlainText();
+        }
+    }
+    return texts;
+}
+
+// The shown texts of `root` that hold a missing translation, "[key]".
+inline QStringList missing_translations(const QWidget& root)
+{
+    static const QRegularExpression key(QStringLiteral("\\[[A-Za-z0-9_.-]+\\]"));
+    QStringList missing;
+    for (const QString& text : shown_texts(root)) {
+        if (key.match(text).hasMatch()) {
+            missing << text;
+        }
+    }
+    return missing;
+}
+
+// The visible texts of `root` that are wider than the label or button that shows them (a button's text with the
+// button's own padding and icon), with the width each needs.
+inline QStringList clipped_texts(const QWidget& root)
+{
+    QStringList clipped;
+    const auto check = [&](const QWidget* widget, const QString& text, int needed) {
+        if (widget->isVisibleTo(&root) && !text.isEmpty() && widget->width() < needed) {
+            clipped << QStringLiteral("'%1' is %2 wide, needs %3").arg(text).arg(widget->width()).arg(needed);
+        }
+    };
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        // Rich text and wrapped text take the lines they need.
+        if (!label->wordWrap() && label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text())) {
+            check(label, label->text(), label->minimumSizeHint().width());
+        }
+    }
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        check(button, button->text(), button->sizeHint().width());
+    }
+    return clipped;
+}
+
+// The picture files that a style sheet names, through url(...) or image: properties.
+inline QStringList style_pictures(const QString& style)
+{
+    static const QRegularExpression url(QStringLiteral("url\\(\\s*['\"]?([^'\")]+)['\"]?\\s*\\)"));
+    static const QRegularExpression image(QStringLiteral("image\\s*:\\s*(?!url\\()([^;\\s}]+\\.(?:png|svg|jpg|jpeg))"));
+    QStringList paths;
+    for (const QRegularExpression* pattern : { &url, &image }) {
+        auto matches = pattern->globalMatch(style);
+        while (matches.hasNext()) {
+            paths << matches.next().captured(1).trimmed();
+        }
+    }
+    return paths;
+}
+
+// The pictures that `root` and its widgets name but that do not exist: style-sheet pictures relative to the
+// working directory, and button icons that draw nothing.
+inline QStringList missing_pictures(const QWidget& root)
+{
+    QStringList missing;
+    QList<const QWidget*> widgets { &root };
+    for (const QWidget* child : root.findChildren<QWidget*>()) {
+        widgets << child;
+    }
+    for (const QWidget* widget : widgets) {
+        for (const QString& path : style_pictures(widget->styleSheet())) {
+            if (!QFileInfo::exists(path)) {
+                missing << widget->metaObject()->className() + QStringLiteral(" style: ") + path;
+            }
+        }
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (button && !button->icon().isNull() && !has_picture(button->icon())) {
+            missing << widget->metaObject()->className() + QStringLiteral(" icon of '") + button->text()
+                    + QLatin1Char('\'');
+        }
+    }
+    return missing;
 }
 
 // The program's directory as working directory, as start-up makes it: the widgets load their pictures by
