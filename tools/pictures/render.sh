@@ -37,3 +37,34 @@ for edition in yarrowick dovrin dunstaval wenholt; do
     render check_yes.svg "$img/$edition/yes_check.png"
     render check_no.svg "$img/$edition/no_check.png"
 done
+
+# The pictures of an edition with a journey of its own: its logo, and the shared drawings in the colours its theme
+# gives the widgets that show them. recolour <source> <output> <colour in source>=<colour> ...
+recolour() {
+    local source=$1 output=$2
+    shift 2
+    local script=""
+    for pair in "$@"; do
+        script+="s/${pair%%=*}/${pair#*=}/g;"
+    done
+    mkdir -p "$(dirname "$output")"
+    sed "$script" "$here/$source" | rsvg-convert -o "$output"
+}
+
+# edition <folder> <name> <main colour> <dark colour> <drop-off icon> <collection icon> <help icon>
+edition() {
+    local dir=$img/$1
+    recolour edition_logo.svg "$dir/logo/logo.png" "NAME=$2" "COLOUR=$3"
+    recolour depot.svg "$dir/depot.png" "#FFFFFF=$5"
+    recolour retrait.svg "$dir/retrait.png" "#FFFFFF=$6"
+    recolour sav.svg "$dir/sav.png" "#FFFFFF=$7"
+    recolour casier.svg "$dir/casier.png" "#09002E=$3" "#2A1F6B=$4"
+    recolour lock_screen.svg "$dir/lock_screen.png" "#09002E=$3"
+}
+
+edition dovrin Dovrin "#77a487" "#4E7A5E" "#FFFFFF" "#FFFFFF" "#77a487"
+edition harrowby Harrowby "#ff8f00" "#B86700" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
+# The kemberlow theme gives its lock page a background of its own.
+recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
