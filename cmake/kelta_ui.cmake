@@ -103,6 +103,8 @@ add_library(kelta_ui STATIC
     ui/journey_tables/dovrin_pages.cpp
     ui/journey_tables/dunstaval_pages.cpp
     ui/journey_tables/harrowby_pages.cpp
+    ui/journey_tables/jossamer_pages.cpp
+    ui/journey_tables/kemberlow_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp

@@ -32,6 +32,8 @@ PageRegistry build_registry()
     register_dovrin_pages(registry);
     register_dunstaval_pages(registry);
     register_harrowby_pages(registry);
+    register_jossamer_pages(registry);
+    register_kemberlow_pages(registry);
     register_plaxon_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);

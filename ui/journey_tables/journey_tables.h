@@ -12,6 +12,8 @@ void register_default_pages(PageRegistry& registry);
 void register_dovrin_pages(PageRegistry& registry);
 void register_dunstaval_pages(PageRegistry& registry);
 void register_harrowby_pages(PageRegistry& registry);
+void register_jossamer_pages(PageRegistry& registry);
+void register_kemberlow_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);

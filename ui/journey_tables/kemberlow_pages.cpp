@@ -1,0 +1,36 @@
+#include "ui/journey_tables/journey_tables.h"
+
+#include "ui/page_templates/action.h"
+#include "ui/page_templates/algo_identification.h"
+#include "ui/page_templates/algo_validation.h"
+#include "ui/page_templates/code_basic_validation.h"
+#include "ui/page_templates/code_unlock_screen.h"
+#include "ui/page_templates/end.h"
+#include "ui/page_templates/help.h"
+#include "ui/page_templates/home.h"
+#include "ui/page_templates/lockers.h"
+#include "ui/page_templates/open_locker.h"
+#include "ui/page_templates/personal_code_validation.h"
+#include "ui/page_templates/screen_lock.h"
+
+namespace kelta
+{
+
+// Template pages only, the personal code page among them.
+void register_kemberlow_pages(PageRegistry& registry)
+{
+    _register(registry, QStringLiteral("kemberlow"), page_class<Action>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Algo_identification>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Algo_validation>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Code_basic_validation>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Code_unlock_screen>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<End>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Help>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Home>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Lockers>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Open_locker>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Personal_code_validation>());
+    _register(registry, QStringLiteral("kemberlow"), page_class<Screen_lock>());
+}
+
+} // namespace kelta
