@@ -4,6 +4,8 @@
 #include "customer_profiles_config.h"
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_database.h"
 #include "ui/app_state.h"
 #include "ui/code_manager.h"
 #include "ui/customer_journeys.h"
@@ -404,8 +406,12 @@ QStringList pages_left_out(const QString& theme_name, const QString& journey, co
 
 TEST_F(OwnJourneyThemes, JourneyPagesBuildAgainstTheirTheme)
 {
-    // Pages take their texts from the translation folder of the edition that COMPANY selects.
+    // Pages take their texts from the translation folder of the edition that COMPANY selects. The code pages read
+    // the kiosk's shortest code, the help page the kiosk's name from its database.
     test::EnvScope env;
+    env.set("MIN_CODE_LENGTH", "6");
+    const test::TestDatabase database;
+    database.execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0, 7)"));
     for (const char* screen : { "1024", "1280", "1920" }) {
         env.set("SCREEN_RES", screen);
         for (const auto& [name, journey] : OWN_JOURNEY_THEMES) {

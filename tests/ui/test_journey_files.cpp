@@ -1,0 +1,406 @@
+// The journey files that ship in journeys/: each loads, names only pages that the registry builds for its journey,
+// and its transitions name pages of its own list. The journeys made of template pages only are walked from Home with
+// the contexts their pages pass, and their edition folders hold every text those pages read.
+
+#include "customer_profiles_config.h"
+#include "src/config/paths.h"
+#include "src/services/status_codes/status_codes.h"
+#include "tests/support/env_scope.h"
+#include "tests/support/qt_print.h"
+#include "tests/ui/journey_test_support.h"
+#include "ui/customer_journeys.h"
+#include "ui/i18n.h"
+#include "ui/json_file.h"
+#include "ui/navigation_manager.h"
+#include "ui/page_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace kelta
+{
+namespace
+{
+
+const QString HOME = QStringLiteral("Home");
+
+QString source_journeys_dir()
+{
+    return qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys");
+}
+
+// The client names of the shipped files, in file order.
+QStringList shipped_clients()
+{
+    QStringList clients;
+    for (const QString& file :
+        QDir(source_journeys_dir()).entryList({ QStringLiteral("*_journey.json") }, QDir::Files, QDir::Name)) {
+        clients << file.chopped(int(qstrlen("_journey.json")));
+    }
+    return clients;
+}
+
+// The journeys of this file's walks: the page names each holds, and the ones that nothing leads to.
+struct TemplateJourney
+{
+    QString name;
+    QStringList unreachable;
+    // Pages whose roads are not the default journey's.
+    QStringList own_roads;
+};
+
+// The pages of each of these journeys, as the page registry files them: template pages only.
+const std::map<QString, QStringList>& template_journey_pages()
+{
+    static const QStringList locker_pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+        QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"),
+        QStringLiteral("Code_unlock_screen"), QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"),
+        QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
+    static const QStringList vehicle_return = locker_pages
+        + QStringList { QStringLiteral("Anomalies"), QStringLiteral("Check_anomalies"), QStringLiteral("Fuel_level"),
+              QStringLiteral("Miles"), QStringLiteral("Screen_lock") };
+    static const std::map<QString, QStringList> pages {
+        { QStringLiteral("dovrin"), vehicle_return },
+        { QStringLiteral("harrowby"), vehicle_return },
+        { QStringLiteral("kemberlow"),
+            locker_pages + QStringList { QStringLiteral("Personal_code_validation"), QStringLiteral("Screen_lock") } },
+        { QStringLiteral("jossamer"), locker_pages },
+    };
+    return pages;
+}
+
+const std::vector<TemplateJourney>& template_journeys()
+{
+    static const std::vector<TemplateJourney> journeys {
+        // No page leads to the two-part code pages in any journey of template pages.
+        { QStringLiteral("dovrin"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies") } },
+        { QStringLiteral("harrowby"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies") } },
+        // The action leads to the personal code page instead of the booking code page.
+        { QStringLiteral("kemberlow"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"),
+                QStringLiteral("Code_basic_validation") },
+            { QStringLiteral("Action") } },
+        // Without the lock page, its unlock page cannot be reached.
+        { QStringLiteral("jossamer"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"),
+                QStringLiteral("Code_unlock_screen") },
+            {} },
+    };
+    return journeys;
+}
+
+class JourneyFilesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The program reads its journey directory once: the shipped files are copied into the test's.
+        test::JourneysDir::get().make_empty();
+        for (const QString& client : shipped_clients()) {
+            QFile file(source_journeys_dir() + QLatin1Char('/') + client + QStringLiteral("_journey.json"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << client.toStdString();
+            test::JourneysDir::get().write(client + QStringLiteral("_journey.json"), file.readAll());
+        }
+        load_all();
+    }
+
+    static const JourneyDefinition& journey(const QString& name)
+    {
+        static const JourneyDefinition empty;
+        const auto it = customer_journeys().find(name);
+        EXPECT_NE(it, customer_journeys().end()) << name.toStdString();
+        return it == customer_journeys().end() ? empty : *it->second;
+    }
+
+    test::EnvScope env;
+};
+
+TEST_F(JourneyFilesTest, EveryShippedFileLoads)
+{
+    QStringList loaded;
+    for (const auto& [client, definition] : customer_journeys()) {
+        loaded << client;
+    }
+    EXPECT_EQ(loaded, shipped_clients());
+    QStringList failed;
+    for (const auto& [client, record] : import_errors()) {
+        failed << client + QStringLiteral(": ") + record.error;
+    }
+    EXPECT_EQ(failed.join(QLatin1Char('\n')).toStdString(), std::string());
+    for (const TemplateJourney& expected : template_journeys()) {
+        EXPECT_TRUE(loaded.contains(expected.name)) << expected.name.toStdString();
+    }
+}
+
+TEST_F(JourneyFilesTest, EveryPageResolvesAndEveryTransitionStaysInTheJourney)
+{
+    for (const QString& client : shipped_clients()) {
+        SCOPED_TRACE(client.toStdString());
+        const JourneyDefinition& definition = journey(client);
+        EXPECT_EQ(QSet<QString>(definition.pages.begin(), definition.pages.end()).size(), definition.pages.size())
+            << "a page listed twice";
+        EXPECT_NO_THROW(resolve_pages(definition.pages, client));
+        for (const auto& [page, transition] : definition.transitions) {
+            EXPECT_TRUE(definition.pages.contains(page)) << "transitions of " << page.toStdString();
+            for (const auto& [next, entry] : transition.next_pages) {
+                EXPECT_TRUE(definition.pages.contains(next))
+                    << page.toStdString() << " leads to " << next.toStdString();
+            }
+        }
+    }
+}
+
+// The registry's table of each of these journeys and the journey's file both hold exactly its pages.
+TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
+{
+    ASSERT_EQ(template_journey_pages().size(), template_journeys().size());
+    for (const auto& [name, pages] : template_journey_pages()) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+            EXPECT_EQ(cls.page_name, page);
+        }
+        filed.sort();
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+// Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
+// pages that the edition does not hold.
+TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
+{
+    const nlohmann::ordered_json& defaults = journey(QStringLiteral("default")).source.at("transitions");
+    for (const TemplateJourney& expected : template_journeys()) {
+        const JourneyDefinition& definition = journey(expected.name);
+        const nlohmann::ordered_json& transitions = definition.source.at("transitions");
+        for (const QString& page : definition.pages) {
+            if (expected.own_roads.contains(page)) {
+                continue;
+            }
+            SCOPED_TRACE(expected.name.toStdString() + " " + page.toStdString());
+            const std::string key = page.toStdString();
+            nlohmann::ordered_json roads = nlohmann::ordered_json::object();
+            if (defaults.contains(key)) {
+                for (const auto& [next, entry] : defaults.at(key).at("next_pages").items()) {
+                    if (definition.pages.contains(json_text(next))) {
+                        roads[next] = entry;
+                    }
+                }
+            }
+            const nlohmann::ordered_json own
+                = transitions.contains(key) ? transitions.at(key).at("next_pages") : nlohmann::ordered_json::object();
+            EXPECT_EQ(own.dump(), roads.dump());
+        }
+    }
+}
+
+NavigationContext context_of(std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    JsonValue::Object context;
+    for (const auto& [key, value] : entries) {
+        context.insert_or_assign(QString::fromLatin1(key), JsonValue(QString::fromUtf8(value)));
+    }
+    return context;
+}
+
+// Where each page goes, as the pages ask: the first page the journey answers for their context.
+TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
+{
+    struct Road
+    {
+        QStringList journeys;
+        const char* page;
+        NavigationContext context;
+        const char* next;
+    };
+    const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
+    const QStringList all { QStringLiteral("dovrin"), QStringLiteral("harrowby"), QStringLiteral("kemberlow"),
+        QStringLiteral("jossamer") };
+    const QStringList lockers_only { QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+    const std::vector<Road> roads {
+        { all, "Home", std::nullopt, "Action" },
+        { vehicles, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
+        { vehicles, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { { QStringLiteral("jossamer") }, "Action", context_of({ { "user_action", "checkout" } }),
+            "Code_basic_validation" },
+        { { QStringLiteral("kemberlow") }, "Action", context_of({ { "user_action", "dropoff" } }),
+            "Personal_code_validation" },
+        { { QStringLiteral("kemberlow") }, "Action", context_of({ { "user_action", "checkout" } }),
+            "Personal_code_validation" },
+        // A drop-off by code goes through the vehicle checks; a collection opens at once; a badge lists the cells.
+        { vehicles, "Code_basic_validation",
+            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Miles" },
+        { vehicles, "Code_basic_validation",
+            context_of({ { "user_action", "checkout" }, { "validation_type", "basic_code" } }), "Open_locker" },
+        { all, "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
+        { lockers_only, "Code_basic_validation",
+            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Open_locker" },
+        { vehicles, "Algo_validation",
+            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Miles" },
+        { lockers_only, "Algo_validation",
+            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Open_locker" },
+        { all, "Algo_identification", context_of({ { "user_action", "checkout" }, { "validation_type", "rfid" } }),
+            "Lockers" },
+        { vehicles, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { vehicles, "Fuel_level", std::nullopt, "Anomalies" },
+        { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
+        { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Open_locker" },
+        { vehicles, "Check_anomalies", JsonValue::Object {}, "Open_locker" },
+    };
+    for (const QString& name : all) {
+        const Navigation_manager navigator(name);
+        for (const Road& road : roads) {
+            if (!road.journeys.contains(name)) {
+                continue;
+            }
+            SCOPED_TRACE(name.toStdString() + " " + road.page);
+            const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(road.page), road.context);
+            ASSERT_FALSE(next.isEmpty());
+            EXPECT_EQ(next.first(), QString::fromLatin1(road.next));
+        }
+    }
+}
+
+// Where a customer can go from a template page, with the application state's action once there: the journey's first
+// answer for each context the page passes, then the pages it names itself. `action` is the state's action when the
+// page asks.
+using Step = std::pair<QString, QString>;
+
+std::vector<Step> ways_out(const Navigation_manager& navigator, const QString& page, const QString& action)
+{
+    std::vector<Step> out { { QStringLiteral("Help"), action } };
+    const auto ask = [&](const NavigationContext& context, const QString& next_action) {
+        const QStringList next = navigator.get_next_possible_pages(page, context);
+        if (!next.isEmpty()) {
+            out.push_back({ next.first(), next_action });
+        }
+    };
+    const auto code = [&](const char* validation_type) {
+        return context_of({ { "user_action", action.toUtf8().constData() }, { "validation_type", validation_type } });
+    };
+    const auto named = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            out.push_back({ QString::fromLatin1(name), action });
+        }
+    };
+    if (page == HOME) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Action")) {
+        // Each button stores its action once the next page is shown.
+        for (const char* chosen : { "dropoff", "checkout" }) {
+            ask(context_of({ { "user_action", chosen } }), QString::fromLatin1(chosen));
+        }
+    } else if (page == QStringLiteral("Code_basic_validation")) {
+        ask(code("basic_code"), action);
+        ask(context_of({ { "validation_type", "rfid" } }), action);
+        named({ "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_identification")) {
+        ask(code("basic_code"), action);
+        ask(code("rfid"), action);
+        named({ "Algo_validation", "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_validation")) {
+        ask(code("basic_code"), action);
+        named({ "Algo_identification", "Screen_lock" });
+    } else if (page == QStringLiteral("Personal_code_validation")) {
+        named({ "Lockers", "Screen_lock" });
+    } else if (page == QStringLiteral("Lockers")) {
+        named({ "Open_locker", "Screen_lock" });
+    } else if (page == QStringLiteral("Open_locker")) {
+        named({ "End" });
+    } else if (page == QStringLiteral("End")) {
+        named({ "Home", "Action" });
+    } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
+        named({ "Home", "Code_unlock_screen", "Screen_lock" });
+    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")) {
+        ask(JsonValue::Object {}, action);
+    } else if (page == QStringLiteral("Fuel_level")) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Anomalies")) {
+        ask(context_of({ { "user_action", "yes" } }), action);
+        ask(context_of({ { "user_action", "no" } }), action);
+    }
+    return out;
+}
+
+// Every page of the journey that a customer can reach from Home; a page that the journey does not hold shows Home
+// instead, as the page manager does.
+TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
+{
+    for (const TemplateJourney& expected : template_journeys()) {
+        SCOPED_TRACE(expected.name.toStdString());
+        const QStringList pages = journey(expected.name).pages;
+        const Navigation_manager navigator(expected.name);
+        std::set<Step> seen { { HOME, QString() } };
+        std::deque<Step> pending { { HOME, QString() } };
+        QSet<QString> reached;
+        while (!pending.empty()) {
+            const auto [page, action] = pending.front();
+            pending.pop_front();
+            reached.insert(page);
+            for (Step next : ways_out(navigator, page, action)) {
+                if (!pages.contains(next.first)) {
+                    next.first = HOME;
+                }
+                if (seen.insert(next).second) {
+                    pending.push_back(next);
+                }
+            }
+        }
+        QStringList unreachable;
+        for (const QString& page : pages) {
+            if (!reached.contains(page)) {
+                unreachable << page;
+            }
+        }
+        EXPECT_EQ(unreachable, expected.unreachable);
+    }
+}
+
+// The translation folders of dovrin and harrowby hold a file of each section that a page of their journey reads, in
+// both languages (the translator tests check that each gives every text of the default folder), and a message for
+// each status code.
+TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
+{
+    for (const char* company : { "dovrin", "harrowby" }) {
+        env.set("COMPANY", company);
+        const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
+        ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));
+        QStringList sections { QStringLiteral("global") };
+        for (const QString& page : journey(profile.JOURNEY).pages) {
+            sections << page.toLower();
+        }
+        for (const char* language : { "fr", "en" }) {
+            SCOPED_TRACE(std::string(company) + " " + language);
+            for (const QString& section : sections) {
+                EXPECT_TRUE(
+                    QFileInfo::exists(TRANSLATIONS_DIR() + QLatin1Char('/') + profile.TRANSLATION + QLatin1Char('/')
+                        + section + QLatin1Char('/') + QLatin1String(language) + QStringLiteral(".json")))
+                    << section.toStdString();
+            }
+            const Translator messages { QString::fromLatin1(language) };
+            for (const StatusCodes& code : StatusCodes::members()) {
+                EXPECT_NE(messages.get_message(code.value()), QStringLiteral("Unknown status code"))
+                    << code.value().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kelta
