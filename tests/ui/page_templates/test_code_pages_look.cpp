@@ -388,11 +388,11 @@ struct TitleCase
 TEST_F(CodePagesLook, TitleSaysScanWhenTheKioskReadsCodesByItself)
 {
     const std::vector<TitleCase> cases {
-        { "prod", "1", "0", "Enter or scan your code", "Enter or scan your personal code" },
-        { "prod", nullptr, "1", "Enter or scan your code", "Enter or scan your personal code" },
+        { "prod", "1", "0", "Enter or scan your code", "Enter or scan personal code" },
+        { "prod", nullptr, "1", "Enter or scan your code", "Enter or scan personal code" },
         { "prod", "0", "0", "Enter your code", "Enter your personal code" },
-        { "dev", "1", nullptr, "Enter your code", "Enter or scan your personal code" },
-        { nullptr, nullptr, "1", "Enter your code", "Enter or scan your personal code" },
+        { "dev", "1", nullptr, "Enter your code", "Enter or scan personal code" },
+        { nullptr, nullptr, "1", "Enter your code", "Enter or scan personal code" },
         { "prod", "true", "yes", "Enter your code", "Enter your personal code" },
     };
     const auto basic = make<Code_basic_validation>();
