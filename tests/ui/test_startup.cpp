@@ -3,7 +3,10 @@
 #include "customer_profiles_config.h"
 #include "src/errors/base_errors.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
+#include "ui/customer_journeys.h"
+#include "ui/json_file.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 
@@ -372,6 +375,66 @@ TEST(StartupOfProfiles, EveryDefaultJourneyProfileBuildsItsPagesAndShowsHome)
                                  .arg(start->company, start->theme)));
         ASSERT_TRUE(themes.contains(start->theme));
         expect_pages_built(records, *themes.at(start->theme));
+    }
+}
+
+// The page list of a shipped journey file.
+QStringList journey_pages(const QString& journey)
+{
+    const QString path = qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/") + journey
+        + QStringLiteral("_journey.json");
+    const nlohmann::ordered_json file = kelta::read_json_file(path);
+    QStringList pages;
+    for (const auto& page : file.at(journey.toStdString() + "_journey").at("pages")) {
+        pages << kelta::json_text(page.get<std::string>());
+    }
+    return pages;
+}
+
+// The pages that the page manager filed, in order.
+QStringList built_pages(const QStringList& records)
+{
+    static const QRegularExpression filed(
+        QStringLiteral("^Page_Manager - INFO - Page (\\S+) ajoutée au dictionnaire self.pages"));
+    QStringList pages;
+    for (const QString& record : records) {
+        const auto match = filed.match(record);
+        if (match.hasMatch()) {
+            pages << match.captured(1);
+        }
+    }
+    return pages;
+}
+
+// The profiles whose journey is made of template pages only: the kiosk builds every page of the journey, logs no
+// page error and shows Home.
+TEST(StartupOfProfiles, EveryTemplateJourneyProfileBuildsEveryPageAndShowsHome)
+{
+    std::vector<std::unique_ptr<ProfileStart>> starts;
+    for (const char* company : { "dovrin", "harrowby", "kemberlow" }) {
+        auto start = std::make_unique<ProfileStart>();
+        start->company = QString::fromLatin1(company);
+        start->theme = kelta::customer_profile(start->company).THEME;
+        start->program.env.insert(QStringLiteral("COMPANY"), start->company);
+        starts.push_back(std::move(start));
+    }
+    run_starts(starts);
+
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start->company.toStdString());
+        const QStringList records = kelta::test::log_records(start->out);
+        EXPECT_TRUE(records.contains(
+            QStringLiteral("Page_Manager - INFO - Démarrage de l'initialisation des pages avec le journey: %1")
+                .arg(kelta::customer_profile(start->company).JOURNEY)));
+        EXPECT_EQ(built_pages(records), journey_pages(kelta::customer_profile(start->company).JOURNEY));
+        QStringList errors;
+        for (const QString& record : records) {
+            if (record.contains(QStringLiteral(" - ERROR - "))) {
+                errors << record;
+            }
+        }
+        EXPECT_EQ(errors.join(QLatin1Char('\n')).toStdString(), std::string());
+        EXPECT_TRUE(records.contains(HOME_SHOWN));
     }
 }
 

@@ -1,0 +1,195 @@
+// Every page of each edition's journey, as the page manager builds them for that edition, shown one after the other
+// full screen on a kiosk screen (the offscreen screen of the test's size, SCREEN_RES its class), in French and in
+// English: every page of the journey is built, no text shows a missing translation ("[key]"), and every picture that
+// a widget names exists. With KELTA_SHOTS_DIR set, each page is also written there as
+// <size>/<edition>/<language>/<page>.png.
+
+#include "tests/ui/page_templates/kiosk_pages_fixture.h"
+
+#include "customer_profiles_config.h"
+#include "tests/support/qt_print.h"
+#include "ui/customer_journeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace kelta::test
+{
+namespace
+{
+
+// The pictures that the template pages name in an edition's asset folder, whatever its theme says; a missing one
+// leaves an empty picture on screen and no error anywhere.
+const QStringList TEMPLATE_PAGE_PICTURES {
+    QStringLiteral("logo/logo.png"), // page header, start, end and help pages
+    QStringLiteral("sav.png"), // help button
+    QStringLiteral("depot.png"), // action page, drop-off
+    QStringLiteral("retrait.png"), // action page, collection
+    QStringLiteral("casier.png"), // locker list and opening page
+    QStringLiteral("lock_screen.png"), // lock page
+};
+
+struct Edition
+{
+    const char* company;
+    // The journey built: the profile's own, or one that the registry holds and no profile selects.
+    const char* journey;
+};
+
+const std::vector<Edition> EDITIONS {
+    { "default", "default" },
+    { "dovrin", "dovrin" },
+    { "harrowby", "harrowby" },
+    { "kemberlow", "kemberlow" },
+    // The jossamer profile names the default journey; its own journey is built with its theme all the same.
+    { "jossamer", "jossamer" },
+};
+
+class PageWalk : public KioskPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        KioskPagesTest::SetUp();
+        // The journeys as they ship.
+        JourneysDir::get().make_empty();
+        const QDir shipped(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"));
+        for (const QString& file : shipped.entryList({ QStringLiteral("*_journey.json") }, QDir::Files)) {
+            QFile source(shipped.filePath(file));
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            JourneysDir::get().write(file, source.readAll());
+        }
+        // Full screen, as a kiosk runs: the window takes the whole screen of the test. A production kiosk with a
+        // scanner: the code pages say that a code may be scanned.
+        env.set("ENV", "prod");
+        env.set("QRCODE", "1");
+        env.set("SCREEN_RES", QByteArray::number(QGuiApplication::primaryScreen()->size().width()));
+        env.set("LANGUAGES", "fr,Français;en,English");
+        env.set("MIN_CODE_LENGTH", "6");
+        give_cells({ 1, 2 });
+    }
+
+    // The edition's window over the program's page tables. A journey that the edition's profile does not name is
+    // built in its place: the profile's journey name then stands for it, with the journey's own table.
+    PageManager& build(const Edition& edition)
+    {
+        env.set("COMPANY", edition.company);
+        const QString journey = QString::fromLatin1(edition.journey);
+        const QString named = customer_profile(QString::fromLatin1(edition.company)).JOURNEY;
+        registry = PAGES_BY_JOURNEY();
+        if (named != journey) {
+            QFile file(JourneysDir::get().file(journey + QStringLiteral("_journey.json")));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            nlohmann::ordered_json definition = nlohmann::ordered_json::parse(file.readAll().toStdString());
+            JourneysDir::get().write(named + QStringLiteral("_journey.json"),
+                QByteArray::fromStdString(nlohmann::ordered_json {
+                    { named.toStdString() + "_journey", definition.at(journey.toStdString() + "_journey") } }
+                                              .dump()));
+            registry[named] = registry.at(journey);
+        }
+        manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
+        manager->show();
+        return *manager;
+    }
+
+    // Shows `page` and paints the window; the picture of the screen.
+    QImage show(const QString& page)
+    {
+        manager->navigate_to(page);
+        QApplication::processEvents();
+        return manager->grab().toImage();
+    }
+
+    static void keep(const QImage& image, const Edition& edition, const char* language, const QString& page)
+    {
+        const QString dir = qEnvironmentVariable("KELTA_SHOTS_DIR");
+        if (dir.isEmpty()) {
+            return;
+        }
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        const QString folder = QStringLiteral("%1/%2x%3/%4/%5")
+                                   .arg(dir)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(QLatin1String(edition.company), QLatin1String(language));
+        QDir().mkpath(folder);
+        image.save(folder + QLatin1Char('/') + page + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
+{
+    for (const Edition& edition : EDITIONS) {
+        for (const QString& picture : TEMPLATE_PAGE_PICTURES) {
+            EXPECT_TRUE(
+                QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
+                << edition.company << " " << picture.toStdString();
+        }
+    }
+    for (const char* language : { "fr", "en" }) {
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/flags/%1.png").arg(QLatin1String(language))));
+    }
+}
+
+TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (const Edition& edition : EDITIONS) {
+        SCOPED_TRACE(edition.company);
+        QStringList journey;
+        for (const char* language : { "fr", "en" }) {
+            app_state().set_language(QString::fromLatin1(language));
+            // Built in the first language; the window ends each round on a page other than Home.
+            if (!manager) {
+                build(edition);
+                journey = customer_journeys().at(QString::fromLatin1(edition.journey))->pages;
+                // Every page of the journey was built: none failed on a theme key, a picture or a setting.
+                EXPECT_EQ(manager->page_names(), journey);
+            }
+            PageManager& window = *manager;
+            for (const QString& page : journey) {
+                SCOPED_TRACE(page.toStdString() + " " + language);
+                if (page == QStringLiteral("Lockers")) {
+                    // The cells of a badge holder, as a badge read leaves them (the start page forgets them).
+                    identify_badge_holder();
+                }
+                const QImage image = show(page);
+                keep(image, edition, language, page);
+                // The page is no wider than the screen, and each text fits its widget.
+                const Page& shown = *window.pages().at(page);
+                EXPECT_LE(shown.minimumSizeHint().width(), screen.width());
+                EXPECT_EQ(clipped_texts(shown).join(QLatin1Char('\n')).toStdString(), std::string());
+                EXPECT_EQ(missing_translations(window).join(QLatin1Char('\n')).toStdString(), std::string());
+                EXPECT_EQ(missing_pictures(window).join(QLatin1Char('\n')).toStdString(), std::string());
+            }
+        }
+        manager.reset();
+    }
+}
+
+// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home.
+TEST_F(PageWalk, ABlockedKioskShowsTheLockPageWhereItsJourneyHasOne)
+{
+    database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                      "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
+        { kiosk_now() });
+    for (const Edition& edition : EDITIONS) {
+        SCOPED_TRACE(edition.company);
+        build(edition);
+        const QString expected = manager->pages().contains(QStringLiteral("Screen_lock"))
+            ? QStringLiteral("Screen_lock")
+            : QStringLiteral("Home");
+        EXPECT_EQ(shown(), expected);
+        manager.reset();
+    }
+    // Only the journey without the lock page.
+    EXPECT_FALSE(customer_journeys().at(QStringLiteral("jossamer"))->pages.contains(QStringLiteral("Screen_lock")));
+}
+
+} // namespace
+} // namespace kelta::test
