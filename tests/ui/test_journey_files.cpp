@@ -10,7 +10,7 @@
 #include "tests/ui/journey_test_support.h"
 #include "ui/customer_journeys.h"
 #include "ui/i18n.h"
-#include "ui/json_file.h"
+#include "src/utils/json_reader.h"
 #include "ui/navigation_manager.h"
 #include "ui/page_registry.h"
 

@@ -6,7 +6,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 #include "ui/customer_journeys.h"
-#include "ui/json_file.h"
+#include "src/utils/json_reader.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 
