@@ -102,6 +102,16 @@ void PtyScanner::send(const QByteArray& bytes)
     }
 }
 
+int PtyScanner::waiting_input() const
+{
+    // The slave side's input queue is the port's, whoever holds it open.
+    int count = 0;
+    if (m_slave < 0 || ioctl(m_slave, FIONREAD, &count) != 0) {
+        return 0;
+    }
+    return count;
+}
+
 void PtyScanner::unplug()
 {
     if (m_master >= 0) {

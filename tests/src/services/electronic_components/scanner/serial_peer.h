@@ -29,6 +29,8 @@ public:
     // Waits until the model opens the port (again).
     bool wait_for_opening(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void send(const QByteArray& bytes);
+    // Bytes sent that the port's reader has neither read nor discarded yet.
+    int waiting_input() const;
     // The adapter is pulled out: the port fails for whoever holds it.
     void unplug();
 
