@@ -20,6 +20,8 @@ namespace
 
 constexpr auto kNavigated = "Page_Manager - INFO - Navigation réussie vers la page '";
 constexpr auto kCodeRead = "Code QR lu avec succès";
+constexpr auto kWorkerStarted = "QRCODE_WORKER - INFO - Starting qrcode thread...";
+constexpr auto kWorkerStopped = "QRCODE_WORKER - INFO - QRCODE stopped";
 
 [[noreturn]] void fail(const QString& what)
 {
@@ -88,6 +90,20 @@ QProcessEnvironment base_environment(const QString& home)
     }
     env.insert(QStringLiteral("HOME"), home);
     return env;
+}
+
+// Whether the scanner's reading thread was started last, rather than stopped.
+bool reading_thread_runs(const std::vector<TimedLine>& lines)
+{
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->text.contains(QLatin1String(kWorkerStopped))) {
+            return false;
+        }
+        if (it->text.contains(QString::fromUtf8(kWorkerStarted))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -451,6 +467,11 @@ Clock::time_point Kiosk::scan(const QString& code)
 {
     const QString read_line = QString::fromUtf8(kCodeRead);
     const int reads = m_main_log.count(read_line);
+    // The kiosk reads its scanner from a thread that a code page starts when it is shown and again after each code;
+    // a code sent while the thread is stopped or starting may go to a reader that is on its way out.
+    if (!wait_until([&] { return reading_thread_runs(m_main_log.lines()); }, PATIENCE)) {
+        fail(QStringLiteral("no page of the kiosk reads the scanner"));
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         // The reader flushes its port when it opens it: a line sent just before is discarded, and the flush shows
         // on the pseudo-terminal's master side. A line that was read shows in the log.
@@ -461,11 +482,9 @@ Clock::time_point Kiosk::scan(const QString& code)
             fail(QStringLiteral("the kiosk does not read its scanner"));
         }
         const bool flushed = m_scanner.wait_for_opening(milliseconds(100));
+        // A line that was neither discarded nor logged after the whole patience is lost: it is sent again too.
         if (m_main_log.wait_for(read_line, reads + 1, flushed ? milliseconds(15000) : PATIENCE)) {
             return sent;
-        }
-        if (!flushed) {
-            break;
         }
     }
     fail(QStringLiteral("the kiosk read no code from the scanner"));

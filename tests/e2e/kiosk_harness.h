@@ -163,9 +163,9 @@ public:
     // The name of the page shown last, from the log.
     QString page_shown();
 
-    // Presents a code to the scanner: the scanner sends the text and a line end. Returns the moment the text went
-    // out, once the kiosk has logged its read; a line sent while the kiosk reopens its port is discarded by the
-    // port, so it is sent again then.
+    // Presents a code to the scanner, once a page of the kiosk reads it: the scanner sends the text and a line end.
+    // Returns the moment the text went out, once the kiosk has logged its read; a line sent while the kiosk reopens
+    // its port is discarded by the port, so it is sent again then.
     Clock::time_point scan(const QString& code);
 
 private:
