@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Measures the kiosk as a customer meets it, each figure beside its floor measured in the same run: start-up and
+# peak memory beside a bare Qt window (scripts/bench_startup.sh), then (tests/e2e/bench_kiosk.cpp) scanned code to
+# opening request and to the next page beside one locker-service round trip, processor time on an idle Home and a
+# counting Screen_lock.
+#
+#   bash scripts/benchmark.sh [--openings N] [--idle-seconds N]
+#
+# Builds a release tree of its own (build-bench) and starts a private MariaDB for the run. Takes about five minutes.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KELTA_BENCH_BUILD_DIR:-$root/build-bench}
+
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target bench_kiosk bench_startup_kiosk bench_startup_bare
+
+export KELTA_SOURCE_DIR=$root KELTA_TEST_DB_DIR=$build/bench-mariadb KELTA_TEST_SCHEMA=$root/db/schema.sql
+trap 'bash "$root/tests/support/mariadb_server.sh" stop "$KELTA_TEST_DB_DIR" >/dev/null 2>&1 || true' EXIT
+bash "$root/tests/support/mariadb_server.sh" start "$KELTA_TEST_DB_DIR" >/dev/null
+echo "Machine: $(nproc) cores, $(uname -r); build: Release"
+bash "$root/scripts/bench_startup.sh" "$build"
+"$build/bench_kiosk" "$@"
