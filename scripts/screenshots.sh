@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Takes a picture of every page of the default journey on each of the kiosk's screens (1024x600, 1280x800,
-# 1920x1080), in French and in English, as the kiosk shows them full screen with the demonstration data:
+# Takes a picture of every page of the journeys made of template pages (the default one among them) on each of the
+# kiosk's screens (1024x600, 1280x800, 1920x1080), in French and in English, as the kiosk shows them full screen:
 #
 #   bash scripts/screenshots.sh [OUT_DIR]     (default: build-shots/screenshots)
 #
-# The pictures land in OUT_DIR/<width>x<height>/<language>/<Page>.png. They are made by the page walk test
+# The pictures land in OUT_DIR/<width>x<height>/<edition>/<language>/<Page>.png. They are made by the page walk test
 # (tests/ui/test_page_walk.cpp), which also fails on a missing translation or picture; the script says so.
 set -euo pipefail
 
