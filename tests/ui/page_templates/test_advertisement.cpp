@@ -10,10 +10,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QApplication>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace kelta::test
 {
@@ -228,6 +233,39 @@ TEST_F(AdvertisementWebTest, ContentIsRefusedNotificationsAndLocation)
     EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("notif:denied")));
     // 1 is the refusal of the geolocation API.
     EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("geo:1")));
+}
+
+// Asked for the camera and microphone, the content is refused; a download it starts is cancelled before anyone
+// else hears of it; a window it opens is never made.
+TEST_F(AdvertisementWebTest, ContentIsRefusedDevicesDownloadsAndWindows)
+{
+    const auto page = make<Advertisement>();
+    page->resize(400, 300);
+    page->show();
+    std::vector<QWebEngineDownloadRequest::DownloadState> downloads;
+    QObject::connect(page->web_view->page()->profile(), &QWebEngineProfile::downloadRequested, page.get(),
+        [&](QWebEngineDownloadRequest* download) { downloads.push_back(download->state()); });
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    page->web_view->setHtml(
+        QStringLiteral(
+            "<a id='file' download='file.bin'>file</a><script>"
+            "navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
+            ".then(() => { document.title += ' media:ok'; }, e => { document.title += ' media:' + e.name; });"
+            "window.open('about:blank');"
+            "const link = document.getElementById('file');"
+            "link.href = URL.createObjectURL(new Blob(['abc']));"
+            "link.click();"
+            "</script>"),
+        QUrl(QStringLiteral("http://localhost/")));
+    EXPECT_EVENTUALLY_WITHIN(page->web_view->title().contains(QStringLiteral("media")) && !downloads.empty(), 10000);
+    EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("media:NotAllowedError")))
+        << page->web_view->title().toStdString();
+    ASSERT_EQ(downloads.size(), 1U);
+    EXPECT_EQ(downloads[0], QWebEngineDownloadRequest::DownloadCancelled);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_TRUE(windows.contains(window)) << window->metaObject()->className();
+    }
+    EXPECT_EQ(page->findChildren<QWebEngineView*>().size(), 1);
 }
 
 } // namespace
