@@ -56,7 +56,6 @@ public:
 
     // The page served now; a null text when none.
     const QString& current_page() const { return m_current_page; }
-    const std::optional<PageCallbacks>& current_callbacks() const { return m_current_callbacks; }
     bool qrcode_enabled() const { return m_qrcode_enabled; }
     bool rfid_enabled() const { return m_rfid_enabled; }
     bool rfid_connected() const { return m_rfid_connected; }

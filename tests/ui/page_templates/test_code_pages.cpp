@@ -110,11 +110,14 @@ public:
     Algo_validation& second_part() const { return page<Algo_validation>("Algo_validation"); }
     Personal_code_validation& personal() const { return page<Personal_code_validation>("Personal_code_validation"); }
 
-    // What the code manager lends the page on show as its scanner callback.
+    // A scanned code as the page on show receives it; that the code manager serves that page is checked here,
+    // the routing of reader input itself in the code manager's tests.
     void scan(const QString& code) const
     {
-        ASSERT_TRUE(manager->code_manager().current_callbacks());
-        manager->code_manager().current_callbacks()->at(QStringLiteral("on_code_read"))(QVariant(code));
+        ASSERT_EQ(manager->code_manager().current_page(), shown());
+        auto* page = qobject_cast<CodePage*>(manager->current_page());
+        ASSERT_NE(page, nullptr);
+        page->handle_qr_code(code);
     }
 };
 

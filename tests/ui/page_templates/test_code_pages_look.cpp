@@ -3,7 +3,9 @@
 // badge answers, the development badge button, and a picture of each page at the three screen classes.
 
 #include "src/errors/base_errors.h"
+#include "src/services/electronic_components/rfid/rfid_qtservice.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/code_manager.h"
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +92,14 @@ public:
 
     // Both steps of the page contract, under `name` (the class's own name by default).
     template <typename T>
-    std::unique_ptr<T> make(const QString& theme_name = QStringLiteral("default"), const QString& name = QString())
+    std::unique_ptr<T> make(const QString& theme_name = QStringLiteral("default"), const QString& name = QString(),
+        CodeManager* code_manager = nullptr)
     {
         PageClass cls = page_class<T>();
         if (!name.isEmpty()) {
             cls.page_name = name;
         }
-        std::unique_ptr<Page> page = cls.construct(args(theme_name), { &manager });
+        std::unique_ptr<Page> page = cls.construct(args(theme_name), { code_manager ? code_manager : &manager });
         return std::unique_ptr<T>(static_cast<T*>(page.release()));
     }
 
@@ -776,23 +780,34 @@ TEST_F(CodePagesLook, ReaderErrorIsShownWithItsFixedTextAndStyleKept)
 
 TEST_F(CodePagesLook, TemplatePagesAnswerToTheirRegistryName)
 {
-    const auto basic = make<Code_basic_validation>(QStringLiteral("default"), QStringLiteral("Edition_code"));
-    manager.activate_page(QStringLiteral("Edition_code"));
-    ASSERT_TRUE(manager.current_callbacks());
-    EXPECT_EQ(manager.current_callbacks()->size(), 3U);
+    // A badge reader with no card service behind it: its error is what reaches the page served.
+    env.set("RFID", "1");
+    env.set("IDLE_TIME", "30");
+    env.set("PCSCLITE_CSOCK_NAME", "/nonexistent/kelta-test/pcscd.comm");
+    test::LogCapture capture(test::LogCapture::Mode::production);
+    RFIDQtService reader;
+    CodeManager readers { nullptr, &reader };
+
+    const auto basic = make<Code_basic_validation>(QStringLiteral("default"), QStringLiteral("Edition_code"), &readers);
+    EXPECT_TRUE(capture.lines_of(QStringLiteral("CodeManager"))
+                    .contains(QStringLiteral("INFO - Page 'Edition_code' enregistrée avec callbacks: "
+                                             "['on_code_read', 'on_uid_read', 'on_rfid_error']")));
     basic->on_uid_success(bookings_only());
     ASSERT_EQ(asked.size(), 1U);
     EXPECT_EQ(asked[0].first, QStringLiteral("Edition_code"));
 
     // The registered callbacks reach the page's own handlers.
-    manager.current_callbacks()->at(QStringLiteral("on_rfid_error"))(QVariant(QStringLiteral("débranché")));
-    EXPECT_EQ(basic->error_label->text(), QStringLiteral("Une erreur s'est produite avec le lecteur RFID"));
+    readers.activate_page(QStringLiteral("Edition_code"));
+    EXPECT_TRUE(readers.rfid_connected());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return basic->error_label->text() == QStringLiteral("Une erreur s'est produite avec le lecteur RFID"); },
+        10000));
+    readers.deactivate_current_page();
 
     // The second-part page signs up for nothing.
-    const auto second = make<Algo_validation>(QStringLiteral("default"), QStringLiteral("Edition_second"));
-    manager.deactivate_current_page();
-    manager.activate_page(QStringLiteral("Edition_second"));
-    EXPECT_TRUE(manager.current_page().isNull());
+    const auto second = make<Algo_validation>(QStringLiteral("default"), QStringLiteral("Edition_second"), &readers);
+    readers.activate_page(QStringLiteral("Edition_second"));
+    EXPECT_TRUE(readers.current_page().isNull());
 }
 
 // The four pages at the three screen classes, each with a failure shown: nothing is left untranslated, every
