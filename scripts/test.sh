@@ -40,6 +40,23 @@ cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
 (cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
     ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
 
+# The fuzz targets, when clang and its fuzzer runtime are here: built as libFuzzer targets and each run a few
+# seconds from an empty corpus (longer runs by hand, see tests/src/services/opening_codes/fuzz/CMakeLists.txt).
+if command -v clang >/dev/null && command -v clang++ >/dev/null \
+    && [ -f "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
+    CC=clang CXX=clang++ configure "$build_root/fuzz" -DKELTA_FUZZ=ON -DKELTA_SANITIZE=ON
+    fuzz_targets=(fuzz_opening_code_identifier fuzz_zero_default_decoding fuzz_rcv_parser)
+    cmake --build "$build_root/fuzz" --parallel "$jobs" --target "${fuzz_targets[@]}"
+    fuzz_dir=$(mktemp -d)
+    for target in "${fuzz_targets[@]}"; do
+        (cd "$fuzz_dir" && "$build_root/fuzz/$target" -max_total_time=5 -timeout=5 -max_len=64 2>"$target.log") \
+            || { cat "$fuzz_dir/$target.log"; exit 1; }
+    done
+    rm -rf "$fuzz_dir"
+else
+    echo "clang or its fuzzer runtime is missing: the fuzz targets are not built"
+fi
+
 # What an install lays down.
 install_dir=$(mktemp -d)
 trap 'rm -rf "$install_dir"' EXIT

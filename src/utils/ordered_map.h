@@ -102,7 +102,8 @@ public:
         return out;
     }
 
-    bool operator==(const OrderedMap& other) const = default;
+    // Written out: clang instantiates a defaulted comparison eagerly, and JsonValue holds maps of itself.
+    bool operator==(const OrderedMap& other) const { return m_items == other.m_items; }
 
 private:
     std::vector<value_type> m_items;
