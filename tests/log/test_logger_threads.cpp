@@ -2,7 +2,9 @@
 
 #include "tests/log/log_lines.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/logging_reset.h"
+#include "tests/support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -107,4 +110,32 @@ TEST(LoggerThreads, LinesFromManyThreadsNeverMix)
             ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
         }
     }
+}
+
+// A test reads the captured console while the code under test logs from a thread of its own.
+TEST(LoggerThreads, CaptureReadWhileAnotherThreadLogsGetsEveryRecordOnce)
+{
+    kelta::test::LogCapture capture(kelta::test::LogCapture::Mode::production);
+    const QString name = QStringLiteral("capture-writer");
+    QStringList expected;
+    for (int i = 0; i < RECORDS; ++i) {
+        expected << QStringLiteral("capture-writer - INFO - record %1").arg(i);
+    }
+
+    std::atomic<bool> done { false };
+    std::thread writer([&name, &done] {
+        const auto& logger = kelta::log::get_logger(name);
+        for (int i = 0; i < RECORDS; ++i) {
+            KLOG_INFO(logger, "record %s", i);
+        }
+        done = true;
+    });
+    QStringList taken;
+    while (!done) {
+        taken << capture.take(name);
+    }
+    writer.join();
+    taken << capture.take(name);
+
+    EXPECT_EQ(taken, expected);
 }

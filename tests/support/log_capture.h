@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace kelta::test
 {
@@ -54,6 +55,9 @@ public:
     {
         m_env.set("LOG_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("logs"))));
         m_console = std::tmpfile();
+        // Read through a stream of its own: seeking the one the logger writes to would move where a line written
+        // meanwhile by another thread lands.
+        m_reader = std::fopen(("/proc/self/fd/" + std::to_string(fileno(m_console))).c_str(), "rb");
         // ENV is read at set-up only; it is put back as it was afterwards.
         EnvScope mode_env;
         if (mode == Mode::development) {
@@ -70,6 +74,7 @@ public:
     ~LogCapture()
     {
         log::reset_logging_for_tests();
+        std::fclose(m_reader);
         std::fclose(m_console);
     }
     LogCapture(const LogCapture&) = delete;
@@ -109,12 +114,13 @@ public:
     }
 
     // The records written since the last call, "NAME - LEVEL - message", a record's further lines (an attached
-    // report) joined to it with "\n".
+    // report) joined to it with "\n". A line still being written is left for the next call.
     QStringList take()
     {
         const QByteArray data = read_from(m_read);
-        m_read = std::ftell(m_console);
-        return log_records(QString::fromUtf8(data));
+        const qsizetype whole = data.lastIndexOf('\n') + 1;
+        m_read += long(whole);
+        return log_records(QString::fromUtf8(data.left(whole)));
     }
 
     // The records of one logger written since the last take, "NAME - LEVEL - message"; the other loggers'
@@ -126,24 +132,24 @@ public:
     }
 
 private:
-    // Everything from `offset` on; the file is left at its end.
+    // Everything from `offset` on.
     QByteArray read_from(long offset) const
     {
         std::fflush(m_console);
-        std::fseek(m_console, offset, SEEK_SET);
+        std::fseek(m_reader, offset, SEEK_SET);
         QByteArray data;
         char buffer[4096];
         std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), m_console)) > 0) {
+        while ((n = std::fread(buffer, 1, sizeof(buffer), m_reader)) > 0) {
             data.append(buffer, qsizetype(n));
         }
-        std::fseek(m_console, 0, SEEK_END);
         return data;
     }
 
     QTemporaryDir m_dir;
     EnvScope m_env;
     std::FILE* m_console = nullptr;
+    std::FILE* m_reader = nullptr;
     long m_read = 0;
 };
 
