@@ -6,7 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <poll.h>
+#include <sstream>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,7 +21,8 @@ namespace kelta::tarvex_test
 namespace
 {
 
-int entries_of(const char* dir)
+// The entries of `dir`, those that `counted` accepts when it is given.
+int entries_of(const char* dir, const std::function<bool(const char*)>& counted = {})
 {
     DIR* d = opendir(dir);
     if (d == nullptr) {
@@ -25,13 +31,34 @@ int entries_of(const char* dir)
     }
     int count = 0;
     while (const dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 && (!counted || counted(e->d_name))) {
             count++;
         }
     }
     closedir(d);
     // The listing's own descriptor shows in /proc/self/fd while it is read.
     return std::strcmp(dir, "/proc/self/fd") == 0 ? count - 1 : count;
+}
+
+// Whether task `tid` of this process has begun to exit (or is gone): a thread that has been joined stays listed
+// until the kernel has released it.
+bool exiting(const char* tid)
+{
+    std::ifstream file(std::string("/proc/self/task/") + tid + "/stat");
+    const std::string stat { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    // After the name in parentheses: state, parent, group, session, terminal, terminal group, flags.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) {
+        return true;
+    }
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, terminal = 0, terminal_group = 0;
+    unsigned long flags = 0;
+    fields >> state >> parent >> group >> session >> terminal >> terminal_group >> flags;
+    // PF_EXITING, set as the thread starts to exit.
+    constexpr unsigned long exiting_flag = 0x4;
+    return !fields || (flags & exiting_flag) != 0;
 }
 
 int poll_ms(std::chrono::steady_clock::time_point deadline)
@@ -45,7 +72,7 @@ int poll_ms(std::chrono::steady_clock::time_point deadline)
 
 int thread_count()
 {
-    return entries_of("/proc/self/task");
+    return entries_of("/proc/self/task", [](const char* tid) { return !exiting(tid); });
 }
 
 int descriptor_count()

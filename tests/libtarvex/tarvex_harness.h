@@ -29,7 +29,7 @@ constexpr auto wait_limit = std::chrono::seconds(20);
 
 using Report = std::array<uint8_t, 64>;
 
-// Entries of /proc/self/task and /proc/self/fd.
+// The threads of the process that are not exiting, and the entries of /proc/self/fd.
 int thread_count();
 int descriptor_count();
 
