@@ -78,6 +78,8 @@ add_library(kelta_core STATIC
     src/utils/math_utils.cpp
     src/utils/number_parse.h
     src/utils/number_parse.cpp
+    src/utils/queued_hand_over.h
+    src/utils/queued_hand_over.cpp
     src/utils/ordered_map.h
     src/utils/secret_mask.h
     src/utils/rng_utils.h

@@ -4,6 +4,7 @@
 #include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/utils/number_parse.h"
+#include "src/utils/queued_hand_over.h"
 #include "src/utils/text_form.h"
 #include "ui/error_report.h"
 #include "ui/page_manager.h"
@@ -39,6 +40,8 @@ qint64 read_idle_time_ms()
 CustomApplication::CustomApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The code and badge readers report from threads of their own.
+    queued_hand_over::watch(*this);
     m_idle_manager = std::make_unique<IdleManager>(read_idle_time_ms());
     activity_detected();
 }

@@ -1,3 +1,5 @@
+#include "src/utils/queued_hand_over.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -6,5 +8,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
+    kelta::queued_hand_over::watch(app);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "src/utils/queued_hand_over.h"
 #include "tests/support/env_scope.h"
 
 #include <QApplication>
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
         env.set("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    kelta::queued_hand_over::watch(app);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace kelta
 {
@@ -117,7 +118,7 @@ void Worker::Reading::run(RunThread::Control& control)
         // From here a start request asks for a new run.
         control.mark_ending();
         KLOG_INFO(logger(), "Code QR lu avec succès: %s", mask_secret(code));
-        control.emit_unless_shut_down([this] { emit owner->qr_code_signal(code); });
+        control.emit_unless_shut_down([this, read = std::move(code)] { emit owner->qr_code_signal(read); });
         return;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace kelta
 {
@@ -88,7 +89,8 @@ void RFIDWorker::Reading::run(RunThread::Control& control)
             }
             uid = process->submit_uid(*read);
             if (!uid.empty()) {
-                result = uid;
+                // The emission takes the look-up's answer over.
+                result = std::move(uid);
                 break;
             }
         }
@@ -98,7 +100,7 @@ void RFIDWorker::Reading::run(RunThread::Control& control)
         result = error_map(QStringLiteral("Unexpected error: ") + error_text(e));
     }
     control.mark_ending();
-    control.emit_unless_shut_down([this, &result] { emit owner->rfid_signal(*result); });
+    control.emit_unless_shut_down([this, data = std::move(*result)] { emit owner->rfid_signal(data); });
 }
 
 RFIDWorker::RFIDWorker(QObject* parent, ReadFunction read_uid)

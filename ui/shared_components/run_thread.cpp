@@ -1,12 +1,14 @@
 #include "ui/shared_components/run_thread.h"
 
 #include "log/logger.h"
+#include "src/utils/queued_hand_over.h"
 #include "ui/error_report.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace kelta
 {
@@ -133,11 +135,12 @@ void RunThread::Control::pause(std::chrono::milliseconds pause)
     s.wake.wait_for(lock, pause, [&s] { return !s.is_running.load() || s.shutting_down; });
 }
 
-void RunThread::Control::emit_unless_shut_down(const std::function<void()>& emission)
+void RunThread::Control::emit_unless_shut_down(std::function<void()> emission)
 {
     std::lock_guard lock(m_state->emit_mutex);
     if (!m_state->emits_closed) {
-        emission();
+        // The owner's receivers are on the GUI thread.
+        queued_hand_over::emit_across(std::move(emission));
     }
 }
 

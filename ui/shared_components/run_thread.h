@@ -38,8 +38,9 @@ public:
         // Calls `emission` unless the owner shut the thread down; shutdown waits for an emission under way.
         // This is no guard against stale results (the code manager's activation count is): a thread left in a
         // device read at shutdown outlives its owner, and the gate keeps its late emission off the freed owner
-        // (without it, a worker destroyed during a read crashes when the read ends).
-        void emit_unless_shut_down(const std::function<void()>& emission);
+        // (without it, a worker destroyed during a read crashes when the read ends). The emission goes through
+        // queued_hand_over::emit_across, so what it emits is best moved into it.
+        void emit_unless_shut_down(std::function<void()> emission);
 
     private:
         friend class RunThread;

@@ -4,10 +4,12 @@
 #include "src/config/settings.h"
 #include "src/services/electronic_components/rfid/rfid_errors.h"
 #include "src/services/electronic_components/rfid/rfid_service.h"
+#include "src/utils/queued_hand_over.h"
 #include "src/utils/secret_mask.h"
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace kelta
 {
@@ -100,7 +102,7 @@ void RFIDQtService::_run()
             // the stopped read, whose result belongs to the page that stopped it.
             _card_reader.start();
         }
-        const Outcome outcome = poll_card();
+        Outcome outcome = poll_card();
         std::optional<quint64> answered;
         {
             std::unique_lock lock(_mutex);
@@ -120,7 +122,7 @@ void RFIDQtService::_run()
         // Emitted without the lock, so that a direct receiver may call back into the service. A report of a
         // stopped read may leave after the stop: it carries the stopped request's number.
         if (answered) {
-            report(outcome, *answered);
+            report(std::move(outcome), *answered);
         }
     }
 }
@@ -146,14 +148,17 @@ RFIDQtService::Outcome RFIDQtService::poll_card()
     }
 }
 
-void RFIDQtService::report(const Outcome& outcome, quint64 request)
+void RFIDQtService::report(Outcome outcome, quint64 request)
 {
-    // Nothing may leave the worker's loop.
+    // Nothing may leave the worker's loop. The receivers are on the GUI thread; the text goes with the emission.
     try {
         if (outcome.uid) {
-            emit rfid_signal(QVariantMap { { QStringLiteral("uid"), *outcome.uid } }, request);
+            queued_hand_over::emit_across([this, request, uid = std::move(*outcome.uid)] {
+                emit rfid_signal(QVariantMap { { QStringLiteral("uid"), uid } }, request);
+            });
         } else if (outcome.error) {
-            emit error_signal(*outcome.error, request);
+            queued_hand_over::emit_across(
+                [this, request, message = std::move(*outcome.error)] { emit error_signal(message, request); });
         }
     } catch (const std::exception& e) {
         KLOG_ERROR(logger(), "Badge report failed: %s", QString::fromUtf8(e.what()));

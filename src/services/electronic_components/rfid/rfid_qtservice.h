@@ -51,7 +51,7 @@ private:
 
     void _run();
     Outcome poll_card();
-    void report(const Outcome& outcome, quint64 request);
+    void report(Outcome outcome, quint64 request);
     bool on_worker_thread() const;
 
     CardReader _card_reader;
