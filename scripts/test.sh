@@ -34,10 +34,12 @@ configure "$build_root/asan" -DKELTA_SANITIZE=ON
 cmake --build "$build_root/asan" --parallel "$jobs"
 (cd "$build_root/asan" && ctest --output-on-failure --parallel "$jobs")
 
-# The library, reader and thread tests again under ThreadSanitizer.
+# The library, reader and thread tests again under ThreadSanitizer, with no report suppressed: the reader threads
+# emit towards the GUI thread through src/utils/queued_hand_over, which shows the tool the hand-over and keeps Qt's
+# own bookkeeping of a queued call out of its sight.
 configure "$build_root/tsan" -DKELTA_TSAN=ON
 cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
-(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
+(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
 
 # The fuzz targets, when clang and its fuzzer runtime are here: built as libFuzzer targets and each run a few
