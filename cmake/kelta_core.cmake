@@ -261,6 +261,8 @@ add_library(kelta_core STATIC
     ui/navigation_manager.h
     ui/navigation_manager.cpp
 
+    ui/theme/style_rule.h
+    ui/theme/style_rule.cpp
     ui/theme/theme_value.h
     ui/theme/theme_value.cpp
     ui/theme/theme_package.h

@@ -11,15 +11,6 @@
 namespace kelta
 {
 
-QString style_rule(const QString& selector, const StyleDeclarations& declarations)
-{
-    QString text = selector + QStringLiteral(" {\n");
-    for (const auto& [name, value] : declarations) {
-        text += QStringLiteral("    ") + name + QStringLiteral(": ") + value + QStringLiteral(";\n");
-    }
-    return text + QStringLiteral("}\n");
-}
-
 JsonValue activity_extra(const QString& field, const QString& value)
 {
     return JsonValue(JsonValue::Object {

@@ -2,6 +2,7 @@
 
 #include "src/utils/json_value.h"
 #include "ui/page.h"
+#include "ui/theme/style_rule.h"
 
 #include <QList>
 #include <QString>
@@ -19,11 +20,6 @@ class AppState;
 class Header;
 class ThemeValue;
 class Translator;
-
-using StyleDeclarations = QList<std::pair<QString, QString>>;
-
-// One style-sheet rule of the vehicle check pages, a declaration to a line.
-QString style_rule(const QString& selector, const StyleDeclarations& declarations);
 
 // An activity extra as the vehicle check pages record it: {"extra_field": field, "value": value}, in this order.
 JsonValue activity_extra(const QString& field, const QString& value);

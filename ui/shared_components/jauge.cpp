@@ -1,5 +1,7 @@
 #include "ui/shared_components/jauge.h"
 
+#include "ui/theme/style_rule.h"
+
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -33,19 +35,6 @@ constexpr Preset PRESETS[] {
     { "100%", 100 },
 };
 
-using Declarations = std::initializer_list<std::pair<const char*, QString>>;
-
-// One rule, each declaration on a line of its own.
-QString rule(const char* selector, Declarations declarations)
-{
-    QString text = QString::fromLatin1(selector) + QStringLiteral(" {\n");
-    for (const auto& [property, value] : declarations) {
-        text += QStringLiteral("    ") + QString::fromLatin1(property) + QStringLiteral(": ") + value
-            + QStringLiteral(";\n");
-    }
-    return text + QStringLiteral("}\n");
-}
-
 QString text_of(const ThemeValue& table, const char* key)
 {
     return to_text(table[QString::fromLatin1(key)]);
@@ -55,41 +44,42 @@ QString text_of(const ThemeValue& table, const char* key)
 
 QString PROGRESS_BAR_STYLE(const ThemeValue& theme)
 {
-    return rule("QProgressBar",
+    return style_rule(QStringLiteral("QProgressBar"),
                {
-                   { "border", text_of(theme, "border") },
-                   { "border-radius", QStringLiteral("5px") },
-                   { "text-align", QStringLiteral("center") },
-                   { "color", text_of(theme, "color") },
-                   { "font-weight", QStringLiteral("700") },
-                   { "font-size", QStringLiteral("28pt") },
+                   { QStringLiteral("border"), text_of(theme, "border") },
+                   { QStringLiteral("border-radius"), QStringLiteral("5px") },
+                   { QStringLiteral("text-align"), QStringLiteral("center") },
+                   { QStringLiteral("color"), text_of(theme, "color") },
+                   { QStringLiteral("font-weight"), QStringLiteral("700") },
+                   { QStringLiteral("font-size"), QStringLiteral("28pt") },
                })
-        + rule("QProgressBar::chunk", { { "background-color", text_of(theme, "background") } });
+        + style_rule(QStringLiteral("QProgressBar::chunk"),
+            { { QStringLiteral("background-color"), text_of(theme, "background") } });
 }
 
 QString BUTTON_STYLE(const ThemeValue& theme)
 {
     const ThemeValue& hover = theme[QStringLiteral("hover")];
     const ThemeValue& pressed = theme[QStringLiteral("pressed")];
-    return rule("QPushButton",
+    return style_rule(QStringLiteral("QPushButton"),
                {
-                   { "background", text_of(theme, "background") },
-                   { "border-radius", QStringLiteral("5px") },
-                   { "border", text_of(theme, "border") },
-                   { "color", text_of(theme, "color") },
-                   { "font-weight", QStringLiteral("bold") },
+                   { QStringLiteral("background"), text_of(theme, "background") },
+                   { QStringLiteral("border-radius"), QStringLiteral("5px") },
+                   { QStringLiteral("border"), text_of(theme, "border") },
+                   { QStringLiteral("color"), text_of(theme, "color") },
+                   { QStringLiteral("font-weight"), QStringLiteral("bold") },
                })
-        + rule("QPushButton:hover",
+        + style_rule(QStringLiteral("QPushButton:hover"),
             {
-                { "background", text_of(hover, "background") },
-                { "border", text_of(hover, "border") },
-                { "color", text_of(hover, "color") },
+                { QStringLiteral("background"), text_of(hover, "background") },
+                { QStringLiteral("border"), text_of(hover, "border") },
+                { QStringLiteral("color"), text_of(hover, "color") },
             })
-        + rule("QPushButton:pressed",
+        + style_rule(QStringLiteral("QPushButton:pressed"),
             {
-                { "background", text_of(pressed, "background") },
-                { "border", text_of(pressed, "border") },
-                { "color", text_of(pressed, "color") },
+                { QStringLiteral("background"), text_of(pressed, "background") },
+                { QStringLiteral("border"), text_of(pressed, "border") },
+                { QStringLiteral("color"), text_of(pressed, "color") },
             });
 }
 

@@ -7,6 +7,7 @@
 #include "src/utils/string_utils.h"
 #include "ui/app_state.h"
 #include "ui/error_report.h"
+#include "ui/theme/style_rule.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -94,21 +95,9 @@ QString text_or(const ThemeValue& entry, const QString& key, const char* fallbac
     return to_text(value_or(entry, key, QString::fromUtf8(fallback)));
 }
 
-using Declarations = QList<std::pair<QString, QString>>;
-
-// One style sheet rule: the selector and its declarations in order.
-QString rule(const QString& selector, const Declarations& declarations)
-{
-    QString text = selector + QStringLiteral(" {\n");
-    for (const auto& [name, value] : declarations) {
-        text += QStringLiteral("    ") + name + QStringLiteral(": ") + value + QStringLiteral(";\n");
-    }
-    return text + QStringLiteral("}\n");
-}
-
 QString background_rule(const QString& selector, const QString& colour)
 {
-    return rule(selector, { { QStringLiteral("background-color"), colour } });
+    return style_rule(selector, { { QStringLiteral("background-color"), colour } });
 }
 
 // The written defaults of one kind of themed button; an empty text is a declaration or rule not written.
@@ -142,7 +131,7 @@ const OrderedMap<QString, ButtonDefaults>& button_defaults()
 // The built-in style of the erase key, "Annuler" and "Valider" when the theme has no entry of the dialog's own.
 QString builtin_red_or_green_style(const char* background, const char* border, const char* pressed)
 {
-    QString text = rule(QStringLiteral("QPushButton"),
+    QString text = style_rule(QStringLiteral("QPushButton"),
         { { QStringLiteral("background-color"), QString::fromUtf8(background) },
             { QStringLiteral("border"), QString::fromUtf8(border) },
             { QStringLiteral("border-radius"), QStringLiteral("8px") } });
@@ -263,7 +252,7 @@ void VirtualKeyboardForm::init_ui()
     setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_TranslucentBackground, true);
-    setStyleSheet(rule(QStringLiteral("QDialog"),
+    setStyleSheet(style_rule(QStringLiteral("QDialog"),
         { { QStringLiteral("background"), QStringLiteral("none") },
             { QStringLiteral("border"), QStringLiteral("none") } }));
 
@@ -276,7 +265,7 @@ void VirtualKeyboardForm::init_ui()
     keyboard_frame->setFixedSize(FRAME_SIZE.boundedTo(screen_size));
     const ThemeValue* form = form_entry();
     const ThemeValue dialog = form != nullptr ? sub_map(*form, QStringLiteral("dialog")) : ThemeValue();
-    keyboard_frame->setStyleSheet(rule(QStringLiteral("QFrame"),
+    keyboard_frame->setStyleSheet(style_rule(QStringLiteral("QFrame"),
         { { QStringLiteral("background-color"), text_or(dialog, QStringLiteral("background-color"), "#ffffff") },
             { QStringLiteral("border"), text_or(dialog, QStringLiteral("border"), "2px solid #cccccc") },
             { QStringLiteral("border-radius"), text_or(dialog, QStringLiteral("border-radius"), "10px") } }));
@@ -460,7 +449,7 @@ ThemeValue::Map VirtualKeyboardForm::_get_display_config() const
 QString VirtualKeyboardForm::_get_display_style() const
 {
     const ThemeValue config(_get_display_config());
-    Declarations declarations = {
+    StyleDeclarations declarations = {
         { QStringLiteral("background-color"), text_or(config, QStringLiteral("background-color"), "#ffffff") },
         { QStringLiteral("border"), text_or(config, QStringLiteral("border"), "1px solid #cccccc") },
         { QStringLiteral("border-radius"), text_or(config, QStringLiteral("border-radius"), "4px") },
@@ -471,14 +460,14 @@ QString VirtualKeyboardForm::_get_display_style() const
     if (!config.map().empty()) {
         declarations << std::pair(QStringLiteral("font-size"), text_or(config, QStringLiteral("font-size"), "16px"));
     }
-    return rule(QStringLiteral("QLineEdit"), declarations);
+    return style_rule(QStringLiteral("QLineEdit"), declarations);
 }
 
 QString VirtualKeyboardForm::themed_button_style(const QString& kind) const
 {
     const ButtonDefaults& defaults = button_defaults().at(kind);
     const ThemeValue config = sub_map(sub_map(*form_entry(), QStringLiteral("buttons")), kind);
-    Declarations declarations;
+    StyleDeclarations declarations;
     const auto declare = [&](const char* name, const char* fallback) {
         if (*fallback != '\0') {
             const QString key = QString::fromUtf8(name);
@@ -491,7 +480,7 @@ QString VirtualKeyboardForm::themed_button_style(const QString& kind) const
     declare("color", defaults.color);
     declare("margin", defaults.margin);
     declare("padding", defaults.padding);
-    QString text = rule(QStringLiteral("QPushButton"), declarations);
+    QString text = style_rule(QStringLiteral("QPushButton"), declarations);
     // One key, hover-background, serves both states; only the defaults differ.
     const QString state_key = QStringLiteral("hover-background");
     if (*defaults.hover != '\0') {
@@ -508,7 +497,7 @@ QString VirtualKeyboardForm::_get_button_style() const
     if (form_entry() != nullptr) {
         return themed_button_style(QStringLiteral("normal"));
     }
-    Declarations declarations;
+    StyleDeclarations declarations;
     const ThemeValue* keyboard = keyboard_entry();
     const ThemeValue none;
     const ThemeValue& entry = keyboard != nullptr ? *keyboard : none;
@@ -522,7 +511,7 @@ QString VirtualKeyboardForm::_get_button_style() const
         declarations << std::pair(QStringLiteral("margin"), text_or(entry, QStringLiteral("margin"), "2px"));
         declarations << std::pair(QStringLiteral("padding"), text_or(entry, QStringLiteral("padding"), "10px"));
     }
-    return rule(QStringLiteral("QPushButton"), declarations)
+    return style_rule(QStringLiteral("QPushButton"), declarations)
         + background_rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("#e0e0e0"));
 }
 
