@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,53 @@ TEST_F(JourneyFilesTest, EveryPageResolvesAndEveryTransitionStaysInTheJourney)
                 EXPECT_TRUE(definition.pages.contains(next))
                     << page.toStdString() << " leads to " << next.toStdString();
             }
+        }
+    }
+}
+
+// The folder of an edition's own page classes, ui/page_customs/<folder>: the journey's name, but where a journey
+// files the classes of another edition.
+QString page_customs_folder(const QString& journey)
+{
+    static const std::map<QString, QString> shared { { QStringLiteral("vantrelcity"), QStringLiteral("vantrel") } };
+    const auto it = shared.find(journey);
+    return it == shared.end() ? journey : it->second;
+}
+
+// The page names that the edition's own classes declare (`class_page_name = "..."` in its headers).
+QStringList edition_class_pages(const QString& folder)
+{
+    static const QRegularExpression declared(QStringLiteral("class_page_name\\s*=\\s*\"([^\"]+)\""));
+    const QDir dir(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/ui/page_customs/") + folder);
+    QStringList pages;
+    for (const QString& header : dir.entryList({ QStringLiteral("*.h") }, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(header));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << header.toStdString();
+        auto matches = declared.globalMatch(QString::fromUtf8(file.readAll()));
+        while (matches.hasNext()) {
+            pages << matches.next().captured(1);
+        }
+    }
+    return pages;
+}
+
+// A page that a journey lists and its edition has a class for is built from that class: the journey's own table
+// files it, so it does not resolve to the template page through "default".
+TEST_F(JourneyFilesTest, EveryListedPageWithAnEditionClassResolvesToIt)
+{
+    for (const QString& client : shipped_clients()) {
+        SCOPED_TRACE(client.toStdString());
+        const QStringList own = edition_class_pages(page_customs_folder(client));
+        const auto table = PAGES_BY_JOURNEY().find(client);
+        for (const QString& page : journey(client).pages) {
+            if (!own.contains(page)) {
+                continue;
+            }
+            SCOPED_TRACE(page.toStdString());
+            ASSERT_NE(table, PAGES_BY_JOURNEY().end()) << "no table for the journey";
+            const auto row = table->second.find(page);
+            ASSERT_NE(row, table->second.end()) << "the journey's table does not file the edition's page";
+            EXPECT_EQ(resolve_page(page, client), &row->second);
         }
     }
 }

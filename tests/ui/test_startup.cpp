@@ -406,12 +406,16 @@ QStringList built_pages(const QStringList& records)
     return pages;
 }
 
-// The profiles whose journey is made of template pages only: the kiosk builds every page of the journey, logs no
-// page error and shows Home.
-TEST(StartupOfProfiles, EveryTemplateJourneyProfileBuildsEveryPageAndShowsHome)
+// The profiles with a journey of their own whose pages are all in the program: each edition adds its company here
+// once every page of its journey is filed.
+const char* const OWN_JOURNEY_PROFILES[] = { "dovrin", "harrowby", "kemberlow" };
+
+// The profiles with a journey of their own: the kiosk builds every page of the journey, logs no page error and
+// shows Home.
+TEST(StartupOfProfiles, EveryOwnJourneyProfileBuildsEveryPageAndShowsHome)
 {
     std::vector<std::unique_ptr<ProfileStart>> starts;
-    for (const char* company : { "dovrin", "harrowby", "kemberlow" }) {
+    for (const char* company : OWN_JOURNEY_PROFILES) {
         auto start = std::make_unique<ProfileStart>();
         start->company = QString::fromLatin1(company);
         start->theme = kelta::customer_profile(start->company).THEME;
