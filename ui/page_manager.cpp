@@ -64,6 +64,9 @@ PageManager::PageManager(AppState& app_state, const PageRegistry& registry, cons
     }
 
     m_container = new QWidget(this);
+    // The container takes the window's size whatever the page on show asks: a page never makes the window grow past
+    // the screen, and each page is laid out at that size again when it is shown.
+    m_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setCentralWidget(m_container);
     m_layout = new QVBoxLayout(m_container);
     m_layout->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,8 @@ struct PageBehaviour
     bool fail_refresh = false;
     // A page name to navigate to from inside refresh_ui.
     QString navigate_in_refresh;
+    // The page's smallest size, as fixed sizes of its widgets add up; none when empty.
+    QSize minimum;
 };
 
 // Every call that the test pages receive, in order: "<name>.<call>".
@@ -60,6 +62,11 @@ public:
         auto* layout = new QVBoxLayout(this);
         field = new QLineEdit();
         layout->addWidget(field);
+        if (!m_behaviour.minimum.isEmpty()) {
+            auto* block = new QWidget();
+            block->setMinimumSize(m_behaviour.minimum);
+            layout->addWidget(block);
+        }
     }
 
     void refresh_ui() override

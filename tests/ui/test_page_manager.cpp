@@ -1,13 +1,17 @@
 #include "ui/page_manager.h"
 
 #include "tests/support/env_scope.h"
+#include "tests/support/qt_print.h"
 #include "tests/ui/page_test_support.h"
 #include "ui/activity_event_filter.h"
 #include "ui/code_manager.h"
 #include "ui/custom_application.h"
 #include "ui/navigation_manager.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QLayout>
 #include <QTemporaryDir>
@@ -256,6 +260,41 @@ TEST_F(PageManagerTest, FullScreenUnlessEnvIsExactlyDev)
     m_env.unset("ENV");
     build({ QStringLiteral("Home") }, registry_of({ QStringLiteral("Home") }));
     EXPECT_TRUE(manager->windowState() & Qt::WindowFullScreen);
+}
+
+// A page whose widgets need more room than the screen has does not make the window grow past the screen: every
+// page is laid out at the window's size, full screen the screen's, and the start page shown next is whole again.
+TEST_F(PageManagerTest, EveryPageIsShownAtTheWindowSizeAfterATallerPage)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    struct Case
+    {
+        const char* name;
+        const char* env;
+        QSize window;
+    };
+    for (const Case& row :
+        { Case { "full screen", "production", screen }, Case { "windowed", "dev", QSize(1280, 800) } }) {
+        SCOPED_TRACE(row.name);
+        m_env.set("ENV", row.env);
+        PageBehaviour tall;
+        tall.minimum = QSize(row.window.width() / 2, row.window.height() + 300);
+        PageBehaviour wide;
+        wide.minimum = QSize(row.window.width() + 300, row.window.height() / 2);
+        PageRegistry table = registry_of({ QStringLiteral("Home") });
+        _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Tall"), tall));
+        _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Wide"), wide));
+        build({ QStringLiteral("Home"), QStringLiteral("Tall"), QStringLiteral("Wide") }, std::move(table));
+        manager->show();
+        for (const char* name : { "Home", "Tall", "Home", "Wide", "Home" }) {
+            SCOPED_TRACE(name);
+            manager->navigate_to(QString::fromLatin1(name));
+            QApplication::processEvents();
+            EXPECT_EQ(manager->size(), row.window);
+            EXPECT_EQ(page(name)->geometry(), QRect(QPoint(0, 0), row.window));
+        }
+        manager.reset();
+    }
 }
 
 TEST_F(PageManagerTest, HomeBackgroundFollowsThePictureOfTheAssetFolder)
