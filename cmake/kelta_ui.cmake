@@ -39,6 +39,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/numeric.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
+    ui/shared_components/small_screen.h
+    ui/shared_components/small_screen.cpp
     ui/shared_components/touch_line_edit.h
     ui/shared_components/touch_line_edit.cpp
     ui/shared_components/touch_text_edit.h

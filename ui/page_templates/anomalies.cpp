@@ -3,6 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/small_screen.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -86,7 +87,8 @@ void Anomalies::init_ui()
 
     QVBoxLayout* main_layout = create_main_layout();
     main_layout->addWidget(create_page_header());
-    main_layout->addSpacing(100);
+    // The written gaps add up to 400 pixels: halved on the smallest screen, where the page would not fit 600.
+    main_layout->addSpacing(on_small_screen(50, 100));
 
     // Each layout goes into its parent as soon as it is made and each widget is made inside its parent, so that a
     // theme key found missing half-way leaves nothing behind.
@@ -97,7 +99,7 @@ void Anomalies::init_ui()
     question_label->setStyleSheet(anomalies::QUESTION_LABEL_STYLE(section["question_label"]));
     question_label->setAlignment(Qt::AlignCenter);
     question_row->addWidget(question_label);
-    main_layout->addSpacing(100);
+    main_layout->addSpacing(on_small_screen(50, 100));
 
     auto* button_frame = new QFrame(this);
     button_frame->setMaximumWidth(800);
@@ -120,7 +122,7 @@ void Anomalies::init_ui()
     button_layout->addWidget(yes_button, 0, Qt::AlignCenter);
     button_layout->addWidget(no_button, 0, Qt::AlignCenter);
     main_layout->addWidget(button_frame, 0, Qt::AlignCenter);
-    main_layout->addSpacing(200);
+    main_layout->addSpacing(on_small_screen(100, 200));
 
     connect(yes_button, &QToolButton::clicked, this, &Anomalies::handle_yes_action);
     connect(no_button, &QToolButton::clicked, this, &Anomalies::handle_no_action);

@@ -11,6 +11,7 @@
 #include "ui/error_report.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/small_screen.h"
 #include "ui/theme/theme_value.h"
 
 #include <QFrame>
@@ -380,6 +381,10 @@ void Lockers::style_nav_button(QPushButton* button, bool enabled)
 {
     button->setEnabled(enabled);
     button->setStyleSheet(NAV_BUTTON_STYLE(lockers_theme()[QStringLiteral("nav_btn")], enabled));
+    if (is_small_screen()) {
+        // Two rows of tiles and the written margins around these buttons do not fit 600 pixels under the header.
+        append_style(button, QStringLiteral("margin-top: 12px; margin-bottom: 12px;"));
+    }
 }
 
 void Lockers::prev_page()

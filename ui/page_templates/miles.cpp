@@ -4,6 +4,7 @@
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/numeric.h"
+#include "ui/shared_components/small_screen.h"
 #include "ui/theme/theme_value.h"
 
 #include <QLabel>
@@ -37,6 +38,9 @@ void Miles::init_ui()
     // The page's child at once: the header, made next, may still fail.
     numeric_keyboard->setParent(this);
     numeric_keyboard->setContentsMargins(350, 0, 350, 0);
+    if (is_small_screen()) {
+        numeric_keyboard->make_compact();
+    }
 
     main_layout->addWidget(create_page_header());
     main_layout->addWidget(numeric_keyboard);

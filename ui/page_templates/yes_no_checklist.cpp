@@ -3,6 +3,7 @@
 #include "src/utils/text_form.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/small_screen.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -117,6 +118,12 @@ std::pair<QRadioButton*, QRadioButton*> create_radio_buttons(QWidget* owner, con
     no->setCursor(Qt::PointingHandCursor);
     yes->setStyleSheet(RADIO_BUTTON_YES_STYLE(section));
     no->setStyleSheet(RADIO_BUTTON_NO_STYLE(section));
+    if (is_small_screen()) {
+        // Six rows of the written 60 pixel boxes do not fit 600 pixels under the header.
+        for (QRadioButton* button : { yes, no }) {
+            append_style(button, QStringLiteral("QRadioButton::indicator { width: 44px; height: 44px; }"));
+        }
+    }
     return { yes, no };
 }
 
@@ -219,6 +226,10 @@ QVBoxLayout* YesNoChecklist::create_frame(
     frame->setMaximumWidth(1200);
     frame->setStyleSheet(frame_style);
     m_frame_layout = new QVBoxLayout(frame);
+    if (is_small_screen()) {
+        m_frame_layout->setSpacing(2);
+        m_frame_layout->setContentsMargins(4, 4, 4, 4);
+    }
     yes_label = new QLabel(translator->tr(QStringLiteral("yes")), frame);
     no_label = new QLabel(translator->tr(QStringLiteral("no")), frame);
     checklist::create_column_titles(m_frame_layout, yes_label, no_label, label_style);

@@ -3,6 +3,7 @@
 #include "log/logger.h"
 #include "src/utils/string_utils.h"
 #include "ui/error_report.h"
+#include "ui/shared_components/small_screen.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -78,6 +79,15 @@ NumericKeyboard::NumericKeyboard(const ThemeValue& theme)
 
 void NumericKeyboard::on_submit()
 {
+}
+
+void NumericKeyboard::make_compact()
+{
+    append_style(display, QStringLiteral("padding-top: 4px; padding-bottom: 4px;"));
+    for (QPushButton* key : findChildren<QPushButton*>()) {
+        append_style(key, QStringLiteral("QPushButton { padding-top: 6px; padding-bottom: 6px; }"));
+    }
+    layout()->setContentsMargins(0, 4, 0, 4);
 }
 
 void NumericKeyboard::_init_ui()

@@ -60,6 +60,9 @@ public:
 
     // Connected to submit_button before any page handler; it does nothing of its own.
     void on_submit();
+    // For the kiosk's smallest screen: less room above and below the display's and the keys' texts, so that the
+    // keypad fits under a page header on 600 pixels. The written style stays otherwise.
+    void make_compact();
 
     // The digits typed so far; read-only for the user, the page may clear or set it.
     QLineEdit* display = nullptr;
