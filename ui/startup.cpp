@@ -104,14 +104,7 @@ int run(const std::function<void(QWidget&)>& on_shown)
     static char* qt_argv[] = { qt_arg0, nullptr };
     CustomApplication app(qt_argc, qt_argv);
 
-    const auto& fonts = (*settings)[QStringLiteral("fonts")];
-    const auto& size_value = fonts[QStringLiteral("default-size")];
-    const auto size
-        = size_value.is_integer() ? std::optional<qint64>(size_value.integer()) : parse_int(size_value.text());
-    if (!size) {
-        throw ValueError(QStringLiteral("invalid literal for int(): ") + repr(size_value.text()));
-    }
-    QApplication::setFont(QFont(fonts[QStringLiteral("default-font")].text(), int(*size)));
+    set_application_font(*settings);
 
     KLOG_INFO(
         logger, QStringLiteral("Démarrage de l'application pour la compagnie %s (thème: %s)"), company, theme_name);
@@ -130,6 +123,18 @@ int run(const std::function<void(QWidget&)>& on_shown)
 }
 
 } // namespace
+
+void set_application_font(const ThemeValue& settings)
+{
+    const auto& fonts = settings[QStringLiteral("fonts")];
+    const auto& size_value = fonts[QStringLiteral("default-size")];
+    const auto size
+        = size_value.is_integer() ? std::optional<qint64>(size_value.integer()) : parse_int(size_value.text());
+    if (!size) {
+        throw ValueError(QStringLiteral("invalid literal for int(): ") + repr(size_value.text()));
+    }
+    QApplication::setFont(QFont(fonts[QStringLiteral("default-font")].text(), int(*size)));
+}
 
 int run_program(const std::function<void(QWidget&)>& on_shown)
 {
