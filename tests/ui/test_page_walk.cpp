@@ -1,18 +1,25 @@
 // Every page of each edition's journey, as the page manager builds them for that edition, shown one after the other
 // full screen on a kiosk screen (the offscreen screen of the test's size, SCREEN_RES its class), in French and in
-// English: every page of the journey is built, no text shows a missing translation ("[key]"), and every picture that
-// a widget names exists. With KELTA_SHOTS_DIR set, each page is also written there as
-// <size>/<edition>/<language>/<page>.png.
+// English, with the application font that the program sets from the edition's theme: every page of the journey is
+// built, no text shows a missing translation ("[key]"), every picture that a widget names exists, every page takes
+// exactly the screen and every button and input lies on it, whole and apart from the others. After each page the
+// start page is shown again and checked the same way, as the next customer meets it. With KELTA_SHOTS_DIR set, each
+// page is also written there as <size>/<edition>/<language>/<page>.png.
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 
 #include "customer_profiles_config.h"
 #include "tests/support/qt_print.h"
 #include "ui/customer_journeys.h"
+#include "ui/design_manager.h"
+#include "ui/startup.h"
+#include "ui/theme/theme_value.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -22,6 +29,8 @@ namespace kelta::test
 {
 namespace
 {
+
+const QString HOME = QStringLiteral("Home");
 
 // The pictures that the template pages name in an edition's asset folder, whatever its theme says; a missing one
 // leaves an empty picture on screen and no error anywhere.
@@ -56,6 +65,7 @@ protected:
     void SetUp() override
     {
         KioskPagesTest::SetUp();
+        m_font = QApplication::font();
         // The journeys as they ship.
         JourneysDir::get().make_empty();
         const QDir shipped(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"));
@@ -71,16 +81,34 @@ protected:
         env.set("SCREEN_RES", QByteArray::number(QGuiApplication::primaryScreen()->size().width()));
         env.set("LANGUAGES", "fr,Français;en,English");
         env.set("MIN_CODE_LENGTH", "6");
-        give_cells({ 1, 2 });
+        // More cells than one page of the locker list holds, so that it is full and pages on, and a tile of each
+        // last action beside tiles of cells never used.
+        give_cells({ 1, 2, 3, 4, 5, 6, 7 });
+        const char* actions[] = { "dropoff", "checkout", "registered" };
+        for (int cell = 2; cell <= 4; ++cell) {
+            database().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, lockersystem, "
+                                              "cellnumber, eventname, eventdate) VALUES (?, 1, ?, ?, ?)"),
+                { QStringLiteral("walk-%1").arg(cell), qint64(cell), QString::fromLatin1(actions[cell - 2]),
+                    kiosk_now() });
+        }
     }
 
-    // The edition's window over the program's page tables. A journey that the edition's profile does not name is
-    // built in its place: the profile's journey name then stands for it, with the journey's own table.
+    void TearDown() override
+    {
+        KioskPagesTest::TearDown();
+        QApplication::setFont(m_font);
+    }
+
+    // The edition's window over the program's page tables, under the application font of its theme. A journey that the
+    // edition's profile does not name is built in its place: the profile's journey name then stands for it, with the
+    // journey's own table.
     PageManager& build(const Edition& edition)
     {
         env.set("COMPANY", edition.company);
         const QString journey = QString::fromLatin1(edition.journey);
         const QString named = customer_profile(QString::fromLatin1(edition.company)).JOURNEY;
+        set_application_font(
+            theme()[customer_profile(QString::fromLatin1(edition.company)).THEME][QStringLiteral("settings")]);
         registry = PAGES_BY_JOURNEY();
         if (named != journey) {
             QFile file(JourneysDir::get().file(journey + QStringLiteral("_journey.json")));
@@ -105,6 +133,23 @@ protected:
         return manager->grab().toImage();
     }
 
+    // The page on show takes the whole screen, and a finger reaches each of its controls there.
+    void expect_whole_on_screen() const
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const Page& shown = *manager->current_page();
+        EXPECT_EQ(manager->geometry(), screen);
+        // The screen's size, but where the page's written maximum is less: the two-part code pages stay 1000 high
+        // on the largest screen.
+        EXPECT_EQ(shown.size(), screen.size().boundedTo(shown.maximumSize()));
+        EXPECT_PRED2([](const QRect& outer, const QRect& inner) { return outer.contains(inner); },
+            QRect(QPoint(0, 0), screen.size()), shown.geometry());
+        // What the page's fixed sizes add up to fits the screen.
+        EXPECT_LE(shown.minimumSizeHint().width(), screen.width());
+        EXPECT_LE(shown.minimumSizeHint().height(), screen.height());
+        EXPECT_EQ(unreachable_controls(shown, screen).join(QLatin1Char('\n')).toStdString(), std::string());
+    }
+
     static void keep(const QImage& image, const Edition& edition, const char* language, const QString& page)
     {
         const QString dir = qEnvironmentVariable("KELTA_SHOTS_DIR");
@@ -120,6 +165,9 @@ protected:
         QDir().mkpath(folder);
         image.save(folder + QLatin1Char('/') + page + QStringLiteral(".png"));
     }
+
+private:
+    QFont m_font;
 };
 
 TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
@@ -160,12 +208,18 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
                 }
                 const QImage image = show(page);
                 keep(image, edition, language, page);
-                // The page is no wider than the screen, and each text fits its widget.
+                EXPECT_EQ(image.size(), screen);
+                expect_whole_on_screen();
+                // Each text fits its widget.
                 const Page& shown = *window.pages().at(page);
-                EXPECT_LE(shown.minimumSizeHint().width(), screen.width());
                 EXPECT_EQ(clipped_texts(shown).join(QLatin1Char('\n')).toStdString(), std::string());
                 EXPECT_EQ(missing_translations(window).join(QLatin1Char('\n')).toStdString(), std::string());
                 EXPECT_EQ(missing_pictures(window).join(QLatin1Char('\n')).toStdString(), std::string());
+                if (page != HOME) {
+                    SCOPED_TRACE("Home after it");
+                    show(HOME);
+                    expect_whole_on_screen();
+                }
             }
         }
         manager.reset();

@@ -5,13 +5,19 @@
 #include "ui/theme/theme_value.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QRect>
 #include <QRegularExpression>
+#include <QScroller>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,6 +25,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace kelta::test
 {
@@ -119,6 +128,116 @@ inline QStringList clipped_texts(const QWidget& root)
         check(button, button->text(), button->sizeHint().width());
     }
     return clipped;
+}
+
+// A control of a page: something a finger presses or types into.
+inline bool is_control(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+inline QString control_name(const QWidget* widget)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        text = button->text();
+    } else if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        text = line->placeholderText();
+    }
+    return QString::fromLatin1(widget->metaObject()->className())
+        + (widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName())
+        + (text.isEmpty() ? QString() : QStringLiteral(" '") + text + QLatin1Char('\''));
+}
+
+// The scrolled list that holds `widget` inside `root`: the viewport of the nearest scroll area around it, or null.
+inline const QWidget* scrolled_viewport(const QWidget* widget, const QWidget& root)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != &root; up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+        if (area && area->viewport() == up) {
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+inline QRect global_rect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The controls of `root` shown on `screen` that a finger cannot reach, each with why: no room, squeezed below its
+// smallest size, outside the screen, cut by a widget around it, or lying over another control. A control of a
+// scrolled list is reachable when the list lies on the screen and scrolls at a touch.
+inline QStringList unreachable_controls(const QWidget& root, const QRect& screen)
+{
+    QStringList faults;
+    std::vector<std::pair<const QWidget*, QRect>> shown;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!is_control(widget) || !widget->isVisibleTo(&root)) {
+            continue;
+        }
+        const QString name = control_name(widget);
+        QRect rect = global_rect(widget);
+        if (rect.isEmpty()) {
+            faults << name + QStringLiteral(" has no room");
+            continue;
+        }
+        QSize smallest = widget->minimumSize().isNull() ? widget->minimumSizeHint() : widget->minimumSize();
+        if (widget->layout()) {
+            // A button that holds a layout needs the room of what it holds.
+            smallest = smallest.expandedTo(widget->layout()->totalMinimumSize());
+        }
+        if (widget->width() < smallest.width() || widget->height() < smallest.height()) {
+            faults << name
+                    + QStringLiteral(" is squeezed to %1x%2 below %3x%4")
+                          .arg(widget->width())
+                          .arg(widget->height())
+                          .arg(smallest.width())
+                          .arg(smallest.height());
+        }
+        const QWidget* viewport = scrolled_viewport(widget, root);
+        if (viewport) {
+            if (!QScroller::hasScroller(const_cast<QWidget*>(viewport)) && !global_rect(viewport).contains(rect)) {
+                faults << name + QStringLiteral(" lies outside a list that does not scroll at a touch");
+            }
+            rect &= global_rect(viewport);
+            if (rect.isEmpty()) {
+                continue;
+            }
+        }
+        const QWidget* last = viewport ? viewport : widget;
+        QRect visible = rect;
+        for (const QWidget* up = last->parentWidget(); up; up = up->parentWidget()) {
+            visible &= global_rect(up);
+            if (up == &root) {
+                break;
+            }
+        }
+        if (!screen.contains(rect)) {
+            faults << name
+                    + QStringLiteral(" lies outside the screen at %1,%2 %3x%4")
+                          .arg(rect.x())
+                          .arg(rect.y())
+                          .arg(rect.width())
+                          .arg(rect.height());
+        } else if (visible != rect) {
+            faults << name + QStringLiteral(" is cut by the widgets around it");
+        }
+        shown.emplace_back(widget, rect);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const auto& [a, a_rect] = shown[i];
+            const auto& [b, b_rect] = shown[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || !a_rect.intersects(b_rect)) {
+                continue;
+            }
+            faults << control_name(a) + QStringLiteral(" lies over ") + control_name(b);
+        }
+    }
+    return faults;
 }
 
 // The picture files that a style sheet names, through url(...) or image: properties.
