@@ -128,7 +128,11 @@ QObject* PageManager::get_service_instance(const QString& service_name) const
 
 QStringList PageManager::get_next_possible_pages(const QString& current_page, const NavigationContext& context) const
 {
-    return m_navigation_manager->get_next_possible_pages(current_page, context);
+    QStringList next = m_navigation_manager->get_next_possible_pages(current_page, context);
+    // A page left out at start (its theme lacks a section it reads) is passed over: the asking page takes the next
+    // road the journey gives, where the navigator's first answer would lead to Home.
+    next.removeIf([this](const QString& page) { return !m_pages.contains(page); });
+    return next;
 }
 
 PageArgs PageManager::base_args()

@@ -58,7 +58,8 @@ public:
 
     // Shows the page that the journey navigator resolves for `page_name`; lets no error out.
     void navigate_to(const QString& page_name);
-    // The navigator's next pages of `current_page` for `context`, unchanged; catches nothing.
+    // The navigator's next pages of `current_page` for `context`, in its order, less the pages that were not built;
+    // catches nothing.
     QStringList get_next_possible_pages(
         const QString& current_page, const NavigationContext& context = std::nullopt) const;
     // The application object's page; "" without one.

@@ -152,6 +152,35 @@ TEST_F(PageManagerTest, EveryPageGetsTheSameSixArguments)
     EXPECT_EQ(manager->current_page(), page("Action"));
 }
 
+// A road to a page that the window did not build (a theme without a section it reads, a constructor that failed) is
+// passed over: the page that asks takes the journey's next road, where the first one would have led to Home.
+TEST_F(PageManagerTest, NextPagesLeaveOutThePagesThatWereNotBuilt)
+{
+    test::JourneysDir::get().make_empty();
+    test::JourneysDir::get().write(QStringLiteral("default_journey.json"),
+        R"({"default_journey": {"pages": ["Home", "Action", "Checks", "Code"], "transitions": {
+            "Home": {"next_pages": {"Checks": {"condition": {"always": true}}}},
+            "Action": {"next_pages": {
+                "Checks": {"condition": {"equals": {"key": "user_action", "value": "dropoff"}}},
+                "Code": {"condition": {"always": true}}}}}}})");
+    PageRegistry table = registry_of({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("Code") });
+    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Checks"), failing_build()));
+    registry = std::move(table);
+    manager = std::make_unique<PageManager>(state, registry, nullptr);
+    ASSERT_FALSE(manager->pages().contains(QStringLiteral("Checks")));
+
+    const NavigationContext dropoff
+        = JsonValue::Object { { QStringLiteral("user_action"), QStringLiteral("dropoff") } };
+    EXPECT_EQ(manager->navigation_manager().get_next_possible_pages(QStringLiteral("Action"), dropoff),
+        (QStringList { QStringLiteral("Checks"), QStringLiteral("Code") }));
+    EXPECT_EQ(
+        manager->get_next_possible_pages(QStringLiteral("Action"), dropoff), QStringList { QStringLiteral("Code") });
+    EXPECT_EQ(page("Action")->args().get_next_pages_func(QStringLiteral("Action"), dropoff),
+        QStringList { QStringLiteral("Code") });
+    // A page whose only road leads to a page left out gets no next page.
+    EXPECT_EQ(manager->get_next_possible_pages(QStringLiteral("Home")), QStringList());
+}
+
 TEST_F(PageManagerTest, DeclaredServicesAreSuppliedWhenHeld)
 {
     PageRegistry table = registry_of({ QStringLiteral("Home") });
