@@ -25,6 +25,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace kelta
 {
@@ -99,6 +100,20 @@ const std::vector<TemplateJourney>& template_journeys()
     };
     return journeys;
 }
+
+// Every journey made of template pages, the default one first: the journeys whose roads a customer is walked along.
+std::vector<TemplateJourney> walked_journeys()
+{
+    std::vector<TemplateJourney> journeys {
+        { QStringLiteral("default"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
+    };
+    journeys.insert(journeys.end(), template_journeys().begin(), template_journeys().end());
+    return journeys;
+}
+
+// The pages that ask the customer about the vehicle.
+const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
+    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -277,39 +292,39 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         NavigationContext context;
         const char* next;
     };
+    const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
-    const QStringList all { QStringLiteral("dovrin"), QStringLiteral("harrowby"), QStringLiteral("kemberlow"),
-        QStringLiteral("jossamer") };
-    const QStringList lockers_only { QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+    const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+    const QStringList kemberlow { QStringLiteral("kemberlow") };
+    const QStringList jossamer { QStringLiteral("jossamer") };
+    const auto code = [](const char* action, const char* validation_type) {
+        return context_of({ { "user_action", action }, { "validation_type", validation_type } });
+    };
     const std::vector<Road> roads {
         { all, "Home", std::nullopt, "Action" },
-        { vehicles, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
-        { vehicles, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { { QStringLiteral("jossamer") }, "Action", context_of({ { "user_action", "checkout" } }),
-            "Code_basic_validation" },
-        { { QStringLiteral("kemberlow") }, "Action", context_of({ { "user_action", "dropoff" } }),
-            "Personal_code_validation" },
-        { { QStringLiteral("kemberlow") }, "Action", context_of({ { "user_action", "checkout" } }),
-            "Personal_code_validation" },
-        // A drop-off by code goes through the vehicle checks; a collection opens at once; a badge lists the cells.
-        { vehicles, "Code_basic_validation",
-            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Miles" },
-        { vehicles, "Code_basic_validation",
-            context_of({ { "user_action", "checkout" }, { "validation_type", "basic_code" } }), "Open_locker" },
-        { all, "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
-        { lockers_only, "Code_basic_validation",
-            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Open_locker" },
-        { vehicles, "Algo_validation",
-            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Miles" },
-        { lockers_only, "Algo_validation",
-            context_of({ { "user_action", "dropoff" }, { "validation_type", "basic_code" } }), "Open_locker" },
-        { all, "Algo_identification", context_of({ { "user_action", "checkout" }, { "validation_type", "rfid" } }),
-            "Lockers" },
+        // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
+        { checked, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
+        { checked, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { jossamer, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
+        { jossamer, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { kemberlow, "Action", context_of({ { "user_action", "dropoff" } }), "Personal_code_validation" },
+        { kemberlow, "Action", context_of({ { "user_action", "checkout" } }), "Personal_code_validation" },
+        { { QStringLiteral("default") }, "Miles", JsonValue::Object {}, "Check_anomalies" },
         { vehicles, "Miles", JsonValue::Object {}, "Fuel_level" },
         { vehicles, "Fuel_level", std::nullopt, "Anomalies" },
         { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
-        { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Open_locker" },
-        { vehicles, "Check_anomalies", JsonValue::Object {}, "Open_locker" },
+        { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Code_basic_validation" },
+        { checked, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
+        { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
+        { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
+        { all, "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
+        { all, "Algo_identification", code("dropoff", "basic_code"), "Open_locker" },
+        { all, "Algo_identification", code("checkout", "rfid"), "Lockers" },
+        { all, "Algo_validation", code("dropoff", "basic_code"), "Open_locker" },
+        { all, "Lockers", std::nullopt, "Open_locker" },
+        { all, "Open_locker", std::nullopt, "End" },
     };
     for (const QString& name : all) {
         const Navigation_manager navigator(name);
@@ -326,25 +341,34 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
 }
 
 // Where a customer can go from a template page, with the application state's action once there: the journey's first
-// answer for each context the page passes, then the pages it names itself. `action` is the state's action when the
-// page asks.
-using Step = std::pair<QString, QString>;
-
-std::vector<Step> ways_out(const Navigation_manager& navigator, const QString& page, const QString& action)
+// answer among the `built` pages for each context the page passes, then the pages it names itself. `action` is the
+// state's action when the page asks. `opens` marks the ways that a door opening precedes: a code accepted on a code
+// page, a tile of the locker list.
+struct Way
 {
-    std::vector<Step> out { { QStringLiteral("Help"), action } };
-    const auto ask = [&](const NavigationContext& context, const QString& next_action) {
-        const QStringList next = navigator.get_next_possible_pages(page, context);
+    QString page;
+    QString action;
+    bool opens = false;
+};
+
+std::vector<Way> ways_out(
+    const Navigation_manager& navigator, const QStringList& built, const QString& page, const QString& action)
+{
+    std::vector<Way> out { { QStringLiteral("Help"), action } };
+    const auto ask = [&](const NavigationContext& context, const QString& next_action, bool opens = false) {
+        // The page manager passes over the pages it did not build.
+        QStringList next = navigator.get_next_possible_pages(page, context);
+        next.removeIf([&](const QString& name) { return !built.contains(name); });
         if (!next.isEmpty()) {
-            out.push_back({ next.first(), next_action });
+            out.push_back({ next.first(), next_action, opens });
         }
     };
     const auto code = [&](const char* validation_type) {
         return context_of({ { "user_action", action.toUtf8().constData() }, { "validation_type", validation_type } });
     };
-    const auto named = [&](std::initializer_list<const char*> names) {
+    const auto named = [&](std::initializer_list<const char*> names, bool opens = false) {
         for (const char* name : names) {
-            out.push_back({ QString::fromLatin1(name), action });
+            out.push_back({ QString::fromLatin1(name), action, opens });
         }
     };
     if (page == HOME) {
@@ -355,20 +379,21 @@ std::vector<Step> ways_out(const Navigation_manager& navigator, const QString& p
             ask(context_of({ { "user_action", chosen } }), QString::fromLatin1(chosen));
         }
     } else if (page == QStringLiteral("Code_basic_validation")) {
-        ask(code("basic_code"), action);
+        ask(code("basic_code"), action, true);
         ask(context_of({ { "validation_type", "rfid" } }), action);
         named({ "Screen_lock" });
     } else if (page == QStringLiteral("Algo_identification")) {
-        ask(code("basic_code"), action);
+        ask(code("basic_code"), action, true);
         ask(code("rfid"), action);
         named({ "Algo_validation", "Screen_lock" });
     } else if (page == QStringLiteral("Algo_validation")) {
-        ask(code("basic_code"), action);
+        ask(code("basic_code"), action, true);
         named({ "Algo_identification", "Screen_lock" });
     } else if (page == QStringLiteral("Personal_code_validation")) {
         named({ "Lockers", "Screen_lock" });
     } else if (page == QStringLiteral("Lockers")) {
-        named({ "Open_locker", "Screen_lock" });
+        named({ "Open_locker" }, true);
+        named({ "Screen_lock" });
     } else if (page == QStringLiteral("Open_locker")) {
         named({ "End" });
     } else if (page == QStringLiteral("End")) {
@@ -386,37 +411,111 @@ std::vector<Step> ways_out(const Navigation_manager& navigator, const QString& p
     return out;
 }
 
-// Every page of the journey that a customer can reach from Home; a page that the journey does not hold shows Home
-// instead, as the page manager does.
-TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
+// A customer's place on a walk: the page shown, the state's action, and whether a door opened since the customer
+// last chose an action.
+struct Place
 {
-    for (const TemplateJourney& expected : template_journeys()) {
-        SCOPED_TRACE(expected.name.toStdString());
-        const QStringList pages = journey(expected.name).pages;
-        const Navigation_manager navigator(expected.name);
-        std::set<Step> seen { { HOME, QString() } };
-        std::deque<Step> pending { { HOME, QString() } };
-        QSet<QString> reached;
-        while (!pending.empty()) {
-            const auto [page, action] = pending.front();
-            pending.pop_front();
-            reached.insert(page);
-            for (Step next : ways_out(navigator, page, action)) {
-                if (!pages.contains(next.first)) {
-                    next.first = HOME;
-                }
-                if (seen.insert(next).second) {
-                    pending.push_back(next);
-                }
+    QString page;
+    QString action;
+    bool opened = false;
+    bool operator<(const Place& other) const
+    {
+        return std::tie(page, action, opened) < std::tie(other.page, other.action, other.opened);
+    }
+};
+
+// Every place a customer can reach from Home when the window holds the journey's pages less `left_out` (pages that
+// a theme without their section leaves out); a page that the window does not hold shows Home instead, as the page
+// manager does. A new choice of action (Home, or the action page) starts a new visit.
+std::set<Place> walk_from_home(const QString& journey_name, const QStringList& left_out = {})
+{
+    QStringList pages = customer_journeys().at(journey_name)->pages;
+    pages.removeIf([&](const QString& page) { return left_out.contains(page); });
+    const Navigation_manager navigator(journey_name);
+    std::set<Place> seen { { HOME, QString(), false } };
+    std::deque<Place> pending { { HOME, QString(), false } };
+    while (!pending.empty()) {
+        const Place place = pending.front();
+        pending.pop_front();
+        for (const Way& way : ways_out(navigator, pages, place.page, place.action)) {
+            Place next { pages.contains(way.page) ? way.page : HOME, way.action, place.opened || way.opens };
+            if (next.page == HOME || next.page == QStringLiteral("Action")) {
+                next.opened = false;
+            }
+            if (seen.insert(next).second) {
+                pending.push_back(next);
             }
         }
+    }
+    return seen;
+}
+
+// Every page of the journey that a customer can reach from Home.
+TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
+{
+    for (const TemplateJourney& expected : walked_journeys()) {
+        SCOPED_TRACE(expected.name.toStdString());
+        QSet<QString> reached;
+        for (const Place& place : walk_from_home(expected.name)) {
+            reached.insert(place.page);
+        }
         QStringList unreachable;
-        for (const QString& page : pages) {
+        for (const QString& page : journey(expected.name).pages) {
             if (!reached.contains(page)) {
                 unreachable << page;
             }
         }
         EXPECT_EQ(unreachable, expected.unreachable);
+    }
+}
+
+// The vehicle checks are asked before the door opens, so that their answers travel with the code and are stored with
+// the opening: no check page can be reached once a code page or the locker list has opened a door, until the next
+// customer chooses an action. Each journey still opens doors, and asks its checks of a drop-off.
+TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
+{
+    for (const TemplateJourney& expected : walked_journeys()) {
+        SCOPED_TRACE(expected.name.toStdString());
+        const QStringList pages = journey(expected.name).pages;
+        QStringList after_opening;
+        QSet<QString> checks_asked;
+        bool opens = false;
+        for (const Place& place : walk_from_home(expected.name)) {
+            opens = opens || (place.opened && place.page == QStringLiteral("Open_locker"));
+            if (!CHECK_PAGES.contains(place.page)) {
+                continue;
+            }
+            if (place.opened) {
+                after_opening << place.page + QStringLiteral(" (") + place.action + QLatin1Char(')');
+            } else if (place.action == QStringLiteral("dropoff")) {
+                checks_asked.insert(place.page);
+            }
+        }
+        EXPECT_EQ(after_opening.join(QStringLiteral(", ")).toStdString(), std::string());
+        EXPECT_TRUE(opens);
+        for (const QString& page : pages) {
+            if (CHECK_PAGES.contains(page)) {
+                EXPECT_TRUE(checks_asked.contains(page)) << page.toStdString() << " is not asked of a drop-off";
+            }
+        }
+    }
+}
+
+// The themes of most editions on the default journey have no section for the check pages, which are then left out:
+// a drop-off still reaches the code entry and opens, straight from the action page.
+TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
+{
+    for (const TemplateJourney& expected : walked_journeys()) {
+        SCOPED_TRACE(expected.name.toStdString());
+        bool code_entry = false;
+        bool opened = false;
+        for (const Place& place : walk_from_home(expected.name, CHECK_PAGES)) {
+            code_entry = code_entry
+                || (place.action == QStringLiteral("dropoff") && place.page.endsWith(QStringLiteral("_validation")));
+            opened = opened || (place.action == QStringLiteral("dropoff") && place.opened);
+        }
+        EXPECT_TRUE(code_entry);
+        EXPECT_TRUE(opened);
     }
 }
 

@@ -308,8 +308,8 @@ TEST_F(NavigationManagerTest, PreviousPageIsKeptOnlyForHelp)
     EXPECT_EQ(logs.take(), QStringList());
 }
 
-// The shipped default journey, over the contexts that its pages pass (the action page, the code pages after a code
-// or a badge, the vehicle checks).
+// The shipped default journey, over the contexts that its pages pass (the action page, the vehicle checks, the code
+// pages after a code or a badge).
 class DefaultJourneyTest : public NavigationManagerTest
 {
 protected:
@@ -335,24 +335,25 @@ TEST_F(DefaultJourneyTest, EveryQuestionOfItsPagesHasAnAnswer)
             { { QStringLiteral("user_action"), action }, { QStringLiteral("validation_type"), validation } });
     };
     const NavigationContext badge = context({ { QStringLiteral("validation_type"), "rfid" } });
-    const QString dropoff_checks = QStringLiteral("Miles");
+    const QString code_entry = QStringLiteral("Code_basic_validation");
     const QString opening = QStringLiteral("Open_locker");
+    // A drop-off answers the vehicle checks before its code; every accepted code leads to the opening page.
     std::vector<Case> cases {
         { QStringLiteral("Home"), std::nullopt, { QStringLiteral("Action") } },
+        // The code entry follows each check too, for an edition whose theme leaves the check pages out.
         { QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "dropoff" } }),
-            { QStringLiteral("Code_basic_validation") } },
-        { QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "checkout" } }),
-            { QStringLiteral("Code_basic_validation") } },
-        { QStringLiteral("Miles"), context({}), { QStringLiteral("Check_anomalies") } },
-        { QStringLiteral("Check_anomalies"), context({}), { opening } },
-        { QStringLiteral("Algo_validation"), after("dropoff", "basic_code"), { dropoff_checks, opening } },
+            { QStringLiteral("Miles"), code_entry } },
+        { QStringLiteral("Action"), context({ { QStringLiteral("user_action"), "checkout" } }), { code_entry } },
+        { QStringLiteral("Miles"), context({}), { QStringLiteral("Check_anomalies"), code_entry } },
+        { QStringLiteral("Check_anomalies"), context({}), { code_entry } },
+        { QStringLiteral("Algo_validation"), after("dropoff", "basic_code"), { opening } },
         { QStringLiteral("Algo_validation"), after("checkout", "basic_code"), { opening } },
         // An empty action: the code went out with DEFAULT_ACTION, the context carries the empty text.
         { QStringLiteral("Algo_validation"), after("", "basic_code"), { opening } },
     };
     for (const char* code_page : { "Code_basic_validation", "Algo_identification" }) {
         const QString page = QString::fromLatin1(code_page);
-        cases.push_back({ page, after("dropoff", "basic_code"), { dropoff_checks, opening } });
+        cases.push_back({ page, after("dropoff", "basic_code"), { opening } });
         cases.push_back({ page, after("checkout", "basic_code"), { opening } });
         cases.push_back({ page, after("", "basic_code"), { opening } });
         cases.push_back({ page, badge, { QStringLiteral("Lockers") } });

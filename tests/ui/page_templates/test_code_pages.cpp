@@ -137,14 +137,16 @@ TEST_F(CodePagesFlow, TypedValidCodeOpensItsCellAndGoesToTheOpeningPage)
     EXPECT_EQ(code_activities()[0].substr(0, 7), "12ABC3 ");
 }
 
-TEST_F(CodePagesFlow, DropOffLeadsToTheMileagePageAfterTheOpening)
+// The vehicle checks come before the code: a drop-off's code opens and the opening page follows, as for a collection.
+TEST_F(CodePagesFlow, DropOffCodeLeadsToTheOpeningPage)
 {
     app_state().set_action(QStringLiteral("dropoff"));
     build_journey().navigate_to(QStringLiteral("Code_basic_validation"));
     test::type_on(*basic().virtual_keyboard, QStringLiteral("12ABC3"));
     QTest::mouseClick(basic().validate_button, Qt::LeftButton);
     EXPECT_EQ(openings().size(), 1U);
-    EXPECT_EQ(shown(), QStringLiteral("Miles"));
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
+    EXPECT_EQ(test::page_calls().filter(QStringLiteral("Miles.refresh_ui")), QStringList());
 }
 
 TEST_F(CodePagesFlow, ExtrasSentWithAnOpeningAreRecordedOnceWithIt)
@@ -162,19 +164,14 @@ TEST_F(CodePagesFlow, ExtrasSentWithAnOpeningAreRecordedOnceWithIt)
     basic().code_input->clear();
     test::type_on(*basic().virtual_keyboard, QStringLiteral("12ABC3"));
     QTest::mouseClick(basic().validate_button, Qt::LeftButton);
-    // Recorded with the opening, on its own activity, and no longer pending for the pages that follow.
-    EXPECT_EQ(shown(), QStringLiteral("Miles"));
+    // Recorded with the opening, on its own activity, and no longer pending for the opening page that follows: it
+    // has nothing of them left to record.
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     EXPECT_TRUE(app_state().booking_activities_extras().empty());
     const QString recorded = QStringLiteral(R"([{"extra_field": "mileage", "value": "120Km"}])");
     ASSERT_EQ(activities().size(), 1U);
     ASSERT_EQ(extras_rows().size(), 1U);
     EXPECT_EQ(extras_rows()[0].first, std::get<0>(activities()[0]));
-    EXPECT_EQ(extras_rows()[0].second, recorded);
-
-    // The opening page, at the end of the journey, has nothing of them left to record.
-    manager->navigate_to(QStringLiteral("Open_locker"));
-    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
-    ASSERT_EQ(extras_rows().size(), 1U);
     EXPECT_EQ(extras_rows()[0].second, recorded);
     EXPECT_TRUE(lines_of(QStringLiteral("pages_open_locker")).isEmpty());
     for (const QString& line : log.lines()) {

@@ -1,7 +1,8 @@
-// The vehicle check pages in a running kiosk: a code opened through the real code manager against the test database
-// and the locker service on a loopback peer, then the pages that the journey file lists after it, up to the opening
-// page. Each customer's answers reach the extras row of their own opening, in the written order and form, and the
-// next customer starts from nothing.
+// The vehicle check pages in a running kiosk, on the real code manager against the test database and the locker
+// service on a loopback peer. On the default journey a drop-off answers the checks first, then gives its code on the
+// real code page, which sends the answers with the code: they reach the extras row of that customer's own opening,
+// in the written order and form, no door opens before they are given, and the next customer starts from nothing.
+// An edition journey whose checks come after the opening has the opening page record them.
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "tests/ui/page_templates/vehicle_check_support.h"
@@ -9,6 +10,7 @@
 #include "src/services/opening_responses/opening_reponses.h"
 #include "ui/code_manager.h"
 #include "ui/page_templates/anomalies.h"
+#include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/fuel_level.h"
 #include "ui/page_templates/miles.h"
 #include "ui/shared_components/header.h"
@@ -58,11 +60,14 @@ class VehicleCheckJourneyTest : public test::KioskPagesTest
 {
 public:
     // The window of the edition `company` over the program's page tables, with `extra` pages filed for `journey`
-    // and stand-ins for the pages of `file` that no table holds yet (Home starts a visit on every showing).
-    void build_journey(
-        const char* company, const QString& journey, const QByteArray& file, const std::vector<PageClass>& extra = {})
+    // and stand-ins for the pages of `file` that no table holds yet (Home starts a visit on every showing), the
+    // real code page among them when `real_code_page`.
+    void build_journey(const char* company, const QString& journey, const QByteArray& file,
+        const std::vector<PageClass>& extra = {}, bool real_code_page = false)
     {
         env.set("COMPANY", company);
+        env.set("MIN_CODE_LENGTH", "6");
+        env.unset("DEFAULT_ACTION");
         test::JourneysDir::get().make_empty();
         test::JourneysDir::get().write(journey + QStringLiteral("_journey.json"), file);
         registry = PAGES_BY_JOURNEY();
@@ -70,24 +75,56 @@ public:
             _register(registry, journey, cls);
         }
         _register(registry, journey, page_class<HomeStandIn>());
-        for (const char* name : { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation", "End",
-                 "Help", "Screen_lock", "Code_unlock_screen" }) {
-            _register(registry, journey, test::recording_class(QString::fromLatin1(name)));
+        QStringList stand_ins { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+            QStringLiteral("Algo_validation"), QStringLiteral("End"), QStringLiteral("Help"),
+            QStringLiteral("Screen_lock"), QStringLiteral("Code_unlock_screen") };
+        if (!real_code_page) {
+            stand_ins << QStringLiteral("Code_basic_validation");
+        }
+        for (const QString& name : stand_ins) {
+            _register(registry, journey, test::recording_class(name));
         }
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         manager->show();
         ASSERT_EQ(shown(), QStringLiteral("Home"));
     }
 
-    // What the code page does with a valid code: the code manager opens the cell, then the journey says where to
-    // go for a typed code and this action.
-    void open_with_code()
+    // A support code of cell 22 for the next customer: it opens its cell once, so each customer gets one.
+    QString new_code()
     {
-        // A support code opens its cell once: each customer gets one of their own.
         const QString code = QStringLiteral("AB%1C").arg(100 + ++m_customers);
         database().execute(
             QStringLiteral("INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, ?)"),
             { code });
+        return code;
+    }
+
+    // What the action page does with a tap: the journey's first page for that action, then the action stored.
+    void choose(const char* action)
+    {
+        const QString chosen = QString::fromLatin1(action);
+        const QStringList next = manager->get_next_possible_pages(
+            QStringLiteral("Action"), JsonValue::Object { { QStringLiteral("user_action"), chosen } });
+        ASSERT_FALSE(next.isEmpty());
+        manager->navigate_to(next.first());
+        app_state().set_action(chosen);
+    }
+
+    // A code typed on the real code page, then its validate button.
+    void give_code(const QString& code)
+    {
+        ASSERT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+        Code_basic_validation& code_page = page<Code_basic_validation>("Code_basic_validation");
+        code_page.code_input->setText(code);
+        ASSERT_TRUE(code_page.validate_button->isEnabled());
+        QTest::mouseClick(code_page.validate_button, Qt::LeftButton);
+    }
+
+    // What a code page of a journey that asks the checks after the opening does with a valid code: the code manager
+    // opens the cell, then the journey says where to go for a typed code and this action.
+    void open_with_code()
+    {
+        const QString code = new_code();
         QStringList outcome;
         const QString action = QStringLiteral("dropoff");
         manager->code_manager().process_code(
@@ -170,16 +207,21 @@ QByteArray default_journey_file()
 
 TEST_F(VehicleCheckJourneyTest, DefaultJourneyAnswersReachEachCustomersOpening)
 {
-    build_journey("default", QStringLiteral("default"), default_journey_file());
+    build_journey("default", QStringLiteral("default"), default_journey_file(), {}, true);
     Check_anomalies& checklist = page<Check_anomalies>("Check_anomalies");
 
-    // First customer: the code opens, then the mileage and the checklist, then the opening page records them.
-    open_with_code();
+    // First customer: the mileage and the checklist, and only then the code, which opens with the answers.
+    choose("dropoff");
     ASSERT_EQ(shown(), QStringLiteral("Miles"));
     type_mileage(QStringLiteral("12345"));
     EXPECT_EQ(extras(), QStringLiteral("[{'extra_field': 'mileage', 'value': '12345Km'}]"));
     ASSERT_EQ(shown(), QStringLiteral("Check_anomalies"));
     answer_rows(checklist.anomaly_states, checklist.validate_button, { true, false, false, false, false, false });
+    ASSERT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+    // No door opened while the customer answered.
+    EXPECT_TRUE(openings().isEmpty());
+    EXPECT_TRUE(ProcessTest::openings().empty());
+    give_code(new_code());
     const QString first_answers = row_of({ row_entry("mileage", "12345Km"), row_entry("warningLights", "True"),
         row_entry("bodywork", "False"), row_entry("tires", "False"), row_entry("noises", "False"),
         row_entry("windshield", "False"), row_entry("card", "False") });
@@ -188,35 +230,45 @@ TEST_F(VehicleCheckJourneyTest, DefaultJourneyAnswersReachEachCustomersOpening)
     EXPECT_EQ(extras_row_of(openings()[0]), first_answers);
     EXPECT_TRUE(app_state().booking_activities_extras().empty());
 
-    // A customer who gives the mileage and leaves by the logo takes nothing into the next visit.
+    // A customer who gives the mileage and leaves by the logo opens nothing and takes nothing into the next visit.
     manager->navigate_to(QStringLiteral("Home"));
-    open_with_code();
+    choose("dropoff");
     type_mileage(QStringLiteral("999"));
     ASSERT_EQ(shown(), QStringLiteral("Check_anomalies"));
     QTest::mouseClick(checklist.header->logoButton, Qt::LeftButton);
     ASSERT_EQ(shown(), QStringLiteral("Home"));
     EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    EXPECT_EQ(openings().size(), 1);
+
+    // A collection gives its code at once and records no answers.
+    choose("checkout");
+    give_code(new_code());
+    ASSERT_EQ(shown(), QStringLiteral("Open_locker"));
+    ASSERT_EQ(openings().size(), 2);
+    EXPECT_EQ(extras_row_of(openings()[1]), QStringLiteral("(none)"));
 
     // The next customer finds empty pages and records only their own answers.
-    open_with_code();
+    manager->navigate_to(QStringLiteral("Home"));
+    choose("dropoff");
     ASSERT_EQ(shown(), QStringLiteral("Miles"));
     EXPECT_TRUE(page<Miles>("Miles").numeric_keyboard->display->text().isEmpty());
     type_mileage(QStringLiteral("8"));
     EXPECT_FALSE(any_checked(checklist.anomaly_states));
     EXPECT_FALSE(checklist.validate_button->isEnabled());
     answer_rows(checklist.anomaly_states, checklist.validate_button, { true, true, true, true, true, true });
+    give_code(new_code());
     ASSERT_EQ(shown(), QStringLiteral("Open_locker"));
     ASSERT_EQ(openings().size(), 3);
     EXPECT_EQ(extras_row_of(openings()[0]), first_answers);
-    EXPECT_EQ(extras_row_of(openings()[1]), QStringLiteral("(none)"));
     EXPECT_EQ(extras_row_of(openings()[2]),
         row_of({ row_entry("mileage", "8Km"), row_entry("warningLights", "True"), row_entry("bodywork", "True"),
             row_entry("tires", "True"), row_entry("noises", "True"), row_entry("windshield", "True"),
             row_entry("card", "True") }));
+    EXPECT_EQ(extras_rows().size(), 2U);
 }
 
 // An edition journey that asks the fuel level, then the anomaly question, whose answer decides whether the
-// anomaly checklist comes before the cleanliness checklist.
+// anomaly checklist comes before the cleanliness checklist, all after the opening: the opening page records them.
 const QByteArray EDITION_JOURNEY = R"({"wenholt_journey": {
     "pages": ["Home", "Action", "Code_basic_validation", "Fuel_level", "Anomalies", "Check_anomalies",
               "Check_car_cleaning", "Open_locker", "End", "Help"],
