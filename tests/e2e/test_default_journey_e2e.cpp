@@ -363,17 +363,22 @@ TEST_F(DefaultJourneyE2E, ScannedCollectionCodeOpensItsCellAndEndsTheVisit)
     EXPECT_EQ(kiosk->error_lines(), QStringList());
 }
 
-TEST_F(DefaultJourneyE2E, ScannedDropOffCodeOpensItsCellAndRecordsTheVehicleChecks)
+// A drop-off on the kiosk's smallest screen: the vehicle checks first, every key and box on the screen, then the
+// scanned code opens the cell with the answers; the end page waits, inactivity brings the start page back whole,
+// and the next customer starts from the button on the screen.
+TEST_F(DefaultJourneyE2E, DropOffOnTheSmallScreenAnswersTheChecksBeforeTheDoorOpens)
 {
-    start();
-    go_to_code_page(0);
-
-    kiosk->scan(QStringLiteral("31DPT5"));
-    const std::vector<QRect> keys = expect_page(MILES_LOOK);
-    // The cell opens as soon as the code is accepted; the checks follow.
-    EXPECT_EQ(openings(), QStringList { QStringLiteral("POST /open -> 200 (cell 3 opened)") });
+    KioskOptions options;
+    options.screen = QSize(1024, 600);
+    options.screen_res = QStringLiteral("1024");
+    // Long enough for the taps of a loaded machine, short enough to wait for.
+    options.idle_time = 20;
+    start(options);
+    tap(expect_page(HOME_LOOK), 0);
+    tap(expect_page(ACTION_LOOK), 0);
 
     // 42 000 on the keypad (7 8 9 / 4 5 6 / 1 2 3 / 0), then its validate key.
+    const std::vector<QRect> keys = expect_page(MILES_LOOK);
     ASSERT_GE(keys.size(), 11u);
     for (const size_t key : { 3, 7, 9, 9, 9 }) {
         tap(keys, key);
@@ -385,6 +390,7 @@ TEST_F(DefaultJourneyE2E, ScannedDropOffCodeOpensItsCellAndRecordsTheVehicleChec
             return with_validate && with_validate->size() == 12;
         },
         PATIENCE));
+    EXPECT_TRUE(QRect(QPoint(0, 0), options.screen).contains(with_validate->back()));
     tap(*with_validate, 11);
 
     // No anomaly: the second box of every row.
@@ -402,22 +408,47 @@ TEST_F(DefaultJourneyE2E, ScannedDropOffCodeOpensItsCellAndRecordsTheVehicleChec
         PATIENCE);
     keep(answered, QStringLiteral("Check_anomalies-answered"));
     ASSERT_TRUE(enabled);
+    EXPECT_TRUE(QRect(QPoint(0, 0), options.screen).contains(validate->front()));
     tap(*validate, 0);
-    expect_page(OPEN_LOCKER_LOOK);
 
-    // The answers are recorded with this visit's opening.
+    // Only now the code; no door opened while the customer answered.
+    expect_page(CODE_PAGE_LOOK);
+    EXPECT_EQ(openings(), QStringList());
+    kiosk->scan(QStringLiteral("31DPT5"));
+    const std::vector<QRect> confirm = expect_page(OPEN_LOCKER_LOOK);
+    EXPECT_EQ(openings(), QStringList { QStringLiteral("POST /open -> 200 (cell 3 opened)") });
+
+    // The answers are the extras of this opening's booking activity.
     const auto extras = kiosk->database().query(
         QStringLiteral("SELECT e.metadata FROM tarnelbkg_booking_activity_extra e "
                        "JOIN tarnelbkg_booking_activity a ON a.reference = e.activity "
                        "WHERE a.booking = 2 AND a.cellnumber = 3 AND a.eventname = 'dropoff'"));
     ASSERT_EQ(extras.size(), 1u);
     const QString metadata = std::get<QString>(extras[0].at(QStringLiteral("metadata")));
-    EXPECT_TRUE(metadata.contains(QStringLiteral("\"mileage\"")) && metadata.contains(QStringLiteral("42000")))
+    EXPECT_TRUE(metadata.contains(QStringLiteral("{\"extra_field\": \"mileage\", \"value\": \"42000Km\"}")))
         << metadata.toStdString();
     for (const char* anomaly : { "warningLights", "bodywork", "tires", "noises", "windshield", "card" }) {
         EXPECT_TRUE(metadata.contains(QStringLiteral("\"%1\", \"value\": \"False\"").arg(QLatin1String(anomaly))))
             << anomaly << " in " << metadata.toStdString();
     }
+    EXPECT_EQ(
+        kiosk->database().query(QStringLiteral("SELECT tablekey FROM tarnelbkg_booking_activity_extra")).size(), 1u);
+
+    tap(confirm, 0);
+    expect_page(END_LOOK);
+
+    // The customer walks away: inactivity brings the start page back, its button whole on the screen.
+    const std::vector<QRect> start_button = expect_page(HOME_LOOK, 2);
+    const auto idle = kiosk->main_log().wait_for(
+        QStringLiteral("Advertisement non disponible, redirection vers Home suite à l'inactivité"), 1, PATIENCE);
+    const auto home = kiosk->wait_for_page(HOME, 2, milliseconds(0));
+    ASSERT_TRUE(idle && home);
+    EXPECT_LE(logged_at(idle->text), logged_at(home->text));
+    EXPECT_EQ(kiosk->times_shown(END), 1);
+
+    // The next customer taps the start button found on the screen and reaches the action page.
+    tap(start_button, 0);
+    expect_page(ACTION_LOOK, 2);
     EXPECT_EQ(kiosk->error_lines(), QStringList());
 }
 
