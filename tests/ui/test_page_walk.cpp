@@ -12,6 +12,7 @@
 #include "tests/support/qt_print.h"
 #include "ui/customer_journeys.h"
 #include "ui/design_manager.h"
+#include "ui/shared_components/btn_language.h"
 #include "ui/startup.h"
 #include "ui/theme/theme_value.h"
 
@@ -22,6 +23,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,18 @@ protected:
         return manager->grab().toImage();
     }
 
+    // A customer's tap on the start page's button of `language`.
+    void choose_language_on_home(const QString& language) const
+    {
+        ASSERT_EQ(shown(), HOME);
+        for (BtnLanguage* button : manager->current_page()->findChildren<BtnLanguage*>()) {
+            if (button->code == language) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        ASSERT_EQ(app_state().language(), language);
+    }
+
     // The page on show takes the whole screen, and a finger reaches each of its controls there.
     void expect_whole_on_screen() const
     {
@@ -191,9 +205,11 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
         SCOPED_TRACE(edition.company);
         QStringList journey;
         for (const char* language : { "fr", "en" }) {
-            app_state().set_language(QString::fromLatin1(language));
-            // Built in the first language; the window ends each round on a page other than Home.
-            if (!manager) {
+            // Built in the first language; each round ends on Home, where the next language is chosen.
+            if (manager) {
+                choose_language_on_home(QString::fromLatin1(language));
+            } else {
+                app_state().set_language(QString::fromLatin1(language));
                 build(edition);
                 journey = customer_journeys().at(QString::fromLatin1(edition.journey))->pages;
                 // Every page of the journey was built: none failed on a theme key, a picture or a setting.
