@@ -68,7 +68,7 @@ QString translation(const char* edition, const char* section, const char* langua
     return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(key)).toString();
 }
 
-TEST(PageWalkRendering, AThemedLabelHasTheKiosksSizeOnTheWalksScreen)
+TEST(LabelRendering, AThemedLabelHasTheKiosksSizeOnTheWalksScreen)
 {
     const QString theme = QStringLiteral("dovrin");
     const QString text = translation("dovrin", "anomalies", "fr", "anomaly_question");
