@@ -100,6 +100,19 @@ add_library(kelta_ui STATIC
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
 
+    ui/page_customs/trenmor/code_unlock_screen.h
+    ui/page_customs/trenmor/code_unlock_screen.cpp
+    ui/page_customs/trenmor/end.h
+    ui/page_customs/trenmor/end.cpp
+    ui/page_customs/trenmor/error_message.h
+    ui/page_customs/trenmor/error_message.cpp
+    ui/page_customs/trenmor/lockers.h
+    ui/page_customs/trenmor/lockers.cpp
+    ui/page_customs/trenmor/logo_frame.h
+    ui/page_customs/trenmor/logo_frame.cpp
+    ui/page_customs/trenmor/open_locker.h
+    ui/page_customs/trenmor/open_locker.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
     ui/journey_tables/dovrin_pages.cpp
@@ -108,6 +121,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
+    ui/journey_tables/trenmor_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
 )

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta
 {
 namespace
@@ -352,6 +354,52 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
             }
         }
+    }
+}
+
+// The trenmor folder: the sections of the template pages give every text of the default folder; the edition pages'
+// sections give exactly the keys those pages read (the locker list without a text for no last action, which it
+// leaves blank; the refusal page with the keys of its creation and of its showings).
+TEST_F(TranslatorTest, TrenmorFolderGivesTheTextsOfItsPages)
+{
+    const std::map<QString, QStringList> own {
+        { QStringLiteral("lockers"),
+            { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
+        { QStringLiteral("open_locker"), { "title", "instruction" } },
+        { QStringLiteral("end"), { "end_message" } },
+        { QStringLiteral("error_message"), { "message", "advice", "back_button", "error_message", "return_button" } },
+    };
+    const QStringList sections
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/trenmor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(sections,
+        (QStringList { "action", "algo_identification", "algo_validation", "code_unlock_screen", "end", "error_message",
+            "global", "help", "home", "lockers", "open_locker", "personal_code_validation", "screen_lock" }));
+    for (const char* lang : { "fr", "en" }) {
+        for (const QString& section : sections) {
+            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+            m_env.set("COMPANY", "default");
+            Translator defaults(QString::fromLatin1(lang));
+            m_env.set("COMPANY", "trenmor");
+            Translator trenmor(QString::fromLatin1(lang));
+            StderrCapture capture;
+            if (!own.contains(section)) {
+                defaults.load_translations(section);
+            }
+            trenmor.load_translations(section);
+            EXPECT_EQ(capture.take(), QString());
+            QStringList expected = own.contains(section) ? own.at(section) : defaults.translations().keys();
+            QStringList given = trenmor.translations().keys();
+            expected.sort();
+            given.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : trenmor.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
+            }
+        }
+        m_env.set("COMPANY", "trenmor");
+        const OrderedMap<QString, QString> messages = Translator(QString::fromLatin1(lang)).translate_back();
+        m_env.set("COMPANY", "default");
+        EXPECT_EQ(messages.keys(), Translator(QString::fromLatin1(lang)).translate_back().keys());
     }
 }
 

@@ -340,6 +340,59 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     }
 }
 
+// The trenmor journey: the registry files the edition's five pages and six template pages; the journey lists them
+// and the lock page, which comes from "default" (the booking code page is not built); and its roads.
+TEST_F(JourneyFilesTest, TrenmorTableFileAndRoads)
+{
+    const QStringList own { QStringLiteral("Code_unlock_screen"), QStringLiteral("End"),
+        QStringLiteral("Error_message"), QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
+    const QStringList templates { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+        QStringLiteral("Algo_validation"), QStringLiteral("Help"), QStringLiteral("Home"),
+        QStringLiteral("Personal_code_validation") };
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("trenmor"))) {
+        filed << page;
+        // An edition page is no class of the default table; a template page is the default table's class.
+        const auto in_default = PAGES_BY_JOURNEY().at(QStringLiteral("default")).find(page);
+        if (own.contains(page)) {
+            EXPECT_TRUE(in_default == PAGES_BY_JOURNEY().at(QStringLiteral("default")).end()
+                || in_default->second.make.target_type() != cls.make.target_type())
+                << page.toStdString();
+        }
+    }
+    QStringList expected = own + templates;
+    expected.sort();
+    EXPECT_EQ(filed, expected);
+
+    QStringList listed = journey(QStringLiteral("trenmor")).pages;
+    listed.sort();
+    expected << QStringLiteral("Screen_lock");
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("trenmor")),
+        resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("default")));
+
+    const Navigation_manager navigator(QStringLiteral("trenmor"));
+    const auto first = [&](const char* page, const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
+        return next.isEmpty() ? QString() : next.first();
+    };
+    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
+    for (const char* action : { "dropoff", "checkout" }) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(
+            first("Action", context_of({ { "user_action", action } })), QStringLiteral("Personal_code_validation"));
+        for (const char* page : { "Algo_identification", "Algo_validation" }) {
+            EXPECT_EQ(first(page, context_of({ { "user_action", action }, { "validation_type", "basic_code" } })),
+                QStringLiteral("Open_locker"));
+        }
+    }
+    // The edition's pages name their next page themselves: the journey gives them no road.
+    for (const QString& page : own) {
+        EXPECT_FALSE(journey(QStringLiteral("trenmor")).transitions.contains(page)) << page.toStdString();
+    }
+}
+
 // Where a customer can go from a template page, with the application state's action once there: the journey's first
 // answer among the `built` pages for each context the page passes, then the pages it names itself. `action` is the
 // state's action when the page asks. `opens` marks the ways that a door opening precedes: a code accepted on a code

@@ -66,5 +66,11 @@ edition dovrin Dovrin "#77a487" "#4E7A5E" "#FFFFFF" "#FFFFFF" "#77a487"
 edition harrowby Harrowby "#ff8f00" "#B86700" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
+edition trenmor Trenmor "#009ccb" "#38798e" "#FFFFFF" "#bd572a" "#009ccb"
+# The trenmor start page on light backgrounds of its own, its lockers drawn in its colour.
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/trenmor/background_$size.png" "#FFFFFF=#009ccb" "#09002E=#FFFFFF" \
+        "#1B1464=#E3F4FA"
+done
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
