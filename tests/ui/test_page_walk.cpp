@@ -59,6 +59,7 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "trenmor", "trenmor" },
 };
 
 class PageWalk : public KioskPagesTest

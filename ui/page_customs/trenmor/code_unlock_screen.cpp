@@ -73,6 +73,9 @@ void Code_unlock_screen::init_ui()
     input_and_error_container->setFixedHeight(on_small_screen(110, 160));
     input_and_error_container->setContentsMargins(0, on_small_screen(0, 20), 0, 0);
     auto* input_and_error_layout = new QVBoxLayout(input_and_error_container);
+    if (is_small_screen()) {
+        input_and_error_layout->setContentsMargins(0, 0, 0, 0);
+    }
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
     header->logoButton->setEnabled(false);
