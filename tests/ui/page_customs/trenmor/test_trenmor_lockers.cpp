@@ -4,6 +4,14 @@
 
 #include "tests/ui/page_customs/trenmor/trenmor_test_support.h"
 #include "ui/i18n.h"
+#include "ui/page_templates/action.h"
+#include "ui/page_templates/home.h"
+#include "ui/page_templates/personal_code_validation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -274,6 +282,44 @@ TEST_F(TrenmorLockersTest, TilesShowTheEditionsLabelsAndLooks)
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     // A booking's opening is not recorded with the interval rule.
     EXPECT_FALSE(SuccessiveOpenings::instance()->last_opening_date);
+}
+
+// The kiosk as it ships for COMPANY trenmor (its journey file and page tables): a holder walks from the start page
+// with their personal code, opens the cell they choose, and the kiosk comes back to the start page by itself.
+TEST_F(TrenmorLockersTest, AWalkFromHomeWithAPersonalCodeOpensTheChosenCell)
+{
+    give_cells({ 1, 2, 3 });
+    JourneysDir::get().make_empty();
+    QFile shipped(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/trenmor_journey.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    JourneysDir::get().write(QStringLiteral("trenmor_journey.json"), shipped.readAll());
+    env.set("MIN_CODE_LENGTH", "6");
+    manager = std::make_unique<PageManager>(app_state(), PAGES_BY_JOURNEY(), nullptr);
+    manager->resize(1024, 600);
+    manager->show();
+    ASSERT_EQ(shown(), QStringLiteral("Home"));
+
+    tap(page_named<Home>("Home").start_button);
+    ASSERT_EQ(shown(), QStringLiteral("Action"));
+    tap(page_named<Action>("Action").collect_button);
+    ASSERT_EQ(shown(), QStringLiteral("Personal_code_validation"));
+    auto& code_page = page_named<Personal_code_validation>("Personal_code_validation");
+    QTest::keyClicks(code_page.code_input, PERSONAL_CODE);
+    tap(code_page.validate_button);
+    ASSERT_EQ(shown(), QStringLiteral("Lockers"));
+
+    tap(tile_of(trenmor_lockers(), 2));
+
+    EXPECT_EQ(opening_requests(), (std::vector<std::string> { "/open {\"locker-number\": 2}" }));
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_EQ(std::get<1>(activities()[0]), 2);
+    EXPECT_EQ(std::get<2>(activities()[0]), QStringLiteral("checkout"));
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("End"), 7000);
+    // No opening waits for an interval: the end page leaves at its first check.
+    QTRY_COMPARE(shown(), QStringLiteral("Home"));
+    EXPECT_TRUE(
+        std::get<std::vector<LockercellExtra>>(app_state().uid_datas().at(QStringLiteral("lockercells"))).empty());
 }
 
 } // namespace
