@@ -11,6 +11,7 @@
 #include "ui/page_customs/trenmor/error_message.h"
 #include "ui/page_customs/trenmor/open_locker.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/small_screen.h"
 #include "ui/shared_components/virtual_keyboard.h"
 
 #include <QLabel>
@@ -115,6 +116,18 @@ TEST_F(TrenmorFramePagesTest, EndCountsDownAndGoesHomeOnceAnOpeningIsAllowed)
     EXPECT_TRUE(state.is_allowed_opening());
     EXPECT_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
     EXPECT_FALSE(page->timer->isActive());
+}
+
+// The logo, the message and the large count-down fit the smallest screen, on which these tests run.
+TEST_F(TrenmorFramePagesTest, EndWithItsCountdownFitsTheSmallestScreen)
+{
+    ASSERT_TRUE(is_small_screen());
+    opening_recorded("59:59", 0);
+    const auto page = shown<trenmor::End>();
+    page->check_successive_openings();
+    ASSERT_EQ(page->time_successive_openings->text(), QStringLiteral("59:59"));
+    EXPECT_LE(page->minimumSizeHint().height(), 600);
+    EXPECT_LE(page->minimumSizeHint().width(), 1024);
 }
 
 TEST_F(TrenmorFramePagesTest, EndWithoutARecordedOpeningGoesHomeAtTheFirstCheck)
