@@ -4,6 +4,7 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/page_templates/help.h"
+#include "ui/shared_components/small_screen.h"
 
 #include <QFont>
 #include <QFrame>
@@ -78,7 +79,8 @@ void Help::init_ui()
     help_container->setMinimumWidth(900);
     help_container->setMaximumWidth(1000);
     auto* help_container_layout = new QVBoxLayout(help_container);
-    help_container_layout->setSpacing(16);
+    // On the smallest screen the gaps between the lines give way, so that the panel stays on the screen.
+    help_container_layout->setSpacing(on_small_screen(8, 16));
 
     back_previous_page = new QPushButton(help_container);
     back_previous_page->setMinimumWidth(70);
