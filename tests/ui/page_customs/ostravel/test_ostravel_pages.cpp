@@ -10,6 +10,8 @@
 #include "ui/page_templates/action.h"
 #include "ui/page_templates/home.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/help_button.h"
+#include "ui/shared_components/small_screen.h"
 #include "ui/shared_components/qr_code_worker.h"
 #include "ui/shared_components/virtual_keyboard.h"
 
@@ -108,6 +110,40 @@ TEST_F(OstravelPagesTest, QrCodeFailuresShowTheirTextUntilTheDelayAfterTheLatest
         QTRY_COMPARE(qrcode().submit_code_response->text(), QString());
     }
     EXPECT_TRUE(openings().empty());
+}
+
+// The longest failure text does not widen the page past the smallest screen: there the message line wraps.
+TEST_F(OstravelPagesTest, TheLongestFailureKeepsTheQrCodePageOnTheSmallestScreen)
+{
+    if (!is_small_screen()) {
+        GTEST_SKIP() << "run on the 1024x600 screen by test_ostravel_pages_1024x600";
+    }
+    build_edition().navigate_to(QStringLiteral("Qrcode_validation"));
+    qrcode().on_code_failure(QStringLiteral("ERROR"));
+    EXPECT_TRUE(qrcode().submit_code_response->wordWrap());
+    EXPECT_LE(qrcode().minimumSizeHint().width(), 1024);
+}
+
+TEST_F(OstravelPagesTest, TextsFollowTheLanguageChosenSinceTheLastShowing)
+{
+    build_edition().navigate_to(QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(qrcode().header->titleLabel->text(), QStringLiteral("Scan your QR code"));
+    manager->navigate_to(QStringLiteral("Home"));
+    app_state().set_language(QStringLiteral("fr"));
+    manager->navigate_to(QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(qrcode().header->titleLabel->text(), QStringLiteral("Scannez votre QR code"));
+    EXPECT_EQ(qrcode().go_to_basic_validation->text(), QStringLiteral("Saisir mon code manuellement"));
+    ASSERT_EQ(qrcode().instructions_list.size(), 5);
+    EXPECT_EQ(qrcode().instruction_labels[4]->text(), qrcode().instructions_list[4]);
+    EXPECT_TRUE(qrcode().instructions_list[4].startsWith(QStringLiteral("Déposez")));
+    for (const char* name : { "Code_basic_validation", "Open_locker", "End" }) {
+        SCOPED_TRACE(name);
+        manager->navigate_to(QString::fromLatin1(name));
+        const Header* header = manager->current_page()->findChild<Header*>();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->btnHelp ? header->btnHelp->text() : QString(), QStringLiteral("AIDE"));
+    }
+    EXPECT_EQ(end().back_to_home->text(), QStringLiteral("Retour à l'accueil"));
 }
 
 TEST_F(OstravelPagesTest, ASecondFailureRestartsTheMessageTimer)
