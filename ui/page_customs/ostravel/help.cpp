@@ -60,18 +60,19 @@ void Help::init_ui()
     const ThemeValue& instruction = section[QStringLiteral("instruction")];
 
     setStyleSheet(QStringLiteral("background: #000;"));
-    auto* main_layout = new QVBoxLayout();
+    // Every layout and widget has its owner from the start, so that a failure part-way (the kiosk's name that
+    // cannot be read) leaves nothing behind.
+    auto* main_layout = new QVBoxLayout(this);
     main_layout->setSpacing(0);
     main_layout->setContentsMargins(0, 0, 0, 0);
-
-    auto* container_layout = new QVBoxLayout();
-    container_layout->setSpacing(0);
 
     const ThemeValue& main_theme = section[QStringLiteral("main_container")];
     container = new QFrame(this);
     container->setMaximumWidth(1000);
     container->setStyleSheet(QStringLiteral("background:") + to_text(main_theme["background"])
         + QStringLiteral(";padding:") + to_text(main_theme["padding"]) + QLatin1Char(';'));
+    auto* container_layout = new QVBoxLayout(container);
+    container_layout->setSpacing(0);
 
     auto* help_container = new QFrame(container);
     help_container->setStyleSheet(QStringLiteral("background:")
@@ -136,9 +137,7 @@ void Help::init_ui()
     help_container_layout->addWidget(phone, 0, Qt::AlignCenter);
 
     container_layout->addWidget(help_container, 0, Qt::AlignCenter);
-    container->setLayout(container_layout);
     main_layout->addWidget(container, 0, Qt::AlignCenter);
-    setLayout(main_layout);
 
     connect(back_previous_page, &QPushButton::clicked, this, &Help::go_to_home_page);
 }

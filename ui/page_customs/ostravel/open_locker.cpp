@@ -63,12 +63,11 @@ void Open_locker::init_ui()
     auto* page_layout = new QVBoxLayout(this);
     page_layout->setContentsMargins(0, 0, 0, 0);
     page_layout->setSpacing(0);
-    auto* container_layout = new QVBoxLayout();
-    container_layout->setContentsMargins(0, scaled(40), 0, 0);
-
     container = new QFrame(this);
     container->setStyleSheet(
         QStringLiteral("background:") + to_text(section[QStringLiteral("open_locker_container")]["background"]));
+    auto* container_layout = new QVBoxLayout(container);
+    container_layout->setContentsMargins(0, scaled(40), 0, 0);
 
     header
         = new Header(translator->tr(QStringLiteral("title")), theme, assets_name, args().navigate_to, args().app_state);
@@ -121,7 +120,6 @@ void Open_locker::init_ui()
     container_layout->addWidget(box, 0, Qt::AlignCenter);
     container_layout->addStretch();
     container_layout->addWidget(confirm_drop_or_checkout);
-    container->setLayout(container_layout);
     page_layout->addWidget(container);
 
     connect(confirm_drop_or_checkout, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("End")); });

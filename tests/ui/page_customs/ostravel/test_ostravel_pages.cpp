@@ -441,6 +441,17 @@ TEST_F(OstravelPagesTest, HelpShowsTheKioskNameCapitalisedAsPlainTextAndClosesBa
     EXPECT_EQ(shown(), QStringLiteral("End"));
 }
 
+// Without the kiosk's record at start-up the help page is left out, and the help buttons lead home.
+TEST_F(OstravelPagesTest, WithoutTheKiosksRecordThereIsNoHelpPage)
+{
+    database().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
+    build_edition().navigate_to(QStringLiteral("End"));
+    EXPECT_FALSE(manager->pages().contains(QStringLiteral("Help")));
+    ASSERT_NE(end().header->btnHelp, nullptr);
+    QTest::mouseClick(end().header->btnHelp, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringLiteral("Home"));
+}
+
 TEST(OstravelCapitalised, FirstCharacterUpAndTheRestDown)
 {
     const std::vector<std::pair<QString, QString>> cases {
