@@ -112,6 +112,20 @@ add_library(kelta_ui STATIC
     ui/page_customs/trenmor/logo_frame.cpp
     ui/page_customs/trenmor/open_locker.h
     ui/page_customs/trenmor/open_locker.cpp
+    ui/page_customs/ostravel/algo_identification.h
+    ui/page_customs/ostravel/algo_identification.cpp
+    ui/page_customs/ostravel/algo_validation.h
+    ui/page_customs/ostravel/algo_validation.cpp
+    ui/page_customs/ostravel/code_basic_validation.h
+    ui/page_customs/ostravel/code_basic_validation.cpp
+    ui/page_customs/ostravel/end.h
+    ui/page_customs/ostravel/end.cpp
+    ui/page_customs/ostravel/help.h
+    ui/page_customs/ostravel/help.cpp
+    ui/page_customs/ostravel/open_locker.h
+    ui/page_customs/ostravel/open_locker.cpp
+    ui/page_customs/ostravel/qrcode_validation.h
+    ui/page_customs/ostravel/qrcode_validation.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
@@ -120,6 +134,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/harrowby_pages.cpp
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
+    ui/journey_tables/ostravel_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/trenmor_pages.cpp
     ui/journey_tables/wenholt_pages.cpp

@@ -315,11 +315,34 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
     }
 }
 
+// The sections of an edition's own pages, by edition: their keys are not the default folder's.
+const std::map<std::string, std::map<QString, QStringList>>& own_sections()
+{
+    static const std::map<std::string, std::map<QString, QStringList>> sections {
+        { "ostravel",
+            {
+                { QStringLiteral("qrcode_validation"),
+                    { "title", "instruction_1", "instruction_2", "instruction_3", "instruction_4", "instruction_5",
+                        "go_to_basic_validation" } },
+                { QStringLiteral("code_basic_validation"), { "title", "validate_button", "qrcode_validation" } },
+                { QStringLiteral("algo_identification"),
+                    { "title", "instruction", "validate_button", "qrcode_validation" } },
+                { QStringLiteral("algo_validation"), { "title", "back_btn", "validate_button", "qrcode_validation" } },
+                { QStringLiteral("open_locker"), { "title", "instruction", "confirm_drop_or_checkout" } },
+                { QStringLiteral("end"), { "title", "instruction", "open_again_button", "back_to_home" } },
+                { QStringLiteral("help"),
+                    { "title", "instruction_reboot", "instruction_assistance", "my_name_is", "phone" } },
+            } },
+    };
+    return sections;
+}
+
 // The editions with a translation folder of their own give, for each section they hold, every text that the default
-// folder gives for it, and a message for each status code, in French and English.
+// folder gives for it (the sections of their own pages: exactly their own keys), and a message for each status
+// code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel" }) {
         const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
@@ -335,10 +358,14 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 Translator own = translator_of(company);
                 ASSERT_EQ(own.translation(), QString::fromLatin1(company));
                 StderrCapture capture;
-                defaults.load_translations(section);
+                const auto edition = own_sections().find(company);
+                const bool own_page = edition != own_sections().end() && edition->second.contains(section);
+                if (!own_page) {
+                    defaults.load_translations(section);
+                }
                 own.load_translations(section);
                 EXPECT_EQ(capture.take(), QString());
-                QStringList expected = defaults.translations().keys();
+                QStringList expected = own_page ? edition->second.at(section) : defaults.translations().keys();
                 QStringList given = own.translations().keys();
                 expected.sort();
                 given.sort();

@@ -572,12 +572,136 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
     }
 }
 
-// The translation folders of dovrin and harrowby hold a file of each section that a page of their journey reads, in
-// both languages (the translator tests check that each gives every text of the default folder), and a message for
-// each status code.
+// The pages of the ostravel journey, its table and its file alike.
+const QStringList OSTRAVEL_PAGES { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+    QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"), QStringLiteral("Code_unlock_screen"),
+    QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"), QStringLiteral("Lockers"),
+    QStringLiteral("Open_locker"), QStringLiteral("Qrcode_validation"), QStringLiteral("Screen_lock") };
+
+// Where each ostravel page leads: the journey's first answer for each context the page passes, then the pages it
+// names itself (Help, which goes back, aside).
+QStringList ostravel_ways(const Navigation_manager& navigator, const QString& page)
+{
+    QStringList out;
+    const auto ask = [&](const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(page, context);
+        if (!next.isEmpty()) {
+            out << next.first();
+        }
+    };
+    const auto code = [](const char* validation_type) {
+        return context_of({ { "user_action", "dropoff" }, { "validation_type", validation_type } });
+    };
+    if (page == HOME) {
+        ask(std::nullopt);
+    } else if (page == QStringLiteral("Action")) {
+        ask(context_of({ { "user_action", "dropoff" } }));
+        ask(context_of({ { "user_action", "checkout" } }));
+    } else if (page == QStringLiteral("Qrcode_validation")) {
+        ask(std::nullopt);
+        out << QStringLiteral("Open_locker") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Code_basic_validation")) {
+        out << QStringLiteral("Open_locker") << QStringLiteral("Qrcode_validation") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Algo_identification")) {
+        ask(code("basic_code"));
+        ask(code("rfid"));
+        out << QStringLiteral("Algo_validation") << QStringLiteral("Qrcode_validation")
+            << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Algo_validation")) {
+        ask(code("basic_code"));
+        out << QStringLiteral("Algo_identification") << QStringLiteral("Qrcode_validation")
+            << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Lockers")) {
+        out << QStringLiteral("Open_locker") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Open_locker")) {
+        out << QStringLiteral("End");
+    } else if (page == QStringLiteral("End")) {
+        out << QStringLiteral("Qrcode_validation") << HOME;
+    } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
+        out << HOME << QStringLiteral("Code_unlock_screen") << QStringLiteral("Screen_lock");
+    }
+    return out;
+}
+
+QSet<QString> ostravel_reach(const Navigation_manager& navigator, const QString& from)
+{
+    QSet<QString> seen { from };
+    std::deque<QString> pending { from };
+    while (!pending.empty()) {
+        const QString page = pending.front();
+        pending.pop_front();
+        for (const QString& next : ostravel_ways(navigator, page)) {
+            if (!seen.contains(next)) {
+                seen.insert(next);
+                pending.push_back(next);
+            }
+        }
+    }
+    return seen;
+}
+
+// The ostravel journey: its table and its file hold its twelve pages; the action leads to the QR-code page, whose
+// button leads to the typed code; every page reached from Home leads back to Home and to an opening, and nothing
+// leads to the two-part code pages.
+TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
+{
+    const QString name = QStringLiteral("ostravel");
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+        filed << page;
+        EXPECT_EQ(cls.page_name, page);
+    }
+    EXPECT_EQ(filed, OSTRAVEL_PAGES);
+    QStringList listed = journey(name).pages;
+    listed.sort();
+    EXPECT_EQ(listed, OSTRAVEL_PAGES);
+    EXPECT_EQ(customer_profile(name).JOURNEY, name);
+
+    const Navigation_manager navigator(name);
+    const auto first = [&](const char* page, const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
+        return next.isEmpty() ? QString() : next.first();
+    };
+    const auto code = [](const char* action, const char* validation_type) {
+        return context_of({ { "user_action", action }, { "validation_type", validation_type } });
+    };
+    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
+    EXPECT_EQ(first("Action", context_of({ { "user_action", "dropoff" } })), QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(first("Action", context_of({ { "user_action", "checkout" } })), QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(first("Qrcode_validation", std::nullopt), QStringLiteral("Code_basic_validation"));
+    EXPECT_EQ(first("Algo_identification", code("checkout", "basic_code")), QStringLiteral("Open_locker"));
+    EXPECT_EQ(first("Algo_identification", code("checkout", "rfid")), QStringLiteral("Lockers"));
+    EXPECT_EQ(first("Algo_validation", code("dropoff", "basic_code")), QStringLiteral("Open_locker"));
+
+    const QSet<QString> reached = ostravel_reach(navigator, HOME);
+    QStringList unreachable;
+    for (const QString& page : OSTRAVEL_PAGES) {
+        if (!reached.contains(page) && page != QStringLiteral("Help")) {
+            unreachable << page;
+        }
+    }
+    EXPECT_EQ(unreachable,
+        (QStringList {
+            QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Lockers") }));
+    for (const QString& page : OSTRAVEL_PAGES) {
+        SCOPED_TRACE(page.toStdString());
+        const QSet<QString> onward = ostravel_reach(navigator, page);
+        if (page != QStringLiteral("Help")) {
+            EXPECT_TRUE(onward.contains(HOME));
+        }
+        if (reached.contains(page) && page != QStringLiteral("Help") && page != QStringLiteral("Screen_lock")
+            && page != QStringLiteral("Code_unlock_screen")) {
+            EXPECT_TRUE(onward.contains(QStringLiteral("Open_locker")));
+        }
+    }
+}
+
+// The translation folders of dovrin, harrowby and ostravel hold a file of each section that a page of their journey
+// reads, in both languages (the translator tests check that each gives every text of the default folder), and a message
+// for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

@@ -60,6 +60,17 @@ const std::vector<Edition> EDITIONS {
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
     { "trenmor", "trenmor" },
+    { "ostravel", "ostravel" },
+};
+
+// The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
+// pictures of style sheets.
+const std::map<QString, QStringList> EDITION_PICTURES {
+    { QStringLiteral("ostravel"),
+        { QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png"), QStringLiteral("four.png"),
+            QStringLiteral("five.png"), QStringLiteral("smartphone3.png"), QStringLiteral("keycar.png"),
+            QStringLiteral("locker.png"), QStringLiteral("check.png"), QStringLiteral("cross.png"),
+            QStringLiteral("phone.png") } },
 };
 
 class PageWalk : public KioskPagesTest
@@ -192,6 +203,12 @@ TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
+        }
+    }
+    for (const auto& [edition, pictures] : EDITION_PICTURES) {
+        for (const QString& picture : pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(edition) + picture))
+                << edition.toStdString() << " " << picture.toStdString();
         }
     }
     for (const char* language : { "fr", "en" }) {

@@ -72,5 +72,21 @@ for size in 1280x800 1024x600; do
     recolour "background_$size.svg" "$img/trenmor/background_$size.png" "#FFFFFF=#009ccb" "#09002E=#FFFFFF" \
         "#1B1464=#E3F4FA"
 done
+edition ostravel Ostravel "#1D1D1B" "#3A3A36" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+# The ostravel pages' own pictures, in the edition's dark colour; its home page backgrounds in the same.
+ostravel=$img/ostravel
+digit=1
+for name in one two three four five; do
+    recolour step_number.svg "$ostravel/$name.png" "COLOUR=#1D1D1B" "DIGIT=$digit"
+    digit=$((digit + 1))
+done
+recolour smartphone_qr.svg "$ostravel/smartphone3.png" "COLOUR=#1D1D1B"
+recolour key.svg "$ostravel/keycar.png" "COLOUR=#1D1D1B"
+recolour locker_front.svg "$ostravel/locker.png" "COLOUR=#1D1D1B" "DARK=#3A3A36"
+recolour check_mark.svg "$ostravel/check.png" "COLOUR=#4CAF50"
+recolour close_cross.svg "$ostravel/cross.png" "COLOUR=#1D1D1B"
+recolour handset.svg "$ostravel/phone.png" "COLOUR=#1D1D1B"
+recolour background_1024x600.svg "$ostravel/background_1024x600.png" "#09002E=#1D1D1B" "#1B1464=#3A3A36"
+recolour background_1280x800.svg "$ostravel/background_1280x800.png" "#09002E=#1D1D1B" "#1B1464=#3A3A36"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
