@@ -100,6 +100,15 @@ add_library(kelta_ui STATIC
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
 
+    ui/page_customs/mirvelle/action.h
+    ui/page_customs/mirvelle/action.cpp
+    ui/page_customs/mirvelle/choice_page.h
+    ui/page_customs/mirvelle/choice_page.cpp
+    ui/page_customs/mirvelle/home.h
+    ui/page_customs/mirvelle/home.cpp
+    ui/page_customs/mirvelle/select_user_type.h
+    ui/page_customs/mirvelle/select_user_type.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
     ui/journey_tables/dovrin_pages.cpp
@@ -107,6 +116,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/harrowby_pages.cpp
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
+    ui/journey_tables/mirvelle_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp

@@ -34,6 +34,7 @@ PageRegistry build_registry()
     register_harrowby_pages(registry);
     register_jossamer_pages(registry);
     register_kemberlow_pages(registry);
+    register_mirvelle_pages(registry);
     register_plaxon_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta
 {
 namespace
@@ -317,9 +319,13 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
 // folder gives for it, and a message for each status code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
-        const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
-                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char* company : { "dovrin", "harrowby", "mirvelle" }) {
+        QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        // An edition's own sections have a key check of their own.
+        const QStringList defaults
+            = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        sections.removeIf([&](const QString& section) { return !defaults.contains(section); });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);
@@ -350,6 +356,43 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
             EXPECT_EQ(messages.keys(), default_messages.keys());
             for (const QString& code : messages.keys()) {
                 EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
+            }
+        }
+    }
+}
+
+// The sections of the mirvelle pages give exactly their keys, none empty, in French and English; the sections that
+// the default folder lacks are all here.
+TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
+{
+    const std::map<QString, QStringList> sections {
+        { QStringLiteral("home"), { QStringLiteral("start_button") } },
+        { QStringLiteral("select_user_type"),
+            { QStringLiteral("title"), QStringLiteral("customer_button"), QStringLiteral("employee_button") } },
+        { QStringLiteral("action"),
+            { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
+    };
+    m_env.set("COMPANY", "mirvelle");
+    const QStringList defaults
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder :
+        QDir(TRANSLATIONS_DIR() + QStringLiteral("/mirvelle")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(defaults.contains(folder) || sections.contains(folder)) << folder.toStdString();
+    }
+    for (const char* lang : { "fr", "en" }) {
+        for (const auto& [section, keys] : sections) {
+            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(section);
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
             }
         }
     }

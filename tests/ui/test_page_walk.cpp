@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta::test
 {
 namespace
@@ -59,6 +61,14 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "mirvelle", "mirvelle" },
+};
+
+// The pictures that an edition's own pages name in its asset folder, beside the template pages' ones.
+const std::map<QString, QStringList> EDITION_PICTURES {
+    { QStringLiteral("mirvelle"),
+        { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
+            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png") } },
 };
 
 class PageWalk : public KioskPagesTest
@@ -187,7 +197,12 @@ private:
 TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
 {
     for (const Edition& edition : EDITIONS) {
-        for (const QString& picture : TEMPLATE_PAGE_PICTURES) {
+        QStringList pictures = TEMPLATE_PAGE_PICTURES;
+        if (const auto own = EDITION_PICTURES.find(QString::fromLatin1(edition.company));
+            own != EDITION_PICTURES.end()) {
+            pictures += own->second;
+        }
+        for (const QString& picture : pictures) {
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();

@@ -66,5 +66,14 @@ edition dovrin Dovrin "#77a487" "#4E7A5E" "#FFFFFF" "#FFFFFF" "#77a487"
 edition harrowby Harrowby "#ff8f00" "#B86700" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
+edition mirvelle Mirvelle "#71C146" "#0F2C3F" "#FFFFFF" "#FFFFFF" "#0F2C3F"
+# The mirvelle start page is light: its backgrounds in white and light grey, drawn in its green; and the pictures
+# of its user type buttons.
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/mirvelle/background_$size.png" "#FFFFFF=#71C146" "#09002E=#FFFFFF" \
+        "#1B1464=#F8F8F8"
+done
+render customer_icon.svg "$img/mirvelle/customer_icon.png"
+render employee_icon.svg "$img/mirvelle/employee_icon.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"

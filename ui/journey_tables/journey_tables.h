@@ -14,6 +14,7 @@ void register_dunstaval_pages(PageRegistry& registry);
 void register_harrowby_pages(PageRegistry& registry);
 void register_jossamer_pages(PageRegistry& registry);
 void register_kemberlow_pages(PageRegistry& registry);
+void register_mirvelle_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);

@@ -1,0 +1,22 @@
+#include "ui/journey_tables/journey_tables.h"
+
+#include "ui/page_customs/mirvelle/action.h"
+#include "ui/page_customs/mirvelle/home.h"
+#include "ui/page_customs/mirvelle/select_user_type.h"
+#include "ui/page_templates/algo_identification.h"
+#include "ui/page_templates/algo_validation.h"
+
+namespace kelta
+{
+
+// The edition's own pages, which name their next pages themselves, and the template two-part code pages.
+void register_mirvelle_pages(PageRegistry& registry)
+{
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Action>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<Algo_identification>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<Algo_validation>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Select_user_type>());
+}
+
+} // namespace kelta
