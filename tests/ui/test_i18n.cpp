@@ -371,6 +371,15 @@ TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
             { QStringLiteral("title"), QStringLiteral("customer_button"), QStringLiteral("employee_button") } },
         { QStringLiteral("action"),
             { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
+        { QStringLiteral("terms_and_conditions"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("special_terms_and_conditions"),
+            { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("repair_order"),
+            { QStringLiteral("title"), QStringLiteral("repair_order_text"), QStringLiteral("accept_button") } },
+        { QStringLiteral("qr_code"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("help"),
+            { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
+                QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
     };
     m_env.set("COMPANY", "mirvelle");
     const QStringList defaults

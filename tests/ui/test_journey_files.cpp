@@ -553,7 +553,9 @@ TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 // lists them. The edition's pages name their next pages themselves: the file's roads are the template code pages'.
 TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
 {
-    const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action") };
+    const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
+        QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
+        QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help") };
     const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
     QStringList expected = own + templates;
     expected.sort();

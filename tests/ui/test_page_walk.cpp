@@ -68,7 +68,7 @@ const std::vector<Edition> EDITIONS {
 const std::map<QString, QStringList> EDITION_PICTURES {
     { QStringLiteral("mirvelle"),
         { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
-            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png") } },
+            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png"), QStringLiteral("phone.png") } },
 };
 
 class PageWalk : public KioskPagesTest

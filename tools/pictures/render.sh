@@ -75,5 +75,6 @@ for size in 1280x800 1024x600; do
 done
 render customer_icon.svg "$img/mirvelle/customer_icon.png"
 render employee_icon.svg "$img/mirvelle/employee_icon.png"
+render phone.svg "$img/mirvelle/phone.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"

@@ -1,8 +1,14 @@
 #include "ui/journey_tables/journey_tables.h"
 
 #include "ui/page_customs/mirvelle/action.h"
+#include "ui/page_customs/mirvelle/help.h"
 #include "ui/page_customs/mirvelle/home.h"
+#include "ui/page_customs/mirvelle/miles.h"
+#include "ui/page_customs/mirvelle/qr_code.h"
+#include "ui/page_customs/mirvelle/repair_order.h"
 #include "ui/page_customs/mirvelle/select_user_type.h"
+#include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
+#include "ui/page_customs/mirvelle/terms_and_conditions.h"
 #include "ui/page_templates/algo_identification.h"
 #include "ui/page_templates/algo_validation.h"
 
@@ -15,8 +21,14 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Action>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_identification>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_validation>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Help>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Miles>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Qr_code>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Repair_order>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Select_user_type>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Special_terms_and_conditions>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Terms_and_conditions>());
 }
 
 } // namespace kelta

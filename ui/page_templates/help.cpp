@@ -40,6 +40,19 @@ QLabel* text_label(const QString& text, const ThemeValue& color_entry, int point
 
 } // namespace
 
+QString self_lockersystem_name()
+{
+    return to_text(LockersystemRepository::find_self_lockersystem().systemname);
+}
+
+QString lockersystem_name_html(const ThemeValue& name_theme, const QString& name)
+{
+    // The name comes from the database: markup in it must not change what the label shows or loads.
+    return QStringLiteral("<strong style='background:") + to_text(name_theme[QStringLiteral("background")])
+        + QStringLiteral(";color:") + to_text(name_theme[QStringLiteral("color")]) + QStringLiteral(";'>&nbsp;")
+        + name.toHtmlEscaped() + QStringLiteral("&nbsp;</strong>");
+}
+
 void Help::build()
 {
     take_frame(SECTION);
@@ -90,13 +103,8 @@ void Help::init_ui()
     my_name = text_label(translator->tr(QStringLiteral("my_name_is")), instruction, 24, name_container);
     name_layout->addWidget(my_name);
     const ThemeValue& name_theme = theme[QStringLiteral("lockersystem_name")];
-    // The name comes from the database: it goes into the rich text escaped.
-    const QString name = to_text(LockersystemRepository::find_self_lockersystem().systemname);
-    lockersystem_name
-        = text_label(QStringLiteral("<strong style='background:") + to_text(name_theme[QStringLiteral("background")])
-                + QStringLiteral(";color:") + to_text(name_theme[QStringLiteral("color")]) + QStringLiteral(";'>&nbsp;")
-                + name.toHtmlEscaped() + QStringLiteral("&nbsp;</strong>"),
-            instruction, int(whole_number(name_theme[QStringLiteral("font-size")])), name_container);
+    lockersystem_name = text_label(lockersystem_name_html(name_theme, self_lockersystem_name()), instruction,
+        int(whole_number(name_theme[QStringLiteral("font-size")])), name_container);
     lockersystem_name->setTextFormat(Qt::RichText);
     name_layout->addWidget(lockersystem_name);
     container_layout->addWidget(name_container, 0, Qt::AlignCenter);

@@ -15,6 +15,15 @@ class QToolButton;
 namespace kelta
 {
 
+class ThemeValue;
+
+// The kiosk's name as the database holds it, read when called: a database failure or an empty lockersystem table
+// reaches the caller.
+QString self_lockersystem_name();
+// The rich-text fragment that shows `name` highlighted in the background and colour of `name_theme`, with a
+// non-breaking space on each side. The name is escaped: markup in it shows as text.
+QString lockersystem_name_html(const ThemeValue& name_theme, const QString& name);
+
 // The help page: the logo, the kiosk's name as the database holds it (read once, when the page is built), the
 // contact texts and a back button to the page shown before help was asked for.
 class Help : public FramePage
@@ -33,7 +42,7 @@ public:
     // Builds the widget tree; called once by build().
     virtual void init_ui();
     // Fits the logo to the width of the page's window, between the screen class's bounds.
-    void adjust_logo_size();
+    virtual void adjust_logo_size();
 
     QToolButton* logo = nullptr;
     QFrame* container = nullptr;

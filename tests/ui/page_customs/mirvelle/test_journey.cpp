@@ -1,10 +1,21 @@
 // The mirvelle journey in the window of the page manager, over the real database and the recording locker service.
 
+#include "tests/ui/page_customs/mirvelle/mirvelle_test_helpers.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
+#include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/home.h"
+#include "ui/page_customs/mirvelle/miles.h"
+#include "ui/page_customs/mirvelle/qr_code.h"
+#include "ui/page_customs/mirvelle/repair_order.h"
+#include "ui/page_customs/mirvelle/select_user_type.h"
+#include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
+#include "ui/page_customs/mirvelle/terms_and_conditions.h"
 #include "ui/page_templates/screen_lock.h"
+#include "ui/shared_components/numeric.h"
 
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +50,117 @@ TEST_F(MirvelleHomeWindowTest, CodeActivityThatLocksTheKioskEndsTheShowingOnTheL
     const auto* home = qobject_cast<mirvelle::Home*>(manager->pages().at(QStringLiteral("Home")).data());
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->start_button->text(), QStringLiteral("Start"));
+}
+
+// The window of the mirvelle journey over the program's page tables, the opening page a stand-in.
+class MirvelleDropOffJourneyTest : public KioskPagesTest
+{
+public:
+    void SetUp() override
+    {
+        KioskPagesTest::SetUp();
+        env.set("COMPANY", "mirvelle");
+        env.set("LANGUAGES", "fr,Français;en,English");
+        env.set("IDLE_TIME", "30");
+        env.unset("IS_ALGO_0");
+        env.unset("ACTION");
+        env.set("DEFAULT_ACTION", "dropoff");
+        app_state().set_language(QStringLiteral("fr"));
+        JourneysDir::get().make_empty();
+        JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"),
+            R"({"mirvelle_journey": {"pages": ["Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions",
+            "Special_terms_and_conditions", "Repair_order", "Qr_code", "Open_locker", "Help"], "transitions": {}}})");
+        registry = PAGES_BY_JOURNEY();
+        _register(registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Open_locker")));
+        manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
+        manager->show();
+        ASSERT_EQ(shown(), QStringLiteral("Home"));
+    }
+
+    template <typename T> T& page(const char* name) const
+    {
+        auto* typed = qobject_cast<T*>(manager->pages().at(QString::fromLatin1(name)).data());
+        EXPECT_NE(typed, nullptr) << name;
+        return *typed;
+    }
+
+    // A support code of cell 5 for the next customer.
+    QString new_code()
+    {
+        const QString code = QStringLiteral("AB%1C").arg(100 + ++m_customers);
+        database().execute(
+            QStringLiteral("INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, ?)"),
+            { code });
+        return code;
+    }
+
+    void walk_to_qr_code()
+    {
+        QTest::mouseClick(page<mirvelle::Home>("Home").start_button, Qt::LeftButton);
+        QTest::mouseClick(page<mirvelle::Select_user_type>("Select_user_type").customer_button, Qt::LeftButton);
+        QTest::mouseClick(page<mirvelle::Action>("Action").dropoff_button, Qt::LeftButton);
+        ASSERT_EQ(shown(), QStringLiteral("Miles"));
+        auto& miles = page<mirvelle::Miles>("Miles");
+        press_digits(miles.numeric_keyboard, QStringLiteral("12345"));
+        QTest::mouseClick(miles.numeric_keyboard->submit_button, Qt::LeftButton);
+        ASSERT_EQ(shown(), QStringLiteral("Terms_and_conditions"));
+        QTest::mouseClick(page<mirvelle::Terms_and_conditions>("Terms_and_conditions").accept_button, Qt::LeftButton);
+        QTest::mouseClick(
+            page<mirvelle::Special_terms_and_conditions>("Special_terms_and_conditions").accept_button, Qt::LeftButton);
+        ASSERT_EQ(shown(), QStringLiteral("Repair_order"));
+        QTest::mouseClick(page<mirvelle::Repair_order>("Repair_order").accept_button, Qt::LeftButton);
+        ASSERT_EQ(shown(), QStringLiteral("Qr_code"));
+    }
+
+    static QString entry(const char* field, const char* value)
+    {
+        return QStringLiteral(R"({"extra_field": "%1", "value": "%2"})")
+            .arg(QLatin1String(field), QString::fromUtf8(value));
+    }
+
+private:
+    int m_customers = 0;
+};
+
+TEST_F(MirvelleDropOffJourneyTest, CustomerDropOffCollectsTheFourExtrasAndTheCodeStoresThemWithItsOpening)
+{
+    walk_to_qr_code();
+    const QString collected = extras_text(app_state());
+    EXPECT_EQ(collected,
+        QStringLiteral("[{'extra_field': 'mileage', 'value': '12345Km'}, {'extra_field': 'terms_and_conditions', "
+                       "'value': 'validées'}, {'extra_field': 'special_terms_and_conditions', 'value': 'validées'}, "
+                       "{'extra_field': 'repair_order', 'value': 'validé'}]"));
+    auto& qr = page<mirvelle::Qr_code>("Qr_code");
+
+    // A refused code leaves the page and the extras as they are; the next code is processed.
+    qr.handle_qr_code(QStringLiteral("NOPE42"));
+    EXPECT_EQ(shown(), QStringLiteral("Qr_code"));
+    EXPECT_EQ(extras_text(app_state()), collected);
+    EXPECT_TRUE(activities().empty());
+
+    qr.handle_qr_code(new_code());
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
+    ASSERT_EQ(activities().size(), 1U);
+    EXPECT_EQ(std::get<1>(activities()[0]), 5);
+    ASSERT_EQ(extras_rows().size(), 1U);
+    EXPECT_EQ(extras_rows()[0].first, std::get<0>(activities()[0]));
+    const QStringList stored { entry("mileage", "12345Km"), entry("terms_and_conditions", "validées"),
+        entry("special_terms_and_conditions", "validées"), entry("repair_order", "validé") };
+    EXPECT_EQ(extras_rows()[0].second, QLatin1Char('[') + stored.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    EXPECT_EQ(ProcessTest::openings().size(), 1U);
+}
+
+TEST_F(MirvelleDropOffJourneyTest, ActionAndExtrasGoWithTheCodeAsTheStateHoldsThem)
+{
+    walk_to_qr_code();
+    auto& qr = page<mirvelle::Qr_code>("Qr_code");
+    // An empty action takes DEFAULT_ACTION as read when the page was built; an empty list goes as no extras.
+    app_state().set_action(QString());
+    app_state().set_booking_activities_extras({});
+    qr.handle_qr_code(new_code());
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
+    ASSERT_EQ(activities().size(), 1U);
+    EXPECT_TRUE(extras_rows().empty());
 }
 
 } // namespace
