@@ -1,6 +1,7 @@
 #include "ui/journey_tables/journey_tables.h"
 
 #include "ui/page_customs/mirvelle/action.h"
+#include "ui/page_customs/mirvelle/code_basic_validation.h"
 #include "ui/page_customs/mirvelle/help.h"
 #include "ui/page_customs/mirvelle/home.h"
 #include "ui/page_customs/mirvelle/miles.h"
@@ -21,6 +22,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Action>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_identification>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_validation>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_basic_validation>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Help>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Miles>());

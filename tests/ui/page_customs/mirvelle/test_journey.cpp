@@ -3,6 +3,7 @@
 #include "tests/ui/page_customs/mirvelle/mirvelle_test_helpers.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/page_customs/mirvelle/action.h"
+#include "ui/page_customs/mirvelle/code_basic_validation.h"
 #include "ui/page_customs/mirvelle/home.h"
 #include "ui/page_customs/mirvelle/miles.h"
 #include "ui/page_customs/mirvelle/qr_code.h"
@@ -13,6 +14,8 @@
 #include "ui/page_templates/screen_lock.h"
 #include "ui/shared_components/numeric.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +164,117 @@ TEST_F(MirvelleDropOffJourneyTest, ActionAndExtrasGoWithTheCodeAsTheStateHoldsTh
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     ASSERT_EQ(activities().size(), 1U);
     EXPECT_TRUE(extras_rows().empty());
+}
+
+// The edition's code page with a reset delay the test can wait for.
+class QuickCodePage : public mirvelle::Code_basic_validation
+{
+public:
+    using mirvelle::Code_basic_validation::Code_basic_validation;
+
+protected:
+    int reset_interval(int written_ms) const override { return written_ms / 25; }
+};
+
+// The code page among recording stand-ins for the pages it leads to.
+class MirvelleCodePageTest : public KioskPagesTest
+{
+public:
+    void SetUp() override
+    {
+        KioskPagesTest::SetUp();
+        env.set("COMPANY", "mirvelle");
+        env.set("MIN_CODE_LENGTH", "6");
+        env.set("DEFAULT_ACTION", "dropoff");
+        JourneysDir::get().make_empty();
+        JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"),
+            R"({"mirvelle_journey": {"pages": ["Home", "Code_basic_validation", "Open_locker", "Screen_lock",
+            "Lockers"], "transitions": {}}})");
+        registry = {};
+        _register(registry, QStringLiteral("mirvelle"), page_class<QuickCodePage>());
+        for (const char* name : { "Home", "Open_locker", "Screen_lock", "Lockers" }) {
+            _register(registry, QStringLiteral("mirvelle"), recording_class(QString::fromLatin1(name)));
+        }
+        manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
+        manager->navigate_to(QStringLiteral("Code_basic_validation"));
+        page = qobject_cast<mirvelle::Code_basic_validation*>(
+            manager->pages().at(QStringLiteral("Code_basic_validation")).data());
+        ASSERT_NE(page, nullptr);
+    }
+
+    void type_and_validate(const QString& code)
+    {
+        page->code_input->setText(code);
+        ASSERT_TRUE(page->validate_button->isEnabled());
+        QTest::mouseClick(page->validate_button, Qt::LeftButton);
+    }
+
+    mirvelle::Code_basic_validation* page = nullptr;
+};
+
+TEST_F(MirvelleCodePageTest, TypedValidCodeOpensItsCellAndShowsTheOpeningPage)
+{
+    insert_running_booking();
+    app_state().set_action(QStringLiteral("checkout"));
+    type_and_validate(QStringLiteral("12ABC3"));
+    EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
+    ASSERT_EQ(ProcessTest::openings().size(), 1U);
+    EXPECT_EQ(page->code_input->styleSheet(), QStringLiteral("border:3px solid #71C146;color:#000000;padding:12px;"));
+}
+
+TEST_F(MirvelleCodePageTest, RefusedCodeShowsItsStatusInCapitalsUntilTheResetDelay)
+{
+    type_and_validate(QStringLiteral("NOPE42"));
+    EXPECT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+    EXPECT_TRUE(page->error_label->text().startsWith(QStringLiteral("A4"))) << page->error_label->text().toStdString();
+    EXPECT_TRUE(page->error_label->text().contains(QStringLiteral(": ")));
+    EXPECT_EQ(page->error_label->text(), page->error_label->text().toUpper());
+    EXPECT_EQ(page->code_input->styleSheet(), QStringLiteral("border:3px solid red;color:#000000;padding:12px;"));
+    EXPECT_TRUE(ProcessTest::openings().empty());
+    // The delay (shortened here) clears the line and the field and gives the field its normal style again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->error_label->text().isEmpty(); }, 5000));
+    EXPECT_EQ(page->code_input->text(), QString());
+    EXPECT_EQ(page->code_input->styleSheet(), QStringLiteral("border:3px solid #71C146;color:#000000;padding:12px;"));
+    EXPECT_FALSE(page->validate_button->isEnabled());
+}
+
+TEST_F(MirvelleCodePageTest, BlockingAttemptShowsTheLockPage)
+{
+    // The safety level reaches zero with this refusal.
+    database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                      "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 1, 1)"),
+        { kiosk_now() });
+    type_and_validate(QStringLiteral("NOPE42"));
+    EXPECT_EQ(shown(), QStringLiteral("Screen_lock"));
+    EXPECT_EQ(page->error_label->text(), QString());
+}
+
+TEST_F(MirvelleCodePageTest, BadgeLeadsToTheLockerListWithTheHoldersCells)
+{
+    give_cells({ 1, 2 });
+    QMetaObject::invokeMethod(page, [this] {
+        page->handle_uid_read({ { QStringLiteral("uid"), QStringLiteral("04A1B2C3") } });
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("Lockers"); }, 5000));
+    EXPECT_TRUE(app_state().uid_datas().contains(QStringLiteral("lockercells")));
+
+    // An unknown badge: its status as it stands, the page stays.
+    manager->navigate_to(QStringLiteral("Code_basic_validation"));
+    page->handle_uid_read({ { QStringLiteral("uid"), QStringLiteral("FFFFFFFF") } });
+    EXPECT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+    EXPECT_FALSE(page->error_label->text().isEmpty());
+}
+
+TEST_F(MirvelleCodePageTest, BadgeButtonOnlyInADevelopmentRun)
+{
+    EXPECT_NE(page->rfid_button, nullptr);
+    env.set("ENV", "production");
+    manager.reset();
+    manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
+    auto* production = qobject_cast<mirvelle::Code_basic_validation*>(
+        manager->pages().at(QStringLiteral("Code_basic_validation")).data());
+    ASSERT_NE(production, nullptr);
+    EXPECT_EQ(production->rfid_button, nullptr);
 }
 
 } // namespace
