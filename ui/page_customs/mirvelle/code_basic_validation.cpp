@@ -48,7 +48,12 @@ Code_basic_validation::Code_basic_validation(PageArgs args, PageServices service
 void Code_basic_validation::refresh_ui()
 {
     refresh_texts(settings::value("RFID") == QStringLiteral("1") || settings::value("QRCODE") == QStringLiteral("1"));
-    if (settings::value("ENV") == QStringLiteral("prod") && settings::value("QRCODE") == QStringLiteral("1")) {
+    const bool production = settings::value("ENV") == QStringLiteral("prod");
+    // The page is given no badge reader: a badge read starts by forgetting the last holder, and reads nothing.
+    if (production && settings::value("RFID") == QStringLiteral("1")) {
+        app_state->clear_uid_datas();
+    }
+    if (production && settings::value("QRCODE") == QStringLiteral("1")) {
         run_qrcode();
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
 #include "ui/page_customs/mirvelle/terms_and_conditions.h"
 #include "ui/page_templates/screen_lock.h"
+#include "ui/shared_components/header.h"
 #include "ui/shared_components/numeric.h"
 
 #include <QLabel>
@@ -263,6 +264,28 @@ TEST_F(MirvelleCodePageTest, BadgeLeadsToTheLockerListWithTheHoldersCells)
     page->handle_uid_read({ { QStringLiteral("uid"), QStringLiteral("FFFFFFFF") } });
     EXPECT_EQ(shown(), QStringLiteral("Code_basic_validation"));
     EXPECT_FALSE(page->error_label->text().isEmpty());
+}
+
+TEST_F(MirvelleCodePageTest, ShowingWithBadgeReadingForgetsTheLastHolder)
+{
+    struct Case
+    {
+        const char* env;
+        const char* rfid;
+        bool forgets;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "prod", "1", true }, { "prod", "0", false }, { "dev", "1", false }, { "production", "1", false } }) {
+        SCOPED_TRACE(std::string(c.env) + " " + c.rfid);
+        env.set("ENV", c.env);
+        env.set("RFID", c.rfid);
+        identify_badge_holder();
+        page->refresh_ui();
+        EXPECT_EQ(app_state().uid_datas().contains(QStringLiteral("status")), !c.forgets);
+        // The title says a code may be read whenever the kiosk reads badges, whatever the run.
+        EXPECT_EQ(page->header->titleLabel->text(),
+            c.rfid == std::string("1") ? QStringLiteral("Enter or scan your code") : QStringLiteral("Enter your code"));
+    }
 }
 
 TEST_F(MirvelleCodePageTest, BadgeButtonOnlyInADevelopmentRun)
