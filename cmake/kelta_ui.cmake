@@ -126,6 +126,30 @@ add_library(kelta_ui STATIC
     ui/page_customs/ostravel/open_locker.cpp
     ui/page_customs/ostravel/qrcode_validation.h
     ui/page_customs/ostravel/qrcode_validation.cpp
+    ui/page_customs/mirvelle/accept_button.h
+    ui/page_customs/mirvelle/accept_button.cpp
+    ui/page_customs/mirvelle/action.h
+    ui/page_customs/mirvelle/action.cpp
+    ui/page_customs/mirvelle/choice_page.h
+    ui/page_customs/mirvelle/choice_page.cpp
+    ui/page_customs/mirvelle/code_basic_validation.h
+    ui/page_customs/mirvelle/code_basic_validation.cpp
+    ui/page_customs/mirvelle/help.h
+    ui/page_customs/mirvelle/help.cpp
+    ui/page_customs/mirvelle/home.h
+    ui/page_customs/mirvelle/home.cpp
+    ui/page_customs/mirvelle/miles.h
+    ui/page_customs/mirvelle/miles.cpp
+    ui/page_customs/mirvelle/qr_code.h
+    ui/page_customs/mirvelle/qr_code.cpp
+    ui/page_customs/mirvelle/repair_order.h
+    ui/page_customs/mirvelle/repair_order.cpp
+    ui/page_customs/mirvelle/select_user_type.h
+    ui/page_customs/mirvelle/select_user_type.cpp
+    ui/page_customs/mirvelle/special_terms_and_conditions.h
+    ui/page_customs/mirvelle/special_terms_and_conditions.cpp
+    ui/page_customs/mirvelle/terms_and_conditions.h
+    ui/page_customs/mirvelle/terms_and_conditions.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
@@ -135,6 +159,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
     ui/journey_tables/ostravel_pages.cpp
+    ui/journey_tables/mirvelle_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/trenmor_pages.cpp
     ui/journey_tables/wenholt_pages.cpp

@@ -35,6 +35,7 @@ PageRegistry build_registry()
     register_jossamer_pages(registry);
     register_kemberlow_pages(registry);
     register_ostravel_pages(registry);
+    register_mirvelle_pages(registry);
     register_plaxon_pages(registry);
     register_trenmor_pages(registry);
     register_wenholt_pages(registry);

@@ -342,9 +342,18 @@ const std::map<std::string, std::map<QString, QStringList>>& own_sections()
 // code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel" }) {
-        const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
-                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle" }) {
+        QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        // A section the default folder lacks belongs to an edition page: its keys are checked by the edition's map
+        // below or by a test of its own.
+        const QStringList defaults
+            = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const auto own_map = own_sections().find(company);
+        sections.removeIf([&](const QString& section) {
+            return !defaults.contains(section)
+                && (own_map == own_sections().end() || !own_map->second.contains(section));
+        });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);
@@ -427,6 +436,52 @@ TEST_F(TranslatorTest, TrenmorFolderGivesTheTextsOfItsPages)
         const OrderedMap<QString, QString> messages = Translator(QString::fromLatin1(lang)).translate_back();
         m_env.set("COMPANY", "default");
         EXPECT_EQ(messages.keys(), Translator(QString::fromLatin1(lang)).translate_back().keys());
+    }
+}
+
+// The sections of the mirvelle pages give exactly their keys, none empty, in French and English; the sections that
+// the default folder lacks are all here.
+TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
+{
+    const std::map<QString, QStringList> sections {
+        { QStringLiteral("home"), { QStringLiteral("start_button") } },
+        { QStringLiteral("select_user_type"),
+            { QStringLiteral("title"), QStringLiteral("customer_button"), QStringLiteral("employee_button") } },
+        { QStringLiteral("action"),
+            { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
+        { QStringLiteral("terms_and_conditions"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("special_terms_and_conditions"),
+            { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("repair_order"),
+            { QStringLiteral("title"), QStringLiteral("repair_order_text"), QStringLiteral("accept_button") } },
+        { QStringLiteral("qr_code"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("help"),
+            { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
+                QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
+    };
+    m_env.set("COMPANY", "mirvelle");
+    const QStringList defaults
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder :
+        QDir(TRANSLATIONS_DIR() + QStringLiteral("/mirvelle")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(defaults.contains(folder) || sections.contains(folder)) << folder.toStdString();
+    }
+    for (const char* lang : { "fr", "en" }) {
+        for (const auto& [section, keys] : sections) {
+            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(section);
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
+            }
+        }
     }
 }
 

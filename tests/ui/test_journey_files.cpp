@@ -696,12 +696,12 @@ TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
     }
 }
 
-// The translation folders of dovrin, harrowby and ostravel hold a file of each section that a page of their journey
-// reads, in both languages (the translator tests check that each gives every text of the default folder), and a message
-// for each status code.
+// The translation folders of dovrin, harrowby, ostravel and mirvelle hold a file of each section that a page of their
+// journey reads, in both languages (the translator tests check that each gives every text of the default folder), and a
+// message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));
@@ -724,6 +724,38 @@ TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
             }
         }
     }
+}
+
+// The mirvelle journey: its table files the edition's own pages and the template two-part code pages, and its file
+// lists them. The edition's pages name their next pages themselves: the file's roads are the template code pages'.
+TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
+{
+    const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
+        QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
+        QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help"),
+        QStringLiteral("Code_basic_validation") };
+    const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
+    QStringList expected = own + templates;
+    expected.sort();
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("mirvelle"))) {
+        filed << page;
+        // An edition page is its own class, a template page the default journey's.
+        const PageClass* template_class = PAGES_BY_JOURNEY().at(QStringLiteral("default")).contains(page)
+            ? &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(page)
+            : nullptr;
+        if (templates.contains(page)) {
+            ASSERT_NE(template_class, nullptr) << page.toStdString();
+            EXPECT_TRUE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
+        } else if (template_class) {
+            EXPECT_FALSE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
+        }
+    }
+    EXPECT_EQ(filed, expected);
+    QStringList listed = journey(QStringLiteral("mirvelle")).pages;
+    listed.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(journey(QStringLiteral("mirvelle")).source.at("transitions"), nlohmann::ordered_json::object());
 }
 
 } // namespace

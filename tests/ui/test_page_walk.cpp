@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta::test
 {
 namespace
@@ -61,6 +63,7 @@ const std::vector<Edition> EDITIONS {
     { "jossamer", "jossamer" },
     { "trenmor", "trenmor" },
     { "ostravel", "ostravel" },
+    { "mirvelle", "mirvelle" },
 };
 
 // The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
@@ -71,6 +74,9 @@ const std::map<QString, QStringList> EDITION_PICTURES {
             QStringLiteral("five.png"), QStringLiteral("smartphone3.png"), QStringLiteral("keycar.png"),
             QStringLiteral("locker.png"), QStringLiteral("check.png"), QStringLiteral("cross.png"),
             QStringLiteral("phone.png") } },
+    { QStringLiteral("mirvelle"),
+        { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
+            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png"), QStringLiteral("phone.png") } },
 };
 
 class PageWalk : public KioskPagesTest
@@ -199,16 +205,15 @@ private:
 TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
 {
     for (const Edition& edition : EDITIONS) {
-        for (const QString& picture : TEMPLATE_PAGE_PICTURES) {
+        QStringList pictures = TEMPLATE_PAGE_PICTURES;
+        if (const auto own = EDITION_PICTURES.find(QString::fromLatin1(edition.company));
+            own != EDITION_PICTURES.end()) {
+            pictures += own->second;
+        }
+        for (const QString& picture : pictures) {
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
-        }
-    }
-    for (const auto& [edition, pictures] : EDITION_PICTURES) {
-        for (const QString& picture : pictures) {
-            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(edition) + picture))
-                << edition.toStdString() << " " << picture.toStdString();
         }
     }
     for (const char* language : { "fr", "en" }) {

@@ -88,5 +88,15 @@ recolour close_cross.svg "$ostravel/cross.png" "COLOUR=#1D1D1B"
 recolour handset.svg "$ostravel/phone.png" "COLOUR=#1D1D1B"
 recolour background_1024x600.svg "$ostravel/background_1024x600.png" "#09002E=#1D1D1B" "#1B1464=#3A3A36"
 recolour background_1280x800.svg "$ostravel/background_1280x800.png" "#09002E=#1D1D1B" "#1B1464=#3A3A36"
+edition mirvelle Mirvelle "#71C146" "#0F2C3F" "#FFFFFF" "#FFFFFF" "#0F2C3F"
+# The mirvelle start page is light: its backgrounds in white and light grey, drawn in its green; and the pictures
+# of its user type buttons.
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/mirvelle/background_$size.png" "#FFFFFF=#71C146" "#09002E=#FFFFFF" \
+        "#1B1464=#F8F8F8"
+done
+render customer_icon.svg "$img/mirvelle/customer_icon.png"
+render employee_icon.svg "$img/mirvelle/employee_icon.png"
+render phone.svg "$img/mirvelle/phone.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"

@@ -15,6 +15,7 @@ void register_harrowby_pages(PageRegistry& registry);
 void register_jossamer_pages(PageRegistry& registry);
 void register_kemberlow_pages(PageRegistry& registry);
 void register_ostravel_pages(PageRegistry& registry);
+void register_mirvelle_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
 void register_trenmor_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);

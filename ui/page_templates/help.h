@@ -42,7 +42,7 @@ public:
     // Builds the widget tree; called once by build().
     virtual void init_ui();
     // Fits the logo to the width of the page's window, between the screen class's bounds.
-    void adjust_logo_size();
+    virtual void adjust_logo_size();
 
     QToolButton* logo = nullptr;
     QFrame* container = nullptr;
