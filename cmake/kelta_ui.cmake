@@ -100,6 +100,27 @@ add_library(kelta_ui STATIC
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
 
+    ui/page_customs/vorrel/combo_box_item_delegate.h
+    ui/page_customs/vorrel/combo_box_item_delegate.cpp
+    ui/page_customs/vorrel/dropoff_info.h
+    ui/page_customs/vorrel/dropoff_info.cpp
+    ui/page_customs/vorrel/good_bad_checklist.h
+    ui/page_customs/vorrel/good_bad_checklist.cpp
+    ui/page_customs/vorrel/terms_acceptance.h
+    ui/page_customs/vorrel/terms_acceptance.cpp
+    ui/page_customs/vorrel/terms_and_conditions_1.h
+    ui/page_customs/vorrel/terms_and_conditions_1.cpp
+    ui/page_customs/vorrel/terms_and_conditions_2.h
+    ui/page_customs/vorrel/terms_and_conditions_2.cpp
+    ui/page_customs/vorrel/terms_and_conditions_3.h
+    ui/page_customs/vorrel/terms_and_conditions_3.cpp
+    ui/page_customs/vorrel/vehicle_bodywork.h
+    ui/page_customs/vorrel/vehicle_bodywork.cpp
+    ui/page_customs/vorrel/vehicle_cleanliness.h
+    ui/page_customs/vorrel/vehicle_cleanliness.cpp
+    ui/page_customs/vorrel/vehicle_mechanical.h
+    ui/page_customs/vorrel/vehicle_mechanical.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
     ui/journey_tables/dovrin_pages.cpp
@@ -110,6 +131,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
+    ui/journey_tables/vorrel_pages.cpp
 )
 target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
 kelta_warnings(kelta_ui)

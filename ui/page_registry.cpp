@@ -37,6 +37,7 @@ PageRegistry build_registry()
     register_plaxon_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
+    register_vorrel_pages(registry);
     return registry;
 }
 

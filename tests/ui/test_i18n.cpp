@@ -317,9 +317,13 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
 // folder gives for it, and a message for each status code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
-        const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
-                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char* company : { "dovrin", "harrowby", "vorrel" }) {
+        QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        // The sections of the edition's own pages have keys of their own, checked below.
+        sections.removeIf([](const QString& section) {
+            return !QDir(TRANSLATIONS_DIR() + QStringLiteral("/default/") + section).exists();
+        });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);
@@ -350,6 +354,45 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
             EXPECT_EQ(messages.keys(), default_messages.keys());
             for (const QString& code : messages.keys()) {
                 EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
+            }
+        }
+    }
+}
+
+// The sections of the vorrel edition's own pages give exactly the texts those pages read, in French and English.
+TEST_F(TranslatorTest, VorrelPageSectionsGiveTheirPagesTexts)
+{
+    const QStringList grid { "title", "element_header", "good_condition", "bad_condition", "validate_button" };
+    const std::vector<std::pair<const char*, QStringList>> sections {
+        { "dropoff_info",
+            { "title", "parking_label", "etage_label", "connecteur_label", "test_label", "multimedia_label",
+                "connectivite_label", "cluster_label", "next_button", "parking_placeholder", "commentaire_placeholder",
+                "test_commentaire_placeholder" } },
+        { "terms_and_conditions_1", { "title", "accept_button" } },
+        { "terms_and_conditions_2", { "title", "accept_button" } },
+        { "terms_and_conditions_3", { "title", "accept_button" } },
+        { "vehicle_cleanliness",
+            { "title", "cleanliness_good", "cleanliness_medium", "cleanliness_bad", "validate_button" } },
+        { "vehicle_bodywork",
+            grid + QStringList { "bodywork_mirror", "bodywork_window", "bodywork_windshield", "bodywork_access" } },
+        { "vehicle_mechanical",
+            grid + QStringList { "mechanical_tire", "mechanical_battery", "mechanical_engine", "mechanical_gearbox" } },
+    };
+    m_env.set("COMPANY", "vorrel");
+    for (const char* lang : { "fr", "en" }) {
+        for (const auto& [section, keys] : sections) {
+            SCOPED_TRACE(std::string(section) + " " + lang);
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(QString::fromLatin1(section));
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
             }
         }
     }

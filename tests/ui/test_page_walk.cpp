@@ -45,6 +45,12 @@ const QStringList TEMPLATE_PAGE_PICTURES {
     QStringLiteral("lock_screen.png"), // lock page
 };
 
+// The pictures that an edition's own pages name in their code, by edition.
+const std::map<QString, QStringList> EDITION_PAGE_PICTURES {
+    { QStringLiteral("vorrel"),
+        { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
+};
+
 struct Edition
 {
     const char* company;
@@ -59,6 +65,7 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "vorrel", "vorrel" },
 };
 
 class PageWalk : public KioskPagesTest
@@ -191,6 +198,12 @@ TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
+        }
+    }
+    for (const auto& [edition, pictures] : EDITION_PAGE_PICTURES) {
+        for (const QString& picture : pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(edition) + picture))
+                << edition.toStdString() << " " << picture.toStdString();
         }
     }
     for (const char* language : { "fr", "en" }) {
