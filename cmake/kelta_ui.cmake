@@ -121,6 +121,13 @@ add_library(kelta_ui STATIC
     ui/page_customs/vorrel/vehicle_mechanical.h
     ui/page_customs/vorrel/vehicle_mechanical.cpp
 
+    ui/page_customs/belltrove/access_type.h
+    ui/page_customs/belltrove/access_type.cpp
+    ui/page_customs/belltrove/broyage_conditions.h
+    ui/page_customs/belltrove/broyage_conditions.cpp
+    ui/page_customs/belltrove/broyat_question.h
+    ui/page_customs/belltrove/broyat_question.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
     ui/journey_tables/dovrin_pages.cpp
@@ -132,6 +139,7 @@ add_library(kelta_ui STATIC
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
     ui/journey_tables/vorrel_pages.cpp
+    ui/journey_tables/belltrove_pages.cpp
 )
 target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
 kelta_warnings(kelta_ui)

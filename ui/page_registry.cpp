@@ -38,6 +38,7 @@ PageRegistry build_registry()
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
     register_vorrel_pages(registry);
+    register_belltrove_pages(registry);
     return registry;
 }
 

@@ -49,6 +49,8 @@ const QStringList TEMPLATE_PAGE_PICTURES {
 const std::map<QString, QStringList> EDITION_PAGE_PICTURES {
     { QStringLiteral("vorrel"),
         { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
+    { QStringLiteral("belltrove"),
+        { QStringLiteral("broyage.png"), QStringLiteral("salles.png"), QStringLiteral("entreprises.png") } },
 };
 
 struct Edition
@@ -66,6 +68,7 @@ const std::vector<Edition> EDITIONS {
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
     { "vorrel", "vorrel" },
+    { "belltrove", "belltrove" },
 };
 
 class PageWalk : public KioskPagesTest

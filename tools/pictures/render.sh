@@ -81,3 +81,16 @@ render cleanliness_bad.svg "$img/vorrel/bad.png"
 render arrow_drop_down.svg "$img/vorrel/arrow_drop_down.png"
 recolour check_empty.svg "$img/vorrel/empty_checkbox.png" "#09002E=#948782"
 render check_yes.svg "$img/vorrel/checked_checkbox.png"
+# belltrove: the home page's backgrounds, the access buttons' icons, the tick of the shredding conditions and the
+# answer boxes its theme names for the checklist.
+edition belltrove Belltrove "#5BBCB5" "#3D8987" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/belltrove/background_$size.png" "#09002E=#3D8987" "#1B1464=#5BBCB5"
+done
+render access_broyage.svg "$img/belltrove/broyage.png"
+render access_salles.svg "$img/belltrove/salles.png"
+render access_entreprises.svg "$img/belltrove/entreprises.png"
+recolour check_mark.svg "$img/belltrove/check.png" "#09002E=#3D8987"
+recolour check_empty.svg "$img/belltrove/empty_checkbox.png" "#09002E=#3D8987"
+render check_yes.svg "$img/belltrove/yes_check.png"
+render check_no.svg "$img/belltrove/no_check.png"

@@ -3,7 +3,7 @@
 // terms pages, fills in the drop-off form, answers the three checks and types a code: the cell opens and every answer
 // is stored with that opening, in page order, in the written French form.
 
-#include "tests/ui/page_templates/kiosk_pages_fixture.h"
+#include "tests/ui/page_customs/edition_journey_support.h"
 
 #include "ui/page_customs/vorrel/dropoff_info.h"
 #include "ui/page_customs/vorrel/vehicle_bodywork.h"
@@ -32,39 +32,14 @@ namespace kelta
 namespace
 {
 
-class VorrelJourneyTest : public test::KioskPagesTest
+class VorrelJourneyTest : public test::EditionJourneyTest
 {
 public:
     void SetUp() override
     {
-        KioskPagesTest::SetUp();
-        env.set("COMPANY", "vorrel");
-        env.set("MIN_CODE_LENGTH", "6");
-        env.unset("DEFAULT_ACTION");
+        EditionJourneyTest::SetUp();
         env.unset("IS_ALGO_0");
-        app_state().set_language(QStringLiteral("fr"));
-        QFile file(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/vorrel_journey.json"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        test::JourneysDir::get().make_empty();
-        test::JourneysDir::get().write(QStringLiteral("vorrel_journey.json"), file.readAll());
-        registry = PAGES_BY_JOURNEY();
-        manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
-        manager->show();
-        ASSERT_EQ(shown(), QStringLiteral("Home"));
-    }
-
-    template <typename T> T& page(const char* name) const
-    {
-        auto* typed = qobject_cast<T*>(manager->pages().at(QString::fromLatin1(name)).data());
-        EXPECT_NE(typed, nullptr) << name;
-        return *typed;
-    }
-
-    void tap(QAbstractButton* button) const
-    {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        start("vorrel", QStringLiteral("vorrel"), QStringLiteral("fr"));
     }
 
     // Good (true) or bad on each row of a grid, then validate.
@@ -86,12 +61,6 @@ public:
         return references;
     }
 };
-
-QString row_entry(const char* field, const char* value)
-{
-    return QStringLiteral(R"({"extra_field": "%1", "value": "%2"})")
-        .arg(QLatin1String(field), QString::fromUtf8(value));
-}
 
 TEST_F(VorrelJourneyTest, ADropOffGivesEveryAnswerBeforeItsCodeAndTheOpeningStoresThem)
 {
