@@ -150,6 +150,33 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/special_terms_and_conditions.cpp
     ui/page_customs/mirvelle/terms_and_conditions.h
     ui/page_customs/mirvelle/terms_and_conditions.cpp
+    ui/page_customs/vorrel/combo_box_item_delegate.h
+    ui/page_customs/vorrel/combo_box_item_delegate.cpp
+    ui/page_customs/vorrel/dropoff_info.h
+    ui/page_customs/vorrel/dropoff_info.cpp
+    ui/page_customs/vorrel/good_bad_checklist.h
+    ui/page_customs/vorrel/good_bad_checklist.cpp
+    ui/page_customs/vorrel/terms_acceptance.h
+    ui/page_customs/vorrel/terms_acceptance.cpp
+    ui/page_customs/vorrel/terms_and_conditions_1.h
+    ui/page_customs/vorrel/terms_and_conditions_1.cpp
+    ui/page_customs/vorrel/terms_and_conditions_2.h
+    ui/page_customs/vorrel/terms_and_conditions_2.cpp
+    ui/page_customs/vorrel/terms_and_conditions_3.h
+    ui/page_customs/vorrel/terms_and_conditions_3.cpp
+    ui/page_customs/vorrel/vehicle_bodywork.h
+    ui/page_customs/vorrel/vehicle_bodywork.cpp
+    ui/page_customs/vorrel/vehicle_cleanliness.h
+    ui/page_customs/vorrel/vehicle_cleanliness.cpp
+    ui/page_customs/vorrel/vehicle_mechanical.h
+    ui/page_customs/vorrel/vehicle_mechanical.cpp
+
+    ui/page_customs/belltrove/access_type.h
+    ui/page_customs/belltrove/access_type.cpp
+    ui/page_customs/belltrove/broyage_conditions.h
+    ui/page_customs/belltrove/broyage_conditions.cpp
+    ui/page_customs/belltrove/broyat_question.h
+    ui/page_customs/belltrove/broyat_question.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
@@ -164,6 +191,8 @@ add_library(kelta_ui STATIC
     ui/journey_tables/trenmor_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
+    ui/journey_tables/vorrel_pages.cpp
+    ui/journey_tables/belltrove_pages.cpp
 )
 target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
 kelta_warnings(kelta_ui)

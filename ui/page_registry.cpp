@@ -40,6 +40,8 @@ PageRegistry build_registry()
     register_trenmor_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
+    register_vorrel_pages(registry);
+    register_belltrove_pages(registry);
     return registry;
 }
 

@@ -342,7 +342,7 @@ const std::map<std::string, std::map<QString, QStringList>>& own_sections()
 // code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove" }) {
         QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         // A section the default folder lacks belongs to an edition page: its keys are checked by the edition's map
@@ -475,6 +475,58 @@ TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
             EXPECT_EQ(capture.take(), QString());
             QStringList given = translator.translations().keys();
             QStringList expected = keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
+            }
+        }
+    }
+}
+
+// The sections of the editions' own pages give exactly the texts those pages read, in French and English.
+TEST_F(TranslatorTest, EditionPageSectionsGiveTheirPagesTexts)
+{
+    const QStringList grid { "title", "element_header", "good_condition", "bad_condition", "validate_button" };
+    const QStringList dropoff_info { "title", "parking_label", "etage_label", "connecteur_label", "test_label",
+        "multimedia_label", "connectivite_label", "cluster_label", "next_button", "parking_placeholder",
+        "commentaire_placeholder", "test_commentaire_placeholder" };
+    struct Section
+    {
+        const char* company;
+        const char* name;
+        QStringList keys;
+    };
+    const std::vector<Section> sections {
+        { "vorrel", "dropoff_info", dropoff_info },
+        { "vorrel", "terms_and_conditions_1", { "title", "accept_button" } },
+        { "vorrel", "terms_and_conditions_2", { "title", "accept_button" } },
+        { "vorrel", "terms_and_conditions_3", { "title", "accept_button" } },
+        { "vorrel", "vehicle_cleanliness",
+            { "title", "cleanliness_good", "cleanliness_medium", "cleanliness_bad", "validate_button" } },
+        { "vorrel", "vehicle_bodywork",
+            grid + QStringList { "bodywork_mirror", "bodywork_window", "bodywork_windshield", "bodywork_access" } },
+        { "vorrel", "vehicle_mechanical",
+            grid + QStringList { "mechanical_tire", "mechanical_battery", "mechanical_engine", "mechanical_gearbox" } },
+        { "belltrove", "dropoff_info", dropoff_info },
+        { "belltrove", "access_type",
+            { "title", "broyage_button", "broyage_subtitle", "salles_button", "salles_subtitle", "entreprises_button",
+                "entreprises_subtitle" } },
+        { "belltrove", "broyage_conditions",
+            { "subtitle", "checkbox_1", "checkbox_2", "checkbox_3", "checkbox_4", "validate_button" } },
+        { "belltrove", "broyat_question", { "title", "question", "yes", "no", "validate" } },
+    };
+    for (const char* lang : { "fr", "en" }) {
+        for (const Section& section : sections) {
+            SCOPED_TRACE(std::string(section.company) + " " + section.name + " " + lang);
+            m_env.set("COMPANY", section.company);
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(QString::fromLatin1(section.name));
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = section.keys;
             given.sort();
             expected.sort();
             EXPECT_EQ(given, expected);

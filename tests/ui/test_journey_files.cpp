@@ -111,9 +111,36 @@ std::vector<TemplateJourney> walked_journeys()
     return journeys;
 }
 
+// The journeys of editions with pages of their own that are walked too; their themes hold the sections of every
+// page they build, so no check page is left out.
+std::vector<TemplateJourney> edition_journeys()
+{
+    return {
+        // The mechanical check leads to the two-part code pages when IS_ALGO_0 is "1".
+        { QStringLiteral("vorrel"), {}, {} },
+        // The drop-off form's next page is not in the journey, which gives no road to it; nothing leads to the
+        // two-part code pages.
+        { QStringLiteral("belltrove"),
+            { QStringLiteral("Dropoff_info"), QStringLiteral("Algo_identification"),
+                QStringLiteral("Algo_validation") },
+            {} },
+    };
+}
+
+std::vector<TemplateJourney> every_walked_journey()
+{
+    std::vector<TemplateJourney> journeys = walked_journeys();
+    for (const TemplateJourney& edition : edition_journeys()) {
+        journeys.push_back(edition);
+    }
+    return journeys;
+}
+
 // The pages that ask the customer about the vehicle.
 const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
-    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning") };
+    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning"), QStringLiteral("Dropoff_info"),
+    QStringLiteral("Vehicle_cleanliness"), QStringLiteral("Vehicle_bodywork"), QStringLiteral("Vehicle_mechanical"),
+    QStringLiteral("Access_type"), QStringLiteral("Broyage_conditions"), QStringLiteral("Broyat_question") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -295,9 +322,12 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"),
+        QStringLiteral("belltrove") };
     const QStringList kemberlow { QStringLiteral("kemberlow") };
     const QStringList jossamer { QStringLiteral("jossamer") };
+    const QStringList vorrel { QStringLiteral("vorrel") };
+    const QStringList belltrove { QStringLiteral("belltrove") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
     };
@@ -310,6 +340,26 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { jossamer, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         { kemberlow, "Action", context_of({ { "user_action", "dropoff" } }), "Personal_code_validation" },
         { kemberlow, "Action", context_of({ { "user_action", "checkout" } }), "Personal_code_validation" },
+        // A vorrel drop-off accepts three sets of terms, then fills in the drop-off form.
+        { vorrel, "Action", context_of({ { "user_action", "dropoff" } }), "Terms_and_conditions_1" },
+        { vorrel, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { vorrel, "Terms_and_conditions_1", std::nullopt, "Terms_and_conditions_2" },
+        { vorrel, "Terms_and_conditions_2", std::nullopt, "Terms_and_conditions_3" },
+        { vorrel, "Terms_and_conditions_3", std::nullopt, "Dropoff_info" },
+        // A belltrove resident names the access; the shredding platform asks its conditions and question first.
+        { belltrove, "Action", context_of({ { "user_action", "dropoff" } }), "Access_type" },
+        { belltrove, "Action", context_of({ { "user_action", "checkout" } }), "Access_type" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "dropoff" }, { "access_type", "Plateforme de broyage" } }),
+            "Broyage_conditions" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "checkout" }, { "access_type", "Salles communales" } }),
+            "Code_basic_validation" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "dropoff" }, { "access_type", "Interventions entreprises" } }),
+            "Code_basic_validation" },
+        { belltrove, "Broyage_conditions", context_of({ { "user_action", "dropoff" } }), "Broyat_question" },
+        { belltrove, "Broyat_question", JsonValue::Object {}, "Code_basic_validation" },
         { { QStringLiteral("default") }, "Miles", JsonValue::Object {}, "Check_anomalies" },
         { vehicles, "Miles", JsonValue::Object {}, "Fuel_level" },
         { vehicles, "Fuel_level", std::nullopt, "Anomalies" },
@@ -460,6 +510,25 @@ std::vector<Way> ways_out(
     } else if (page == QStringLiteral("Anomalies")) {
         ask(context_of({ { "user_action", "yes" } }), action);
         ask(context_of({ { "user_action", "no" } }), action);
+    } else if (page == QStringLiteral("Access_type")) {
+        for (const char* access : { "Plateforme de broyage", "Salles communales", "Interventions entreprises" }) {
+            ask(context_of({ { "user_action", action.toUtf8().constData() }, { "access_type", access } }), action);
+        }
+    } else if (page == QStringLiteral("Broyage_conditions")) {
+        ask(context_of({ { "user_action", action.toUtf8().constData() } }), action);
+    } else if (page == QStringLiteral("Broyat_question")) {
+        ask(JsonValue::Object {}, action);
+    } else if (page.startsWith(QStringLiteral("Terms_and_conditions_"))) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Dropoff_info")) {
+        named({ "Vehicle_cleanliness" });
+    } else if (page == QStringLiteral("Vehicle_cleanliness")) {
+        named({ "Vehicle_bodywork" });
+    } else if (page == QStringLiteral("Vehicle_bodywork")) {
+        named({ "Vehicle_mechanical" });
+    } else if (page == QStringLiteral("Vehicle_mechanical")) {
+        // The two-part code entry when IS_ALGO_0 is "1", the booking code entry otherwise.
+        named({ "Algo_identification", "Code_basic_validation" });
     }
     return out;
 }
@@ -506,7 +575,7 @@ std::set<Place> walk_from_home(const QString& journey_name, const QStringList& l
 // Every page of the journey that a customer can reach from Home.
 TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         QSet<QString> reached;
         for (const Place& place : walk_from_home(expected.name)) {
@@ -527,7 +596,7 @@ TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 // customer chooses an action. Each journey still opens doors, and asks its checks of a drop-off.
 TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         const QStringList pages = journey(expected.name).pages;
         QStringList after_opening;
@@ -547,7 +616,7 @@ TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
         EXPECT_EQ(after_opening.join(QStringLiteral(", ")).toStdString(), std::string());
         EXPECT_TRUE(opens);
         for (const QString& page : pages) {
-            if (CHECK_PAGES.contains(page)) {
+            if (CHECK_PAGES.contains(page) && !expected.unreachable.contains(page)) {
                 EXPECT_TRUE(checks_asked.contains(page)) << page.toStdString() << " is not asked of a drop-off";
             }
         }
@@ -696,12 +765,12 @@ TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
     }
 }
 
-// The translation folders of dovrin, harrowby, ostravel and mirvelle hold a file of each section that a page of their
-// journey reads, in both languages (the translator tests check that each gives every text of the default folder), and a
-// message for each status code.
+// The translation folders of dovrin, harrowby, ostravel, mirvelle, vorrel and belltrove hold a file of each section
+// that a page of their journey reads, in both languages (the translator tests check that each gives every text of the
+// default folder), and a message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

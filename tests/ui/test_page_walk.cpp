@@ -64,6 +64,8 @@ const std::vector<Edition> EDITIONS {
     { "trenmor", "trenmor" },
     { "ostravel", "ostravel" },
     { "mirvelle", "mirvelle" },
+    { "vorrel", "vorrel" },
+    { "belltrove", "belltrove" },
 };
 
 // The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
@@ -77,6 +79,10 @@ const std::map<QString, QStringList> EDITION_PICTURES {
     { QStringLiteral("mirvelle"),
         { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
             QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png"), QStringLiteral("phone.png") } },
+    { QStringLiteral("vorrel"),
+        { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
+    { QStringLiteral("belltrove"),
+        { QStringLiteral("broyage.png"), QStringLiteral("salles.png"), QStringLiteral("entreprises.png") } },
 };
 
 class PageWalk : public KioskPagesTest

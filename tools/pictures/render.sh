@@ -100,3 +100,29 @@ render employee_icon.svg "$img/mirvelle/employee_icon.png"
 render phone.svg "$img/mirvelle/phone.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
+# vorrel: the home page's backgrounds and the lock page's, the cleanliness options, the drop-off form's list arrow and
+# test boxes (the belltrove theme names the form's pictures in this folder too).
+edition vorrel Vorrel "#1E1E1E" "#000000" "#FFFFFF" "#1E1E1E" "#FFFFFF"
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/vorrel/background_$size.png" "#09002E=#1E1E1E" "#1B1464=#948782"
+done
+recolour bg.svg "$img/vorrel/bg.png" "#09002E=#1E1E1E" "#1B1464=#948782"
+render cleanliness_good.svg "$img/vorrel/good.png"
+render cleanliness_medium.svg "$img/vorrel/medium.png"
+render cleanliness_bad.svg "$img/vorrel/bad.png"
+render arrow_drop_down.svg "$img/vorrel/arrow_drop_down.png"
+recolour check_empty.svg "$img/vorrel/empty_checkbox.png" "#09002E=#948782"
+render check_yes.svg "$img/vorrel/checked_checkbox.png"
+# belltrove: the home page's backgrounds, the access buttons' icons, the tick of the shredding conditions and the
+# answer boxes its theme names for the checklist.
+edition belltrove Belltrove "#5BBCB5" "#3D8987" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/belltrove/background_$size.png" "#09002E=#3D8987" "#1B1464=#5BBCB5"
+done
+render access_broyage.svg "$img/belltrove/broyage.png"
+render access_salles.svg "$img/belltrove/salles.png"
+render access_entreprises.svg "$img/belltrove/entreprises.png"
+recolour box_tick.svg "$img/belltrove/check.png" "#09002E=#3D8987"
+recolour check_empty.svg "$img/belltrove/empty_checkbox.png" "#09002E=#3D8987"
+render check_yes.svg "$img/belltrove/yes_check.png"
+render check_no.svg "$img/belltrove/no_check.png"

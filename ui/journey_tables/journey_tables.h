@@ -20,5 +20,7 @@ void register_plaxon_pages(PageRegistry& registry);
 void register_trenmor_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);
+void register_vorrel_pages(PageRegistry& registry);
+void register_belltrove_pages(PageRegistry& registry);
 
 } // namespace kelta

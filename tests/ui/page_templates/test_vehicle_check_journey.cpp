@@ -89,15 +89,7 @@ public:
         ASSERT_EQ(shown(), QStringLiteral("Home"));
     }
 
-    // A support code of cell 22 for the next customer: it opens its cell once, so each customer gets one.
-    QString new_code()
-    {
-        const QString code = QStringLiteral("AB%1C").arg(100 + ++m_customers);
-        database().execute(
-            QStringLiteral("INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, ?)"),
-            { code });
-        return code;
-    }
+    QString new_code() { return new_support_code(); }
 
     // What the action page does with a tap: the journey's first page for that action, then the action stored.
     void choose(const char* action)
@@ -193,9 +185,6 @@ public:
     }
 
     QString extras() const { return to_text(JsonValue(app_state().booking_activities_extras())); }
-
-private:
-    int m_customers = 0;
 };
 
 QByteArray default_journey_file()
