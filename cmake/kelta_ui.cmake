@@ -37,6 +37,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/rfid_worker.cpp
     ui/shared_components/numeric.h
     ui/shared_components/numeric.cpp
+    ui/shared_components/picture_choice.h
+    ui/shared_components/picture_choice.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h
@@ -99,6 +101,19 @@ add_library(kelta_ui STATIC
     ui/page_templates/vehicle_check_page.cpp
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
+
+    ui/page_customs/yarrowick/bike_battery_level.h
+    ui/page_customs/yarrowick/bike_battery_level.cpp
+    ui/page_customs/yarrowick/car_or_bike.h
+    ui/page_customs/yarrowick/car_or_bike.cpp
+    ui/page_customs/yarrowick/check_bike_anomalies.h
+    ui/page_customs/yarrowick/check_bike_anomalies.cpp
+    ui/page_customs/yarrowick/check_bike_cleaning.h
+    ui/page_customs/yarrowick/check_bike_cleaning.cpp
+    ui/page_customs/yarrowick/check_car_anomalies.h
+    ui/page_customs/yarrowick/check_car_anomalies.cpp
+    ui/page_customs/yarrowick/check_car_cleaning.h
+    ui/page_customs/yarrowick/check_car_cleaning.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp

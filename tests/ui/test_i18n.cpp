@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace kelta
 {
 namespace
@@ -313,11 +316,72 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
     }
 }
 
-// The editions with a translation folder of their own give, for each section they hold, every text that the default
-// folder gives for it, and a message for each status code, in French and English.
+// The sections of an edition's own pages, which the default folder does not hold, with the keys each must give.
+using OwnSections = std::map<QString, std::vector<QString>>;
+const std::map<QString, OwnSections>& own_sections()
+{
+    static const std::vector<QString> anomalies { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2",
+        "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6" };
+    static const std::map<QString, OwnSections> editions {
+        { "yarrowick",
+            {
+                { "car_or_bike", { "title", "car_button", "bike_button" } },
+                { "bike_battery_level", { "title", "validate" } },
+                { "check_bike_anomalies", anomalies },
+                { "check_car_anomalies", anomalies },
+                { "check_bike_cleaning", { "title", "yes", "no", "validate", "cleaning_1" } },
+                { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } },
+            } },
+    };
+    return editions;
+}
+
+const OwnSections& own_sections_of(const char* company)
+{
+    static const OwnSections none;
+    const auto it = own_sections().find(QString::fromLatin1(company));
+    return it == own_sections().end() ? none : it->second;
+}
+
+// The editions' own sections give exactly their keys, none empty, in French and English; every other section of
+// their folder is one that the default folder holds too.
+TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
+{
+    const QStringList default_sections
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& [company, sections] : own_sections()) {
+        m_env.set("COMPANY", company.toUtf8());
+        for (const QString& folder :
+            QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + company).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(default_sections.contains(folder) || sections.contains(folder))
+                << company.toStdString() << " " << folder.toStdString();
+        }
+        for (const char* lang : { "fr", "en" }) {
+            for (const auto& [section, keys] : sections) {
+                SCOPED_TRACE(company.toStdString() + " " + lang + " " + section.toStdString());
+                Translator translator(QString::fromLatin1(lang));
+                StderrCapture capture;
+                translator.load_translations(section);
+                EXPECT_EQ(capture.take(), QString());
+                QStringList expected(keys.begin(), keys.end());
+                QStringList given = translator.translations().keys();
+                expected.sort();
+                given.sort();
+                EXPECT_EQ(given, expected);
+                for (const QString& text : translator.translations()) {
+                    EXPECT_FALSE(text.trimmed().isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// The editions with a translation folder of their own give, for each section they hold that the default folder
+// holds too, every text that the default folder gives for it, and a message for each status code, in French and
+// English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
+    for (const char* company : { "dovrin", "harrowby", "yarrowick" }) {
         const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
@@ -328,6 +392,9 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 return Translator(QString::fromLatin1(lang));
             };
             for (const QString& section : sections) {
+                if (own_sections_of(company).contains(section)) {
+                    continue;
+                }
                 SCOPED_TRACE(section.toStdString());
                 Translator defaults = translator_of("default");
                 Translator own = translator_of(company);

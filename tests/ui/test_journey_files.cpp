@@ -101,19 +101,44 @@ const std::vector<TemplateJourney>& template_journeys()
     return journeys;
 }
 
-// Every journey made of template pages, the default one first: the journeys whose roads a customer is walked along.
+// The journeys with pages of their own edition, walked as the template ones.
+const std::vector<TemplateJourney>& edition_journeys()
+{
+    static const std::vector<TemplateJourney> journeys {
+        // The anomaly question is built and nothing leads to it.
+        { QStringLiteral("yarrowick"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_car_anomalies"), QStringLiteral("Check_car_cleaning"),
+                QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning") } },
+    };
+    return journeys;
+}
+
+// The template journeys, then the edition ones.
+std::vector<TemplateJourney> own_file_journeys()
+{
+    std::vector<TemplateJourney> journeys = template_journeys();
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
+    return journeys;
+}
+
+// Every journey, the default one first: the journeys whose roads a customer is walked along.
 std::vector<TemplateJourney> walked_journeys()
 {
     std::vector<TemplateJourney> journeys {
         { QStringLiteral("default"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
     };
-    journeys.insert(journeys.end(), template_journeys().begin(), template_journeys().end());
+    const std::vector<TemplateJourney> others = own_file_journeys();
+    journeys.insert(journeys.end(), others.begin(), others.end());
     return journeys;
 }
 
 // The pages that ask the customer about the vehicle.
 const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
-    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning") };
+    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning"), QStringLiteral("Car_or_bike"),
+    QStringLiteral("Bike_battery_level"), QStringLiteral("Check_car_anomalies"), QStringLiteral("Check_car_cleaning"),
+    QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -244,12 +269,36 @@ TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
     }
 }
 
+// The yarrowick table files its six pages and the template pages of its row; its file lists them and the lock page,
+// which comes through "default".
+TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)
+{
+    QStringList expected { "Bike_battery_level", "Car_or_bike", "Check_bike_anomalies", "Check_bike_cleaning",
+        "Check_car_anomalies", "Check_car_cleaning", "Action", "Algo_identification", "Algo_validation", "Anomalies",
+        "Code_basic_validation", "Code_unlock_screen", "End", "Fuel_level", "Help", "Home", "Lockers", "Miles",
+        "Open_locker" };
+    expected.sort();
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("yarrowick"))) {
+        filed << page;
+        EXPECT_EQ(cls.page_name, page);
+    }
+    EXPECT_EQ(filed, expected);
+    QStringList listed = journey(QStringLiteral("yarrowick")).pages;
+    listed.sort();
+    expected << QStringLiteral("Screen_lock");
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("yarrowick")),
+        &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(QStringLiteral("Screen_lock")));
+}
+
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
 {
     const nlohmann::ordered_json& defaults = journey(QStringLiteral("default")).source.at("transitions");
-    for (const TemplateJourney& expected : template_journeys()) {
+    for (const TemplateJourney& expected : own_file_journeys()) {
         const JourneyDefinition& definition = journey(expected.name);
         const nlohmann::ordered_json& transitions = definition.source.at("transitions");
         for (const QString& page : definition.pages) {
@@ -295,9 +344,10 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("yarrowick") };
     const QStringList kemberlow { QStringLiteral("kemberlow") };
     const QStringList jossamer { QStringLiteral("jossamer") };
+    const QStringList yarrowick { QStringLiteral("yarrowick") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
     };
@@ -316,6 +366,16 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
         { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Code_basic_validation" },
         { checked, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
+        // battery level (both named by the pages themselves) on.
+        { yarrowick, "Action", context_of({ { "user_action", "dropoff" } }), "Car_or_bike" },
+        { yarrowick, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { yarrowick, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { yarrowick, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { yarrowick, "Check_car_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { yarrowick, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { yarrowick, "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
+        { yarrowick, "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
         // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
         { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
         { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
@@ -400,8 +460,14 @@ std::vector<Way> ways_out(
         named({ "Home", "Action" });
     } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
         named({ "Home", "Code_unlock_screen", "Screen_lock" });
-    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")) {
+    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")
+        || page == QStringLiteral("Check_car_anomalies") || page == QStringLiteral("Check_car_cleaning")
+        || page == QStringLiteral("Check_bike_anomalies") || page == QStringLiteral("Check_bike_cleaning")) {
         ask(JsonValue::Object {}, action);
+    } else if (page == QStringLiteral("Car_or_bike")) {
+        named({ "Miles", "Bike_battery_level" });
+    } else if (page == QStringLiteral("Bike_battery_level")) {
+        named({ "Check_bike_anomalies" });
     } else if (page == QStringLiteral("Fuel_level")) {
         ask(std::nullopt, action);
     } else if (page == QStringLiteral("Anomalies")) {
@@ -494,7 +560,8 @@ TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
         EXPECT_EQ(after_opening.join(QStringLiteral(", ")).toStdString(), std::string());
         EXPECT_TRUE(opens);
         for (const QString& page : pages) {
-            if (CHECK_PAGES.contains(page)) {
+            // A check page that nothing leads to (the yarrowick anomaly question) is asked of nobody.
+            if (CHECK_PAGES.contains(page) && !expected.unreachable.contains(page)) {
                 EXPECT_TRUE(checks_asked.contains(page)) << page.toStdString() << " is not asked of a drop-off";
             }
         }
@@ -519,12 +586,11 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
     }
 }
 
-// The translation folders of dovrin and harrowby hold a file of each section that a page of their journey reads, in
-// both languages (the translator tests check that each gives every text of the default folder), and a message for
-// each status code.
+// The translation folders of dovrin, harrowby and yarrowick hold a file of each section that a page of their journey
+// reads, in both languages (the translator tests check the keys of each), and a message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
+    for (const char* company : { "dovrin", "harrowby", "yarrowick" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

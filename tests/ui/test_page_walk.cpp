@@ -50,6 +50,8 @@ struct Edition
     const char* company;
     // The journey built: the profile's own, or one that the registry holds and no profile selects.
     const char* journey;
+    // Pictures under ui/assets/img/ that the edition's own pages name in code, beside the template pages' ones.
+    std::vector<const char*> pictures = {};
 };
 
 const std::vector<Edition> EDITIONS {
@@ -59,6 +61,7 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
 };
 
 class PageWalk : public KioskPagesTest
@@ -191,6 +194,10 @@ TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
+        }
+        for (const char* picture : edition.pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/") + QLatin1String(picture)))
+                << edition.company << " " << picture;
         }
     }
     for (const char* language : { "fr", "en" }) {

@@ -30,6 +30,9 @@ render end_bg.svg "$img/default/end_bg.png"
 render depot.svg "$img/default/depot.png"
 render retrait.svg "$img/default/retrait.png"
 render lock_screen.svg "$img/default/lock_screen.png"
+# The vehicle choice's two pictures, the same for every edition, directly under ui/assets/img.
+render car.svg "$img/car.png"
+render bike.svg "$img/bike.png"
 # The answer boxes of the vehicle checklists, in each folder a theme names them in (the default theme names the
 # yarrowick folder, harrowby's the dovrin folder).
 for edition in yarrowick dovrin dunstaval wenholt; do
@@ -66,5 +69,11 @@ edition dovrin Dovrin "#77a487" "#4E7A5E" "#FFFFFF" "#FFFFFF" "#77a487"
 edition harrowby Harrowby "#ff8f00" "#B86700" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
+edition yarrowick Yarrowick "#00527D" "#003A5A" "#FFFFFF" "#00527D" "#00527D"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
+# The yarrowick start page on white, as its theme's colours expect: the drawings in its main colour.
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/yarrowick/background_$size.png" "#FFFFFF=#00527D" "#09002E=#FFFFFF" \
+        "#1B1464=#E3F2FA"
+done

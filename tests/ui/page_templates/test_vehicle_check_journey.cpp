@@ -288,7 +288,8 @@ const QByteArray EDITION_JOURNEY = R"({"wenholt_journey": {
 
 TEST_F(VehicleCheckJourneyTest, EditionJourneyAnswersReachEachCustomersOpening)
 {
-    build_journey("wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<test::Check_car_cleaning>() });
+    build_journey(
+        "wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<yarrowick::Check_car_cleaning>() });
     Fuel_level& fuel = page<Fuel_level>("Fuel_level");
     Anomalies& question = page<Anomalies>("Anomalies");
     Check_anomalies& checklist = page<Check_anomalies>("Check_anomalies");
