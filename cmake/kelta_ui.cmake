@@ -102,6 +102,20 @@ add_library(kelta_ui STATIC
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
 
+    ui/page_customs/pirrowen/reservation.h
+    ui/page_customs/pirrowen/reservation.cpp
+    ui/page_customs/pirrowen/web.h
+    ui/page_customs/pirrowen/web.cpp
+    ui/page_customs/plaxon/check_car_anomalies.h
+    ui/page_customs/plaxon/check_car_anomalies.cpp
+    ui/page_customs/plaxon/driving_licence.h
+    ui/page_customs/plaxon/driving_licence.cpp
+    ui/page_customs/tibbard/home.h
+    ui/page_customs/tibbard/home.cpp
+    ui/page_customs/tollaby/drop_off.h
+    ui/page_customs/tollaby/drop_off.cpp
+    ui/page_customs/wenholt/check_car_cleaning.h
+    ui/page_customs/wenholt/check_car_cleaning.cpp
     ui/page_customs/yarrowick/bike_battery_level.h
     ui/page_customs/yarrowick/bike_battery_level.cpp
     ui/page_customs/yarrowick/car_or_bike.h
@@ -122,7 +136,10 @@ add_library(kelta_ui STATIC
     ui/journey_tables/harrowby_pages.cpp
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
+    ui/journey_tables/pirrowen_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
+    ui/journey_tables/tibbard_pages.cpp
+    ui/journey_tables/tollaby_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
 )

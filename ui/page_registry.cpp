@@ -34,7 +34,10 @@ PageRegistry build_registry()
     register_harrowby_pages(registry);
     register_jossamer_pages(registry);
     register_kemberlow_pages(registry);
+    register_pirrowen_pages(registry);
     register_plaxon_pages(registry);
+    register_tibbard_pages(registry);
+    register_tollaby_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
     return registry;

@@ -332,6 +332,18 @@ const std::map<QString, OwnSections>& own_sections()
                 { "check_bike_cleaning", { "title", "yes", "no", "validate", "cleaning_1" } },
                 { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } },
             } },
+        { "plaxon",
+            {
+                { "driving_licence", { "title", "licence_question", "yes", "no" } },
+                { "check_car_anomalies", anomalies },
+            } },
+        { "tollaby", { { "drop_off", { "drop_off_message", "back_button", "call_assistance" } } } },
+        { "wenholt", { { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } } } },
+        { "pirrowen",
+            {
+                { "reservation", { "title", "action_button", "booking_button" } },
+                { "web", { "booking_message", "scan_message", "site_message", "back_home_button" } },
+            } },
     };
     return editions;
 }
@@ -381,7 +393,7 @@ TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
 // English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "yarrowick" }) {
+    for (const char* company : { "dovrin", "harrowby", "yarrowick", "plaxon", "tollaby", "wenholt", "pirrowen" }) {
         const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;

@@ -106,6 +106,19 @@ const std::vector<TemplateJourney>& edition_journeys()
 {
     static const std::vector<TemplateJourney> journeys {
         // The anomaly question is built and nothing leads to it.
+        { QStringLiteral("plaxon"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Fuel_level"), QStringLiteral("Check_car_anomalies") } },
+        { QStringLiteral("tollaby"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Action") } },
+        { QStringLiteral("wenholt"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_anomalies"), QStringLiteral("Check_car_cleaning") } },
+        { QStringLiteral("pirrowen"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Home") } },
+        // The default journey's roads, less the check pages it does not list.
+        { QStringLiteral("tibbard"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
         { QStringLiteral("yarrowick"),
             { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
             { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
@@ -123,14 +136,21 @@ std::vector<TemplateJourney> own_file_journeys()
     return journeys;
 }
 
-// Every journey, the default one first: the journeys whose roads a customer is walked along.
+// Every journey made of template pages, the default one first.
 std::vector<TemplateJourney> walked_journeys()
 {
     std::vector<TemplateJourney> journeys {
         { QStringLiteral("default"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
     };
-    const std::vector<TemplateJourney> others = own_file_journeys();
-    journeys.insert(journeys.end(), others.begin(), others.end());
+    journeys.insert(journeys.end(), template_journeys().begin(), template_journeys().end());
+    return journeys;
+}
+
+// Every journey, the default one first: the journeys whose roads a customer is walked along.
+std::vector<TemplateJourney> every_walked_journey()
+{
+    std::vector<TemplateJourney> journeys = walked_journeys();
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
     return journeys;
 }
 
@@ -138,7 +158,7 @@ std::vector<TemplateJourney> walked_journeys()
 const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
     QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning"), QStringLiteral("Car_or_bike"),
     QStringLiteral("Bike_battery_level"), QStringLiteral("Check_car_anomalies"), QStringLiteral("Check_car_cleaning"),
-    QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning") };
+    QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning"), QStringLiteral("Driving_licence") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -293,6 +313,37 @@ TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)
         &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(QStringLiteral("Screen_lock")));
 }
 
+// The tables of the small editions file their own pages and the template pages of their row; their files list
+// exactly these pages.
+TEST_F(JourneyFilesTest, SmallEditionTablesAndFilesHoldTheirPages)
+{
+    const QStringList locker { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation",
+        "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_locker", "Screen_lock" };
+    const std::map<QString, QStringList> pages {
+        { QStringLiteral("plaxon"),
+            locker + QStringList { "Check_car_anomalies", "Driving_licence", "Anomalies", "Fuel_level" } },
+        { QStringLiteral("tollaby"), locker + QStringList { "Drop_off" } },
+        { QStringLiteral("wenholt"),
+            locker + QStringList { "Check_car_cleaning", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
+        { QStringLiteral("pirrowen"), locker + QStringList { "Reservation", "Web" } },
+        { QStringLiteral("tibbard"), locker },
+    };
+    for (const auto& [name, listed_pages] : pages) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = listed_pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+            EXPECT_EQ(cls.page_name, page);
+        }
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
@@ -344,15 +395,23 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("yarrowick") };
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("yarrowick"), QStringLiteral("plaxon"),
+        QStringLiteral("tollaby"), QStringLiteral("wenholt"), QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
+    QStringList home_to_action = all;
+    home_to_action.removeAll(QStringLiteral("pirrowen"));
     const QStringList kemberlow { QStringLiteral("kemberlow") };
     const QStringList jossamer { QStringLiteral("jossamer") };
     const QStringList yarrowick { QStringLiteral("yarrowick") };
+    const QStringList plaxon { QStringLiteral("plaxon") };
+    const QStringList tollaby { QStringLiteral("tollaby") };
+    const QStringList wenholt { QStringLiteral("wenholt") };
+    const QStringList both_to_code { QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
     };
     const std::vector<Road> roads {
-        { all, "Home", std::nullopt, "Action" },
+        { home_to_action, "Home", std::nullopt, "Action" },
+        { { QStringLiteral("pirrowen") }, "Home", std::nullopt, "Reservation" },
         // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
         { checked, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
         { checked, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
@@ -376,6 +435,20 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { yarrowick, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
         { yarrowick, "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
         { yarrowick, "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { plaxon, "Action", context_of({ { "user_action", "dropoff" } }), "Driving_licence" },
+        { plaxon, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { plaxon, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { plaxon, "Check_car_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        { tollaby, "Action", context_of({ { "user_action", "dropoff" } }), "Drop_off" },
+        { tollaby, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
+        { wenholt, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { wenholt, "Fuel_level", std::nullopt, "Check_anomalies" },
+        { wenholt, "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { wenholt, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
         { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
         { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
@@ -464,6 +537,14 @@ std::vector<Way> ways_out(
         || page == QStringLiteral("Check_car_anomalies") || page == QStringLiteral("Check_car_cleaning")
         || page == QStringLiteral("Check_bike_anomalies") || page == QStringLiteral("Check_bike_cleaning")) {
         ask(JsonValue::Object {}, action);
+    } else if (page == QStringLiteral("Driving_licence")) {
+        named({ "Fuel_level" });
+    } else if (page == QStringLiteral("Drop_off")) {
+        named({ "Action" });
+    } else if (page == QStringLiteral("Reservation")) {
+        named({ "Action", "Web" });
+    } else if (page == QStringLiteral("Web")) {
+        named({ "Home" });
     } else if (page == QStringLiteral("Car_or_bike")) {
         named({ "Miles", "Bike_battery_level" });
     } else if (page == QStringLiteral("Bike_battery_level")) {
@@ -519,7 +600,7 @@ std::set<Place> walk_from_home(const QString& journey_name, const QStringList& l
 // Every page of the journey that a customer can reach from Home.
 TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         QSet<QString> reached;
         for (const Place& place : walk_from_home(expected.name)) {
@@ -540,7 +621,7 @@ TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 // customer chooses an action. Each journey still opens doors, and asks its checks of a drop-off.
 TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         const QStringList pages = journey(expected.name).pages;
         QStringList after_opening;
@@ -590,7 +671,7 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
 // reads, in both languages (the translator tests check the keys of each), and a message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby", "yarrowick" }) {
+    for (const char* company : { "dovrin", "harrowby", "yarrowick", "plaxon", "tollaby", "wenholt", "pirrowen" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

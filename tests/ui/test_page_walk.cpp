@@ -62,6 +62,11 @@ const std::vector<Edition> EDITIONS {
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
     { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
+    { "plaxon", "plaxon" },
+    { "tollaby", "tollaby" },
+    { "wenholt", "wenholt" },
+    { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },
+    { "tibbard", "tibbard" },
 };
 
 class PageWalk : public KioskPagesTest

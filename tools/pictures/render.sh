@@ -70,6 +70,16 @@ edition harrowby Harrowby "#ff8f00" "#B86700" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
 edition yarrowick Yarrowick "#00527D" "#003A5A" "#FFFFFF" "#00527D" "#00527D"
+edition plaxon Plaxon "#09002E" "#202089" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition dunstaval Dunstaval "#383ff5" "#1F24A8" "#FFFFFF" "#383ff5" "#383ff5"
+edition tollaby Tollaby "#169A5A" "#0F6B3E" "#000000" "#169A5A" "#FFFFFF"
+edition wenholt Wenholt "#09002E" "#202089" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition pirrowen Pirrowen "#4b2f74" "#2E1C47" "#FFFFFF" "#FFFFFF" "#4b2f74"
+edition tibbard Tibbard "#000000" "#333333" "#000000" "#000000" "#000000"
+# The pirrowen choice between a locker and a web booking, and the QR code of its booking site.
+recolour casier.svg "$img/pirrowen/action.png" "#09002E=#FFFFFF" "#2A1F6B=#D9C9F0"
+render booking.svg "$img/pirrowen/booking.png"
+render booking_qr_code.svg "$img/pirrowen/booking_qr_code.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
 # The yarrowick start page on white, as its theme's colours expect: the drawings in its main colour.

@@ -14,7 +14,10 @@ void register_dunstaval_pages(PageRegistry& registry);
 void register_harrowby_pages(PageRegistry& registry);
 void register_jossamer_pages(PageRegistry& registry);
 void register_kemberlow_pages(PageRegistry& registry);
+void register_pirrowen_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
+void register_tibbard_pages(PageRegistry& registry);
+void register_tollaby_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);
 

@@ -9,6 +9,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/design_manager.h"
+#include "ui/page_customs/wenholt/check_car_cleaning.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 #include "ui/page_templates/anomalies.h"
@@ -327,7 +328,8 @@ TEST_F(CheckAnomaliesTest, TheHeaderLogoGoesHomeThenClearsTheAnswers)
 
 TEST_F(CheckAnomaliesTest, WithoutATranslationFileTheRowsShowTheirKeys)
 {
-    env.set("COMPANY", "wenholt");
+    // A language that no translation folder gives a file for.
+    state.set_language(QStringLiteral("de"));
     const auto page = make<Check_anomalies>(QStringLiteral("default"));
     page->refresh_ui();
     EXPECT_EQ(row_labels(*page, QStringLiteral("anomaly_row_")),
@@ -1123,7 +1125,7 @@ TEST_F(VehicleCheckLookTest, EveryChecklistThemeFindsItsAnswerBoxes)
         { "dunstaval", page_class<Check_anomalies>() },
         { "harrowby", page_class<Check_anomalies>() },
         { "wenholt", page_class<Check_anomalies>() },
-        { "wenholt", page_class<yarrowick::Check_car_cleaning>() },
+        { "wenholt", page_class<wenholt::Check_car_cleaning>() },
         { "yarrowick", page_class<yarrowick::Check_car_cleaning>() },
         { "yarrowick", page_class<test::Check_bike_anomalies>() },
     };

@@ -102,13 +102,13 @@ public:
         state.set_language(QStringLiteral("en"));
     }
 
-    // The six arguments of the contract over the theme `theme_name` and the default edition's pictures.
+    // The six arguments of the contract over the theme `theme_name` and the pictures of `assets_name`.
     PageArgs args(const QString& theme_name)
     {
         PageArgs a;
         a.theme = &theme();
         a.theme_name = theme_name;
-        a.assets_name = QStringLiteral("default");
+        a.assets_name = assets_name;
         a.navigate_to = [this](const QString& name) {
             navigations << name;
             if (on_navigate) {
@@ -165,6 +165,8 @@ public:
 
     EnvScope env;
     ProgramDirScope program_dir;
+    // The picture folder the pages are given.
+    QString assets_name = QStringLiteral("default");
     AppState state;
     QStringList navigations;
     std::function<void(const QString&)> on_navigate;
