@@ -37,6 +37,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/rfid_worker.cpp
     ui/shared_components/numeric.h
     ui/shared_components/numeric.cpp
+    ui/shared_components/picture_choice.h
+    ui/shared_components/picture_choice.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h
@@ -177,6 +179,32 @@ add_library(kelta_ui STATIC
     ui/page_customs/belltrove/broyage_conditions.cpp
     ui/page_customs/belltrove/broyat_question.h
     ui/page_customs/belltrove/broyat_question.cpp
+    ui/page_customs/pirrowen/reservation.h
+    ui/page_customs/pirrowen/reservation.cpp
+    ui/page_customs/pirrowen/web.h
+    ui/page_customs/pirrowen/web.cpp
+    ui/page_customs/plaxon/check_car_anomalies.h
+    ui/page_customs/plaxon/check_car_anomalies.cpp
+    ui/page_customs/plaxon/driving_licence.h
+    ui/page_customs/plaxon/driving_licence.cpp
+    ui/page_customs/tibbard/home.h
+    ui/page_customs/tibbard/home.cpp
+    ui/page_customs/tollaby/drop_off.h
+    ui/page_customs/tollaby/drop_off.cpp
+    ui/page_customs/wenholt/check_car_cleaning.h
+    ui/page_customs/wenholt/check_car_cleaning.cpp
+    ui/page_customs/yarrowick/bike_battery_level.h
+    ui/page_customs/yarrowick/bike_battery_level.cpp
+    ui/page_customs/yarrowick/car_or_bike.h
+    ui/page_customs/yarrowick/car_or_bike.cpp
+    ui/page_customs/yarrowick/check_bike_anomalies.h
+    ui/page_customs/yarrowick/check_bike_anomalies.cpp
+    ui/page_customs/yarrowick/check_bike_cleaning.h
+    ui/page_customs/yarrowick/check_bike_cleaning.cpp
+    ui/page_customs/yarrowick/check_car_anomalies.h
+    ui/page_customs/yarrowick/check_car_anomalies.cpp
+    ui/page_customs/yarrowick/check_car_cleaning.h
+    ui/page_customs/yarrowick/check_car_cleaning.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
@@ -189,6 +217,9 @@ add_library(kelta_ui STATIC
     ui/journey_tables/mirvelle_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/trenmor_pages.cpp
+    ui/journey_tables/pirrowen_pages.cpp
+    ui/journey_tables/tibbard_pages.cpp
+    ui/journey_tables/tollaby_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
     ui/journey_tables/vorrel_pages.cpp

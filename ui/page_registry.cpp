@@ -38,6 +38,9 @@ PageRegistry build_registry()
     register_mirvelle_pages(registry);
     register_plaxon_pages(registry);
     register_trenmor_pages(registry);
+    register_pirrowen_pages(registry);
+    register_tibbard_pages(registry);
+    register_tollaby_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
     register_vorrel_pages(registry);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace kelta
 {
@@ -315,45 +316,103 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
     }
 }
 
-// The sections of an edition's own pages, by edition: their keys are not the default folder's.
-const std::map<std::string, std::map<QString, QStringList>>& own_sections()
+// The sections of an edition's own pages, which the default folder does not hold, with the keys each must give.
+using OwnSections = std::map<QString, std::vector<QString>>;
+const std::map<QString, OwnSections>& own_sections()
 {
-    static const std::map<std::string, std::map<QString, QStringList>> sections {
+    static const std::vector<QString> anomalies { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2",
+        "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6" };
+    static const std::map<QString, OwnSections> editions {
         { "ostravel",
             {
-                { QStringLiteral("qrcode_validation"),
+                { "qrcode_validation",
                     { "title", "instruction_1", "instruction_2", "instruction_3", "instruction_4", "instruction_5",
                         "go_to_basic_validation" } },
-                { QStringLiteral("code_basic_validation"), { "title", "validate_button", "qrcode_validation" } },
-                { QStringLiteral("algo_identification"),
-                    { "title", "instruction", "validate_button", "qrcode_validation" } },
-                { QStringLiteral("algo_validation"), { "title", "back_btn", "validate_button", "qrcode_validation" } },
-                { QStringLiteral("open_locker"), { "title", "instruction", "confirm_drop_or_checkout" } },
-                { QStringLiteral("end"), { "title", "instruction", "open_again_button", "back_to_home" } },
-                { QStringLiteral("help"),
-                    { "title", "instruction_reboot", "instruction_assistance", "my_name_is", "phone" } },
+                { "code_basic_validation", { "title", "validate_button", "qrcode_validation" } },
+                { "algo_identification", { "title", "instruction", "validate_button", "qrcode_validation" } },
+                { "algo_validation", { "title", "back_btn", "validate_button", "qrcode_validation" } },
+                { "open_locker", { "title", "instruction", "confirm_drop_or_checkout" } },
+                { "end", { "title", "instruction", "open_again_button", "back_to_home" } },
+                { "help", { "title", "instruction_reboot", "instruction_assistance", "my_name_is", "phone" } },
+            } },
+        { "yarrowick",
+            {
+                { "car_or_bike", { "title", "car_button", "bike_button" } },
+                { "bike_battery_level", { "title", "validate" } },
+                { "check_bike_anomalies", anomalies },
+                { "check_car_anomalies", anomalies },
+                { "check_bike_cleaning", { "title", "yes", "no", "validate", "cleaning_1" } },
+                { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } },
+            } },
+        { "plaxon",
+            {
+                { "driving_licence", { "title", "licence_question", "yes", "no" } },
+                { "check_car_anomalies", anomalies },
+            } },
+        { "tollaby", { { "drop_off", { "drop_off_message", "back_button", "call_assistance" } } } },
+        { "wenholt", { { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } } } },
+        { "pirrowen",
+            {
+                { "reservation", { "title", "action_button", "booking_button" } },
+                { "web", { "booking_message", "scan_message", "site_message", "back_home_button" } },
             } },
     };
-    return sections;
+    return editions;
 }
 
-// The editions with a translation folder of their own give, for each section they hold, every text that the default
-// folder gives for it (the sections of their own pages: exactly their own keys), and a message for each status
-// code, in French and English.
+const OwnSections& own_sections_of(const char* company)
+{
+    static const OwnSections none;
+    const auto it = own_sections().find(QString::fromLatin1(company));
+    return it == own_sections().end() ? none : it->second;
+}
+
+// The editions' own sections give exactly their keys, none empty, in French and English; every other section of
+// their folder is one that the default folder holds too.
+TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
+{
+    const QStringList default_sections
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& [company, sections] : own_sections()) {
+        m_env.set("COMPANY", company.toUtf8());
+        for (const QString& folder :
+            QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + company).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(default_sections.contains(folder) || sections.contains(folder))
+                << company.toStdString() << " " << folder.toStdString();
+        }
+        for (const char* lang : { "fr", "en" }) {
+            for (const auto& [section, keys] : sections) {
+                SCOPED_TRACE(company.toStdString() + " " + lang + " " + section.toStdString());
+                Translator translator(QString::fromLatin1(lang));
+                StderrCapture capture;
+                translator.load_translations(section);
+                EXPECT_EQ(capture.take(), QString());
+                QStringList expected(keys.begin(), keys.end());
+                QStringList given = translator.translations().keys();
+                expected.sort();
+                given.sort();
+                EXPECT_EQ(given, expected);
+                for (const QString& text : translator.translations()) {
+                    EXPECT_FALSE(text.trimmed().isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// The editions with a translation folder of their own give, for each section they hold that the default folder
+// holds too, every text that the default folder gives for it, and a message for each status code, in French and
+// English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
+             "plaxon", "tollaby", "wenholt", "pirrowen" }) {
         QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        // A section the default folder lacks belongs to an edition page: its keys are checked by the edition's map
-        // below or by a test of its own.
+        // A section the default folder lacks belongs to an edition page, whose keys a test of its own checks.
         const QStringList defaults
             = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        const auto own_map = own_sections().find(company);
-        sections.removeIf([&](const QString& section) {
-            return !defaults.contains(section)
-                && (own_map == own_sections().end() || !own_map->second.contains(section));
-        });
+        sections.removeIf([&](const QString& section) { return !defaults.contains(section); });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);
@@ -362,19 +421,18 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 return Translator(QString::fromLatin1(lang));
             };
             for (const QString& section : sections) {
+                if (own_sections_of(company).contains(section)) {
+                    continue;
+                }
                 SCOPED_TRACE(section.toStdString());
                 Translator defaults = translator_of("default");
                 Translator own = translator_of(company);
                 ASSERT_EQ(own.translation(), QString::fromLatin1(company));
                 StderrCapture capture;
-                const auto edition = own_sections().find(company);
-                const bool own_page = edition != own_sections().end() && edition->second.contains(section);
-                if (!own_page) {
-                    defaults.load_translations(section);
-                }
+                defaults.load_translations(section);
                 own.load_translations(section);
                 EXPECT_EQ(capture.take(), QString());
-                QStringList expected = own_page ? edition->second.at(section) : defaults.translations().keys();
+                QStringList expected = defaults.translations().keys();
                 QStringList given = own.translations().keys();
                 expected.sort();
                 given.sort();

@@ -101,7 +101,42 @@ const std::vector<TemplateJourney>& template_journeys()
     return journeys;
 }
 
-// Every journey made of template pages, the default one first: the journeys whose roads a customer is walked along.
+// The journeys with pages of their own edition, walked as the template ones.
+const std::vector<TemplateJourney>& edition_journeys()
+{
+    static const std::vector<TemplateJourney> journeys {
+        // The anomaly question is built and nothing leads to it.
+        { QStringLiteral("plaxon"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Fuel_level"), QStringLiteral("Check_car_anomalies") } },
+        { QStringLiteral("tollaby"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Action") } },
+        { QStringLiteral("wenholt"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_anomalies"), QStringLiteral("Check_car_cleaning") } },
+        { QStringLiteral("pirrowen"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Home") } },
+        // The default journey's roads, less the check pages it does not list.
+        { QStringLiteral("tibbard"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
+        { QStringLiteral("yarrowick"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_car_anomalies"), QStringLiteral("Check_car_cleaning"),
+                QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning") } },
+    };
+    return journeys;
+}
+
+// The template journeys, then the edition ones.
+std::vector<TemplateJourney> own_file_journeys()
+{
+    std::vector<TemplateJourney> journeys = template_journeys();
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
+    return journeys;
+}
+
+// Every journey made of template pages, the default one first.
 std::vector<TemplateJourney> walked_journeys()
 {
     std::vector<TemplateJourney> journeys {
@@ -111,9 +146,9 @@ std::vector<TemplateJourney> walked_journeys()
     return journeys;
 }
 
-// The journeys of editions with pages of their own that are walked too; their themes hold the sections of every
-// page they build, so no check page is left out.
-std::vector<TemplateJourney> edition_journeys()
+// The journeys of editions whose pages go on by names of their own: walked too, their roads not the default
+// journey's; their themes hold the sections of every page they build, so no check page is left out.
+std::vector<TemplateJourney> named_road_journeys()
 {
     return {
         // The mechanical check leads to the two-part code pages when IS_ALGO_0 is "1".
@@ -127,10 +162,12 @@ std::vector<TemplateJourney> edition_journeys()
     };
 }
 
+// Every journey, the default one first: the journeys whose roads a customer is walked along.
 std::vector<TemplateJourney> every_walked_journey()
 {
     std::vector<TemplateJourney> journeys = walked_journeys();
-    for (const TemplateJourney& edition : edition_journeys()) {
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
+    for (const TemplateJourney& edition : named_road_journeys()) {
         journeys.push_back(edition);
     }
     return journeys;
@@ -140,7 +177,10 @@ std::vector<TemplateJourney> every_walked_journey()
 const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
     QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning"), QStringLiteral("Dropoff_info"),
     QStringLiteral("Vehicle_cleanliness"), QStringLiteral("Vehicle_bodywork"), QStringLiteral("Vehicle_mechanical"),
-    QStringLiteral("Access_type"), QStringLiteral("Broyage_conditions"), QStringLiteral("Broyat_question") };
+    QStringLiteral("Access_type"), QStringLiteral("Broyage_conditions"), QStringLiteral("Broyat_question"),
+    QStringLiteral("Car_or_bike"), QStringLiteral("Bike_battery_level"), QStringLiteral("Check_car_anomalies"),
+    QStringLiteral("Check_car_cleaning"), QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning"),
+    QStringLiteral("Driving_licence") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -271,12 +311,67 @@ TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
     }
 }
 
+// The yarrowick table files its six pages and the template pages of its row; its file lists them and the lock page,
+// which comes through "default".
+TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)
+{
+    QStringList expected { "Bike_battery_level", "Car_or_bike", "Check_bike_anomalies", "Check_bike_cleaning",
+        "Check_car_anomalies", "Check_car_cleaning", "Action", "Algo_identification", "Algo_validation", "Anomalies",
+        "Code_basic_validation", "Code_unlock_screen", "End", "Fuel_level", "Help", "Home", "Lockers", "Miles",
+        "Open_locker" };
+    expected.sort();
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("yarrowick"))) {
+        filed << page;
+        EXPECT_EQ(cls.page_name, page);
+    }
+    EXPECT_EQ(filed, expected);
+    QStringList listed = journey(QStringLiteral("yarrowick")).pages;
+    listed.sort();
+    expected << QStringLiteral("Screen_lock");
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("yarrowick")),
+        &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(QStringLiteral("Screen_lock")));
+}
+
+// The tables of the small editions file their own pages and the template pages of their row; their files list
+// exactly these pages.
+TEST_F(JourneyFilesTest, SmallEditionTablesAndFilesHoldTheirPages)
+{
+    const QStringList locker { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation",
+        "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_locker", "Screen_lock" };
+    const std::map<QString, QStringList> pages {
+        { QStringLiteral("plaxon"),
+            locker + QStringList { "Check_car_anomalies", "Driving_licence", "Anomalies", "Fuel_level" } },
+        { QStringLiteral("tollaby"), locker + QStringList { "Drop_off" } },
+        { QStringLiteral("wenholt"),
+            locker + QStringList { "Check_car_cleaning", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
+        { QStringLiteral("pirrowen"), locker + QStringList { "Reservation", "Web" } },
+        { QStringLiteral("tibbard"), locker },
+    };
+    for (const auto& [name, listed_pages] : pages) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = listed_pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+            EXPECT_EQ(cls.page_name, page);
+        }
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
 {
     const nlohmann::ordered_json& defaults = journey(QStringLiteral("default")).source.at("transitions");
-    for (const TemplateJourney& expected : template_journeys()) {
+    for (const TemplateJourney& expected : own_file_journeys()) {
         const JourneyDefinition& definition = journey(expected.name);
         const nlohmann::ordered_json& transitions = definition.source.at("transitions");
         for (const QString& page : definition.pages) {
@@ -322,17 +417,26 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"),
-        QStringLiteral("belltrove") };
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"), QStringLiteral("belltrove"),
+        QStringLiteral("yarrowick"), QStringLiteral("plaxon"), QStringLiteral("tollaby"), QStringLiteral("wenholt"),
+        QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
+    QStringList home_to_action = all;
+    home_to_action.removeAll(QStringLiteral("pirrowen"));
     const QStringList kemberlow { QStringLiteral("kemberlow") };
     const QStringList jossamer { QStringLiteral("jossamer") };
     const QStringList vorrel { QStringLiteral("vorrel") };
     const QStringList belltrove { QStringLiteral("belltrove") };
+    const QStringList yarrowick { QStringLiteral("yarrowick") };
+    const QStringList plaxon { QStringLiteral("plaxon") };
+    const QStringList tollaby { QStringLiteral("tollaby") };
+    const QStringList wenholt { QStringLiteral("wenholt") };
+    const QStringList both_to_code { QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
     };
     const std::vector<Road> roads {
-        { all, "Home", std::nullopt, "Action" },
+        { home_to_action, "Home", std::nullopt, "Action" },
+        { { QStringLiteral("pirrowen") }, "Home", std::nullopt, "Reservation" },
         // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
         { checked, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
         { checked, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
@@ -366,6 +470,30 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
         { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Code_basic_validation" },
         { checked, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
+        // battery level (both named by the pages themselves) on.
+        { yarrowick, "Action", context_of({ { "user_action", "dropoff" } }), "Car_or_bike" },
+        { yarrowick, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { yarrowick, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { yarrowick, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { yarrowick, "Check_car_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { yarrowick, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { yarrowick, "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
+        { yarrowick, "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { plaxon, "Action", context_of({ { "user_action", "dropoff" } }), "Driving_licence" },
+        { plaxon, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { plaxon, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { plaxon, "Check_car_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        { tollaby, "Action", context_of({ { "user_action", "dropoff" } }), "Drop_off" },
+        { tollaby, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
+        { wenholt, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { wenholt, "Fuel_level", std::nullopt, "Check_anomalies" },
+        { wenholt, "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { wenholt, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
         { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
         { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
@@ -503,8 +631,22 @@ std::vector<Way> ways_out(
         named({ "Home", "Action" });
     } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
         named({ "Home", "Code_unlock_screen", "Screen_lock" });
-    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")) {
+    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")
+        || page == QStringLiteral("Check_car_anomalies") || page == QStringLiteral("Check_car_cleaning")
+        || page == QStringLiteral("Check_bike_anomalies") || page == QStringLiteral("Check_bike_cleaning")) {
         ask(JsonValue::Object {}, action);
+    } else if (page == QStringLiteral("Driving_licence")) {
+        named({ "Fuel_level" });
+    } else if (page == QStringLiteral("Drop_off")) {
+        named({ "Action" });
+    } else if (page == QStringLiteral("Reservation")) {
+        named({ "Action", "Web" });
+    } else if (page == QStringLiteral("Web")) {
+        named({ "Home" });
+    } else if (page == QStringLiteral("Car_or_bike")) {
+        named({ "Miles", "Bike_battery_level" });
+    } else if (page == QStringLiteral("Bike_battery_level")) {
+        named({ "Check_bike_anomalies" });
     } else if (page == QStringLiteral("Fuel_level")) {
         ask(std::nullopt, action);
     } else if (page == QStringLiteral("Anomalies")) {
@@ -616,6 +758,7 @@ TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
         EXPECT_EQ(after_opening.join(QStringLiteral(", ")).toStdString(), std::string());
         EXPECT_TRUE(opens);
         for (const QString& page : pages) {
+            // A check page that nothing leads to (the yarrowick anomaly question) is asked of nobody.
             if (CHECK_PAGES.contains(page) && !expected.unreachable.contains(page)) {
                 EXPECT_TRUE(checks_asked.contains(page)) << page.toStdString() << " is not asked of a drop-off";
             }
@@ -765,12 +908,12 @@ TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
     }
 }
 
-// The translation folders of dovrin, harrowby, ostravel, mirvelle, vorrel and belltrove hold a file of each section
-// that a page of their journey reads, in both languages (the translator tests check that each gives every text of the
-// default folder), and a message for each status code.
+// The translation folders of the editions hold a file of each section that a page of their journey reads, in both
+// languages (the translator tests check the keys of each), and a message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
+             "plaxon", "tollaby", "wenholt", "pirrowen" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

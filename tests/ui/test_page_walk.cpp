@@ -52,6 +52,8 @@ struct Edition
     const char* company;
     // The journey built: the profile's own, or one that the registry holds and no profile selects.
     const char* journey;
+    // Pictures under ui/assets/img/ that the edition's own pages name in code, beside the template pages' ones.
+    std::vector<const char*> pictures = {};
 };
 
 const std::vector<Edition> EDITIONS {
@@ -66,6 +68,12 @@ const std::vector<Edition> EDITIONS {
     { "mirvelle", "mirvelle" },
     { "vorrel", "vorrel" },
     { "belltrove", "belltrove" },
+    { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
+    { "plaxon", "plaxon" },
+    { "tollaby", "tollaby" },
+    { "wenholt", "wenholt" },
+    { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },
+    { "tibbard", "tibbard" },
 };
 
 // The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
@@ -220,6 +228,10 @@ TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
+        }
+        for (const char* picture : edition.pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/") + QLatin1String(picture)))
+                << edition.company << " " << picture;
         }
     }
     for (const char* language : { "fr", "en" }) {

@@ -30,6 +30,9 @@ render end_bg.svg "$img/default/end_bg.png"
 render depot.svg "$img/default/depot.png"
 render retrait.svg "$img/default/retrait.png"
 render lock_screen.svg "$img/default/lock_screen.png"
+# The vehicle choice's two pictures, the same for every edition, directly under ui/assets/img.
+render car.svg "$img/car.png"
+render bike.svg "$img/bike.png"
 # The answer boxes of the vehicle checklists, in each folder a theme names them in (the default theme names the
 # yarrowick folder, harrowby's the dovrin folder).
 for edition in yarrowick dovrin dunstaval wenholt; do
@@ -126,3 +129,21 @@ recolour box_tick.svg "$img/belltrove/check.png" "#09002E=#3D8987"
 recolour check_empty.svg "$img/belltrove/empty_checkbox.png" "#09002E=#3D8987"
 render check_yes.svg "$img/belltrove/yes_check.png"
 render check_no.svg "$img/belltrove/no_check.png"
+edition yarrowick Yarrowick "#00527D" "#003A5A" "#FFFFFF" "#00527D" "#00527D"
+edition plaxon Plaxon "#09002E" "#202089" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition dunstaval Dunstaval "#383ff5" "#1F24A8" "#FFFFFF" "#383ff5" "#383ff5"
+edition tollaby Tollaby "#169A5A" "#0F6B3E" "#000000" "#169A5A" "#FFFFFF"
+edition wenholt Wenholt "#09002E" "#202089" "#FFFFFF" "#FFFFFF" "#FFFFFF"
+edition pirrowen Pirrowen "#4b2f74" "#2E1C47" "#FFFFFF" "#FFFFFF" "#4b2f74"
+edition tibbard Tibbard "#000000" "#333333" "#000000" "#000000" "#000000"
+# The pirrowen choice between a locker and a web booking, and the QR code of its booking site.
+recolour casier.svg "$img/pirrowen/action.png" "#09002E=#FFFFFF" "#2A1F6B=#D9C9F0"
+render booking.svg "$img/pirrowen/booking.png"
+render booking_qr_code.svg "$img/pirrowen/booking_qr_code.png"
+# The kemberlow theme gives its lock page a background of its own.
+recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
+# The yarrowick start page on white, as its theme's colours expect: the drawings in its main colour.
+for size in 1280x800 1024x600; do
+    recolour "background_$size.svg" "$img/yarrowick/background_$size.png" "#FFFFFF=#00527D" "#09002E=#FFFFFF" \
+        "#1B1464=#E3F2FA"
+done

@@ -9,6 +9,7 @@
 
 #include "src/services/opening_responses/opening_reponses.h"
 #include "ui/code_manager.h"
+#include "ui/page_customs/wenholt/check_car_cleaning.h"
 #include "ui/page_templates/anomalies.h"
 #include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/fuel_level.h"
@@ -277,7 +278,7 @@ const QByteArray EDITION_JOURNEY = R"({"wenholt_journey": {
 
 TEST_F(VehicleCheckJourneyTest, EditionJourneyAnswersReachEachCustomersOpening)
 {
-    build_journey("wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<test::Check_car_cleaning>() });
+    build_journey("wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<wenholt::Check_car_cleaning>() });
     Fuel_level& fuel = page<Fuel_level>("Fuel_level");
     Anomalies& question = page<Anomalies>("Anomalies");
     Check_anomalies& checklist = page<Check_anomalies>("Check_anomalies");
