@@ -59,6 +59,11 @@ else
     echo "clang or its fuzzer runtime is missing: the fuzz targets are not built"
 fi
 
+# A short run of every benchmark on the sanitizer build, so that a benchmark that no longer runs fails here; its
+# figures mean nothing on this build and are not checked. About two minutes on a loaded machine.
+LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
+    bash "$root/scripts/benchmark.sh" --short "$build_root/asan"
+
 # What an install lays down.
 install_dir=$(mktemp -d)
 trap 'rm -rf "$install_dir"' EXIT
