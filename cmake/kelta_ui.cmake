@@ -37,6 +37,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/rfid_worker.cpp
     ui/shared_components/numeric.h
     ui/shared_components/numeric.cpp
+    ui/shared_components/pictures.h
+    ui/shared_components/pictures.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h

@@ -3,6 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/theme/theme_value.h"
 
 #include <QFont>
@@ -92,7 +93,7 @@ void Action::init_ui()
             at_slot_edge(page_name(), page_name() + QStringLiteral(".navigate_to_next_page"),
                 [&] { navigate_to_next_page(action); });
         });
-        button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + picture));
+        button->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + picture));
         button->setIconSize(QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
             int(whole_number(entry[QStringLiteral("icon-height")]))));
         button->setText(translator->tr(text_key));
