@@ -414,7 +414,7 @@ void Kiosk::start()
     m_program.setStandardOutputFile(m_dir.filePath(QStringLiteral("stdout.log")));
     m_program.setStandardErrorFile(m_dir.filePath(QStringLiteral("stderr.log")));
     m_started_at = Clock::now();
-    m_program.start(QStringLiteral(KELTA_PROGRAM), {});
+    m_program.start(m_options.program.isEmpty() ? QStringLiteral(KELTA_PROGRAM) : m_options.program, {});
     if (!m_program.waitForStarted(10000)) {
         fail(QStringLiteral("the program did not start: ") + m_program.errorString());
     }

@@ -138,6 +138,8 @@ struct KioskOptions
     int screen_lock_timer = 60;
     // Settings to add or override.
     std::map<QString, QString> extra;
+    // The program to run; empty: the one built beside the tests.
+    QString program;
 };
 
 // The built program with everything it meets in a kiosk: a fresh database loaded with db/demo_data.sql, the
