@@ -1,4 +1,4 @@
-# Pages, widgets and navigation (Qt Widgets, WebEngine Widgets).
+# Pages, widgets and navigation (Qt Widgets); the web engine only in the Advertisement page's module.
 add_library(kelta_ui STATIC
     ui/activity_event_filter.h
     ui/activity_event_filter.cpp
@@ -39,6 +39,8 @@ add_library(kelta_ui STATIC
     ui/shared_components/numeric.cpp
     ui/shared_components/picture_choice.h
     ui/shared_components/picture_choice.cpp
+    ui/shared_components/pictures.h
+    ui/shared_components/pictures.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h
@@ -57,6 +59,7 @@ add_library(kelta_ui STATIC
     ui/page_templates/action.cpp
     ui/page_templates/advertisement.h
     ui/page_templates/advertisement.cpp
+    ui/page_templates/advertisement_web.h
     ui/page_templates/algo_identification.h
     ui/page_templates/algo_identification.cpp
     ui/page_templates/algo_validation.h
@@ -225,5 +228,15 @@ add_library(kelta_ui STATIC
     ui/journey_tables/vorrel_pages.cpp
     ui/journey_tables/belltrove_pages.cpp
 )
-target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
+target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets)
 kelta_warnings(kelta_ui)
+
+# The Advertisement page's web form, loaded at run time by a kiosk that shows an advertisement: the program itself
+# does not link the web engine, so it starts where the engine's libraries are missing.
+add_library(kelta_advertisement_web MODULE ui/page_templates/advertisement_web.h ui/page_templates/advertisement_web.cpp)
+target_include_directories(kelta_advertisement_web PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(kelta_advertisement_web PRIVATE Qt6::WebEngineWidgets)
+set_target_properties(kelta_advertisement_web PROPERTIES CXX_VISIBILITY_PRESET hidden)
+kelta_warnings(kelta_advertisement_web)
+add_dependencies(kelta_ui kelta_advertisement_web)
+install(TARGETS kelta_advertisement_web LIBRARY DESTINATION ${KELTA_INSTALL_DIR})

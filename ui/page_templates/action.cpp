@@ -3,6 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/theme/theme_value.h"
 
 #include <QFont>
@@ -58,7 +59,7 @@ QToolButton* make_picture_button(QWidget* parent, const ThemeValue& entry, const
     button->setFixedSize(int(whole_number(entry[QStringLiteral("button-width")])),
         int(whole_number(entry[QStringLiteral("button-height")])));
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(picture));
+    button->setIcon(cached_icon(picture));
     button->setIconSize(QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
         int(whole_number(entry[QStringLiteral("icon-height")]))));
     button->setText(text);

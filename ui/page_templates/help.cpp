@@ -3,6 +3,7 @@
 #include "src/repositories/lockersystem_repository.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/theme/theme_value.h"
 #include "utils/get_dimension.h"
 #include "utils/style_properties_to_one_string.h"
@@ -85,7 +86,7 @@ void Help::init_ui()
 
     // Parented to the page until the layout takes it, so that the first sizing measures the page's window.
     logo = new QToolButton(this);
-    logo->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
+    logo->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logo->setStyleSheet(QStringLiteral("border:none;"));
     adjust_logo_size();
     container_layout->addWidget(logo, 0, Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "ui/shared_components/picture_choice.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QIcon>
@@ -13,7 +14,7 @@ QToolButton* create_picture_button(QWidget* page, const QString& picture, QSize 
     auto* button = new QToolButton(page);
     button->setFixedSize(size);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(picture));
+    button->setIcon(cached_icon(picture));
     button->setIconSize(icon_size);
     button->setText(text);
     button->setFont(font);

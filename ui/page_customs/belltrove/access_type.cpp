@@ -8,6 +8,7 @@
 #include "ui/shared_components/small_screen.h"
 #include "ui/theme/style_rule.h"
 #include "ui/theme/theme_value.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -163,7 +164,7 @@ std::pair<QWidget*, QToolButton*> Access_type::create_access_button(const QStrin
     const QString icon_path
         = QStringLiteral("ui/assets/img/") + company + QLatin1Char('/') + access_type + QStringLiteral(".png");
     if (QFileInfo::exists(icon_path)) {
-        button->setIcon(QIcon(icon_path));
+        button->setIcon(cached_icon(icon_path));
         button->setIconSize(icon_size);
     }
     button->setFixedSize(button_size);

@@ -5,6 +5,7 @@
 #include "ui/i18n.h"
 #include "ui/theme/theme_value.h"
 #include "utils/style_properties_to_one_string.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -58,7 +59,7 @@ void Help::init_ui()
     // Parented to the page until the layout takes it, so that the first sizing
     // measures the page's window.
     logo = new QToolButton(this);
-    logo->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
+    logo->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logo->setStyleSheet(QStringLiteral("border:none;"));
     adjust_logo_size();
 

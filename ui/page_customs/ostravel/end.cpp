@@ -4,6 +4,7 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -56,7 +57,7 @@ void End::init_ui()
     body_layout->setContentsMargins(0, 64, 0, 0);
 
     auto* check = new QToolButton(container);
-    check->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/check.png")));
+    check->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/check.png")));
     check->setIconSize(QSize(70, 70));
     check->setStyleSheet(QStringLiteral("border:none;"));
     body_layout->addWidget(check, 0, Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include "ui/i18n.h"
 #include "ui/page_templates/help.h"
 #include "ui/shared_components/small_screen.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -86,8 +87,7 @@ void Help::init_ui()
     back_previous_page = new QPushButton(help_container);
     back_previous_page->setMinimumWidth(70);
     back_previous_page->setCursor(Qt::PointingHandCursor);
-    back_previous_page->setIcon(
-        QIcon(QPixmap(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/cross.png"))));
+    back_previous_page->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/cross.png")));
     back_previous_page->setIconSize(QSize(30, 30));
     back_previous_page->setObjectName(QStringLiteral("back_home"));
     help_container_layout->addWidget(back_previous_page, 0, Qt::AlignRight);
@@ -128,7 +128,7 @@ void Help::init_ui()
     phone->setStyleSheet(QStringLiteral("color:") + to_text(phone_theme["color"]) + QStringLiteral(";border:")
         + to_text(phone_theme["border"]) + QStringLiteral(";padding:") + to_text(phone_theme["padding"])
         + QLatin1Char(';'));
-    phone->setIcon(QIcon(QPixmap(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/phone.png"))));
+    phone->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/phone.png")));
     phone->setIconSize(QSize(30, 30));
     phone->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QFont phone_font;

@@ -4,6 +4,7 @@
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
 #include "ui/theme/theme_value.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -58,7 +59,7 @@ void Open_locker::init_ui()
     main_layout->addWidget(header);
 
     auto* locker_icon = new QToolButton(container);
-    locker_icon->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
+    locker_icon->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
     locker_icon->setStyleSheet(QStringLiteral("border:none;"));
     locker_icon->setIconSize(QSize(90, 90));
 
