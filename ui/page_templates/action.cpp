@@ -3,7 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
-#include "ui/shared_components/pictures.h"
+#include "ui/shared_components/picture_choice.h"
 #include "ui/theme/theme_value.h"
 
 #include <QFont>
@@ -55,18 +55,12 @@ QString COLLECT_BUTTON_STYLE(const ThemeValue& theme)
 QToolButton* make_picture_button(QWidget* parent, const ThemeValue& entry, const QString& picture, const QString& text,
     const QFont& font, const QString& style)
 {
-    auto* button = new QToolButton(parent);
-    button->setFixedSize(int(whole_number(entry[QStringLiteral("button-width")])),
-        int(whole_number(entry[QStringLiteral("button-height")])));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(cached_icon(picture));
-    button->setIconSize(QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
-        int(whole_number(entry[QStringLiteral("icon-height")]))));
-    button->setText(text);
-    button->setFont(font);
-    button->setStyleSheet(style);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    return button;
+    return create_picture_button(parent, picture,
+        QSize(int(whole_number(entry[QStringLiteral("button-width")])),
+            int(whole_number(entry[QStringLiteral("button-height")]))),
+        QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
+            int(whole_number(entry[QStringLiteral("icon-height")]))),
+        text, font, style);
 }
 
 void Action::build()
