@@ -5,8 +5,8 @@
 #
 #   bash scripts/bench_startup.sh [build-dir]
 #
-# The build directory must hold bench_startup_kiosk and bench_startup_bare (a build with the tests, Release for
-# figures worth quoting).
+# The build directory must hold bench_startup_kiosk and bench_startup_bare (`--target benchmarks` of a build with the
+# tests, Release for figures worth quoting).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
