@@ -75,7 +75,7 @@ stage "asan tests" ctest --test-dir "$build_root/asan" --output-on-failure --par
 # The library, reader and thread tests again under ThreadSanitizer, with no report suppressed: the reader threads
 # emit towards the GUI thread through src/utils/queued_hand_over, which shows the tool the hand-over and keeps Qt's
 # own bookkeeping of a queued call out of its sight.
-stage "tsan configure" configure "$build_root/tsan" -DKELTA_TSAN=ON
+stage "tsan configure" configure "$build_root/tsan" -DKELTA_TSAN=ON -DKELTA_THREAD_TESTS_ONLY=ON
 stage "tsan build" cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
 stage "tsan tests" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build_root/tsan" --output-on-failure --parallel "$jobs" -L 'threads|pcsc'
