@@ -59,6 +59,7 @@ set(kelta_thread_test_sources
     src/services/opening_codes/rfid/opening_rfid.cpp
     src/services/opening_codes/zero_default/schemas/zero_default_booking.cpp
     src/services/opening_codes/zero_default/schemas/zero_default_mapping.cpp
+    src/services/opening_codes/zero_default/zero_default_acceptability.cpp
     src/services/opening_codes/zero_default/zero_default_decoding.cpp
     src/services/opening_codes/zero_default/zero_default_opening_code_handler.cpp
     src/services/opening_codes/zero_default/zero_default_opening_code_reader.cpp
