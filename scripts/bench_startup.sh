@@ -7,8 +7,8 @@
 #
 #   bash scripts/bench_startup.sh [build-dir]
 #
-# The build directory must hold bench_startup_kiosk, bench_startup_bare and locker-service-sim (a build with the
-# tests, Release for figures worth quoting).
+# The build directory must hold bench_startup_kiosk, bench_startup_bare and locker-service-sim (`--target
+# benchmarks` of a build with the tests, Release for figures worth quoting).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -7,10 +7,48 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 build_root=${KELTA_TEST_BUILD_ROOT:-$root/build-test}
 
-bash "$root/scripts/deps.sh"
+# Each stage's wall time, printed at the end (a failed run too), so that the next slow stage shows at once.
+stage_names=()
+stage_seconds=()
+stage_name=
+stage_start=0
+stage() {
+    stage_name=$1
+    stage_start=$SECONDS
+    shift
+    "$@"
+    stage_names+=("$stage_name")
+    stage_seconds+=($((SECONDS - stage_start)))
+    stage_name=
+}
+print_stages() {
+    local i
+    if [ -n "$stage_name" ]; then
+        stage_names+=("$stage_name (failed)")
+        stage_seconds+=($((SECONDS - stage_start)))
+    fi
+    echo "Stage times:"
+    for i in "${!stage_names[@]}"; do
+        printf '  %-24s %4d:%02d\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+    done
+    printf '  %-24s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
+}
+cleanup=()
+on_exit() {
+    local status=$?
+    print_stages
+    ((${#cleanup[@]} == 0)) || rm -rf "${cleanup[@]}"
+    return $status
+}
+trap on_exit EXIT
+
+stage deps bash "$root/scripts/deps.sh"
 
 # Layout is the repository's .clang-format: a file that differs fails the run before anything is built.
-(cd "$root" && git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+check_layout() {
+    (cd "$root" && git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+}
+stage layout check_layout
 
 # Line tables are enough for the sanitizers' reports and make compiling and linking lighter; lld links the test
 # programs several times faster than the default linker; ccache, when present, keeps the objects of earlier runs.
@@ -30,42 +68,51 @@ configure() {
 }
 
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-configure "$build_root/asan" -DKELTA_SANITIZE=ON
-cmake --build "$build_root/asan" --parallel "$jobs"
-(cd "$build_root/asan" && ctest --output-on-failure --parallel "$jobs")
+stage "asan configure" configure "$build_root/asan" -DKELTA_SANITIZE=ON
+stage "asan build" cmake --build "$build_root/asan" --parallel "$jobs"
+stage "asan tests" ctest --test-dir "$build_root/asan" --output-on-failure --parallel "$jobs"
 
 # The library, reader and thread tests again under ThreadSanitizer, with no report suppressed: the reader threads
 # emit towards the GUI thread through src/utils/queued_hand_over, which shows the tool the hand-over and keeps Qt's
 # own bookkeeping of a queued call out of its sight.
-configure "$build_root/tsan" -DKELTA_TSAN=ON
-cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
-(cd "$build_root/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --output-on-failure --parallel "$jobs" -L 'threads|pcsc')
+stage "tsan configure" configure "$build_root/tsan" -DKELTA_TSAN=ON -DKELTA_THREAD_TESTS_ONLY=ON
+stage "tsan build" cmake --build "$build_root/tsan" --parallel "$jobs" --target thread_tests
+stage "tsan tests" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$build_root/tsan" --output-on-failure --parallel "$jobs" -L 'threads|pcsc'
 
 # The fuzz targets, when clang and its fuzzer runtime are here: built as libFuzzer targets and each run a few
 # seconds from an empty corpus (longer runs by hand, see tests/src/services/opening_codes/fuzz/CMakeLists.txt).
 if command -v clang >/dev/null && command -v clang++ >/dev/null \
     && [ -f "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
-    CC=clang CXX=clang++ configure "$build_root/fuzz" -DKELTA_FUZZ=ON -DKELTA_SANITIZE=ON
+    CC=clang CXX=clang++ stage "fuzz configure" configure "$build_root/fuzz" -DKELTA_FUZZ=ON -DKELTA_SANITIZE=ON
     fuzz_targets=(fuzz_opening_code_identifier fuzz_zero_default_decoding fuzz_rcv_parser)
-    cmake --build "$build_root/fuzz" --parallel "$jobs" --target "${fuzz_targets[@]}"
+    stage "fuzz build" cmake --build "$build_root/fuzz" --parallel "$jobs" --target "${fuzz_targets[@]}"
     fuzz_dir=$(mktemp -d)
-    for target in "${fuzz_targets[@]}"; do
-        (cd "$fuzz_dir" && "$build_root/fuzz/$target" -max_total_time=5 -timeout=5 -max_len=64 2>"$target.log") \
-            || { cat "$fuzz_dir/$target.log"; exit 1; }
-    done
-    rm -rf "$fuzz_dir"
+    cleanup+=("$fuzz_dir")
+    run_fuzz() {
+        local target
+        for target in "${fuzz_targets[@]}"; do
+            (cd "$fuzz_dir" && "$build_root/fuzz/$target" -max_total_time=5 -timeout=5 -max_len=64 2>"$target.log") \
+                || { cat "$fuzz_dir/$target.log"; return 1; }
+        done
+    }
+    stage "fuzz runs" run_fuzz
 else
     echo "clang or its fuzzer runtime is missing: the fuzz targets are not built"
 fi
 
 # A short run of every benchmark on the sanitizer build, so that a benchmark that no longer runs fails here; its
 # figures mean nothing on this build and are not checked. About 30 s on a quiet machine, minutes on a loaded one.
-LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
+stage "benchmark build" cmake --build "$build_root/asan" --parallel "$jobs" \
+    --target bench_kiosk bench_startup_kiosk bench_startup_bare
+stage "benchmark runs" env LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
     bash "$root/scripts/benchmark.sh" --short "$build_root/asan"
 
 # What an install lays down.
 install_dir=$(mktemp -d)
-trap 'rm -rf "$install_dir"' EXIT
-cmake --install "$build_root/asan" --prefix "$install_dir" >/dev/null
-bash "$root/scripts/check_install.sh" "$install_dir"
+cleanup+=("$install_dir")
+check_install() {
+    cmake --install "$build_root/asan" --prefix "$install_dir" >/dev/null
+    bash "$root/scripts/check_install.sh" "$install_dir"
+}
+stage install check_install
