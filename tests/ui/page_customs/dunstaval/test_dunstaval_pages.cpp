@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -244,10 +245,13 @@ TEST_F(DunstavalPagesTest, TheListGivesUpItsFocusAfterAChoice)
         combo->setCurrentIndex(entry);
         combo->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->hasFocus(); }));
+        QElapsedTimer clock;
+        clock.start();
         emit combo->activated(entry);
-        QTest::qWait(200);
         EXPECT_TRUE(combo->hasFocus());
         EXPECT_TRUE(QTest::qWaitFor([combo] { return !combo->hasFocus(); }));
+        // A timer never runs early: the focus stays for the whole delay.
+        EXPECT_GE(clock.elapsed(), 395);
     }
 }
 
