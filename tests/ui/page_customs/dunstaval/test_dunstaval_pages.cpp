@@ -17,8 +17,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -280,6 +282,35 @@ TEST_F(DunstavalPagesTest, EveryShowingStartsWithAnEmptyFormInTheCurrentLanguage
     EXPECT_EQ(page->place_edit->placeholderText(), QStringLiteral("N° de place"));
     EXPECT_EQ(page->etage_edit->placeholderText(), QStringLiteral("Étage"));
     EXPECT_EQ(test::missing_translations(*page).join(QLatin1Char('\n')).toStdString(), std::string());
+}
+
+// The page walk sees the form empty, its button hidden: filled, in either language, the whole form with its button
+// stays on the screen the test runs on (test_small_edition_pages_1024x600 gives it the smallest one).
+TEST_F(DunstavalPagesTest, TheFilledFormFitsTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() < 1024) {
+        GTEST_SKIP() << "not a kiosk screen: test_small_edition_pages_1024x600 gives the smallest one";
+    }
+    for (const char* language : { "fr", "en" }) {
+        SCOPED_TRACE(language);
+        state.set_language(QString::fromLatin1(language));
+        const auto page = shown_page();
+        page->place_edit->setText(QStringLiteral("B12"));
+        page->etage_edit->setText(QStringLiteral("-1"));
+        page->parking_name_combo->setCurrentIndex(1);
+        ASSERT_TRUE(page->next_button->isVisible());
+        EXPECT_LE(page->minimumSizeHint().width(), screen.width());
+        EXPECT_LE(page->minimumSizeHint().height(), screen.height());
+        page->resize(screen);
+        page->layout()->activate();
+        const QRect area(QPoint(), screen);
+        for (QWidget* control : std::initializer_list<QWidget*> { page->place_edit, page->etage_edit,
+                 page->parking_name_combo, page->next_button, page->instruction_label }) {
+            SCOPED_TRACE(control->objectName().toStdString() + control->metaObject()->className());
+            EXPECT_TRUE(area.contains(QRect(control->mapTo(page.get(), QPoint()), control->size())));
+        }
+    }
 }
 
 TEST_F(DunstavalPagesTest, AMissingThemeKeyOrABadButtonSizeFailsTheBuild)
