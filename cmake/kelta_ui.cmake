@@ -182,6 +182,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/belltrove/broyage_conditions.cpp
     ui/page_customs/belltrove/broyat_question.h
     ui/page_customs/belltrove/broyat_question.cpp
+    ui/page_customs/dunstaval/parking_info.h
+    ui/page_customs/dunstaval/parking_info.cpp
     ui/page_customs/pirrowen/reservation.h
     ui/page_customs/pirrowen/reservation.cpp
     ui/page_customs/pirrowen/web.h

@@ -350,6 +350,10 @@ const std::map<QString, OwnSections>& own_sections()
                 { "check_car_anomalies", anomalies },
             } },
         { "tollaby", { { "drop_off", { "drop_off_message", "back_button", "call_assistance" } } } },
+        { "dunstaval",
+            { { "parking_info",
+                { "title", "instruction_label", "parking_label", "etage_label", "parking_name_label",
+                    "parking_placeholder", "etage_placeholder", "next_button" } } } },
         { "wenholt", { { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } } } },
         { "pirrowen",
             {
@@ -406,7 +410,7 @@ TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
     for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
-             "plaxon", "tollaby", "wenholt", "pirrowen" }) {
+             "plaxon", "tollaby", "wenholt", "pirrowen", "dunstaval" }) {
         QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         // A section the default folder lacks belongs to an edition page, whose keys a test of its own checks.

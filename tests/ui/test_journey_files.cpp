@@ -111,6 +111,10 @@ const std::vector<TemplateJourney>& edition_journeys()
             { QStringLiteral("Action"), QStringLiteral("Fuel_level"), QStringLiteral("Check_car_anomalies") } },
         { QStringLiteral("tollaby"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
             { QStringLiteral("Action") } },
+        { QStringLiteral("dunstaval"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_anomalies") } },
         { QStringLiteral("wenholt"),
             { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
             { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
@@ -345,6 +349,8 @@ TEST_F(JourneyFilesTest, SmallEditionTablesAndFilesHoldTheirPages)
         { QStringLiteral("plaxon"),
             locker + QStringList { "Check_car_anomalies", "Driving_licence", "Anomalies", "Fuel_level" } },
         { QStringLiteral("tollaby"), locker + QStringList { "Drop_off" } },
+        { QStringLiteral("dunstaval"),
+            locker + QStringList { "Parking_info", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
         { QStringLiteral("wenholt"),
             locker + QStringList { "Check_car_cleaning", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
         { QStringLiteral("pirrowen"), locker + QStringList { "Reservation", "Web" } },
@@ -419,7 +425,7 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
         QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"), QStringLiteral("belltrove"),
         QStringLiteral("yarrowick"), QStringLiteral("plaxon"), QStringLiteral("tollaby"), QStringLiteral("wenholt"),
-        QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
+        QStringLiteral("pirrowen"), QStringLiteral("tibbard"), QStringLiteral("dunstaval") };
     QStringList home_to_action = all;
     home_to_action.removeAll(QStringLiteral("pirrowen"));
     const QStringList kemberlow { QStringLiteral("kemberlow") };
@@ -430,6 +436,7 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList plaxon { QStringLiteral("plaxon") };
     const QStringList tollaby { QStringLiteral("tollaby") };
     const QStringList wenholt { QStringLiteral("wenholt") };
+    const QStringList dunstaval { QStringLiteral("dunstaval") };
     const QStringList both_to_code { QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
@@ -492,6 +499,11 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { wenholt, "Fuel_level", std::nullopt, "Check_anomalies" },
         { wenholt, "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
         { wenholt, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { dunstaval, "Action", context_of({ { "user_action", "dropoff" } }), "Parking_info" },
+        { dunstaval, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { dunstaval, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { dunstaval, "Fuel_level", std::nullopt, "Check_anomalies" },
+        { dunstaval, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
         { both_to_code, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
         { both_to_code, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
@@ -639,6 +651,8 @@ std::vector<Way> ways_out(
         named({ "Fuel_level" });
     } else if (page == QStringLiteral("Drop_off")) {
         named({ "Action" });
+    } else if (page == QStringLiteral("Parking_info")) {
+        named({ "Miles" });
     } else if (page == QStringLiteral("Reservation")) {
         named({ "Action", "Web" });
     } else if (page == QStringLiteral("Web")) {
@@ -913,7 +927,7 @@ TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
     for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
-             "plaxon", "tollaby", "wenholt", "pirrowen" }) {
+             "plaxon", "tollaby", "wenholt", "pirrowen", "dunstaval" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));

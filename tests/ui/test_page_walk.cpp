@@ -70,6 +70,7 @@ const std::vector<Edition> EDITIONS {
     { "belltrove", "belltrove" },
     { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
     { "plaxon", "plaxon" },
+    { "dunstaval", "dunstaval" },
     { "tollaby", "tollaby" },
     { "wenholt", "wenholt" },
     { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },

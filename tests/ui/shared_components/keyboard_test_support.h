@@ -9,11 +9,14 @@
 #include <QList>
 #include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace kelta::test
 {
@@ -69,6 +72,19 @@ inline void when_dialog_opens(QObject* owner, std::function<void(VirtualKeyboard
         }
     });
     timer->start();
+}
+
+// The keys of `keys` typed on the dialog (a blank on "Espace"), then Valider, or Annuler when not `confirm`.
+inline void type_on_dialog(VirtualKeyboardForm& dialog, const QString& keys, bool confirm = true)
+{
+    for (const QChar key : keys) {
+        const QString label = key == QLatin1Char(' ') ? QStringLiteral("Espace") : QString(key);
+        QPushButton* button = button_with_text(dialog, label);
+        ASSERT_NE(button, nullptr) << label.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTest::mouseClick(
+        button_with_text(dialog, confirm ? QStringLiteral("Valider") : QStringLiteral("Annuler")), Qt::LeftButton);
 }
 
 } // namespace kelta::test

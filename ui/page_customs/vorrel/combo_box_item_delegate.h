@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
+
+class QComboBox;
 
 namespace kelta::vorrel
 {
@@ -18,5 +21,12 @@ public:
 
     const int item_height;
 };
+
+// A form's drop-down list of `entries`, a child of `parent`: `width` wide in `combo_style`, pointing hand, strong
+// focus; its pop-up view in `dropdown_style`, at most 6 rows shown, each drawn `row_height` high by `delegate` (made
+// here, a child of `parent`), at least `popup_height` high unless 0. The focus leaves the list `focus_delay` ms after
+// each choice, so that its focused look goes with it.
+QComboBox* make_form_combo(QWidget* parent, const QStringList& entries, int width, const QString& combo_style,
+    const QString& dropdown_style, ComboBoxItemDelegate*& delegate, int row_height, int popup_height, int focus_delay);
 
 } // namespace kelta::vorrel

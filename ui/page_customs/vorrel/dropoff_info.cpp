@@ -11,7 +11,6 @@
 #include "ui/shared_components/virtual_keyboard_form.h"
 #include "ui/theme/theme_value.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -105,24 +104,8 @@ QLabel* Dropoff_info::_styled_label(const QString& text, const QString& style)
 QComboBox* Dropoff_info::create_combo(const QStringList& entries, int width, ComboBoxItemDelegate*& delegate,
     int row_height, int popup_height, int focus_delay, const ThemeValue& section)
 {
-    auto* combo = new QComboBox(this);
-    combo->addItems(entries);
-    combo->setFixedWidth(width);
-    combo->setStyleSheet(to_text(section[QStringLiteral("combo_style")]));
-    combo->setCursor(Qt::PointingHandCursor);
-    combo->setFocusPolicy(Qt::StrongFocus);
-    if (popup_height > 0) {
-        combo->view()->setMinimumHeight(popup_height);
-    }
-    combo->setMaxVisibleItems(6);
-    combo->view()->setStyleSheet(to_text(section[QStringLiteral("combo_dropdown_style")]));
-    delegate = new ComboBoxItemDelegate(row_height);
-    delegate->setParent(this);
-    combo->view()->setItemDelegate(delegate);
-    // The focused look of the page's sheet leaves the list once the choice is made.
-    connect(combo, &QComboBox::activated, combo,
-        [combo, focus_delay] { QTimer::singleShot(focus_delay, combo, [combo] { combo->clearFocus(); }); });
-    return combo;
+    return make_form_combo(this, entries, width, to_text(section[QStringLiteral("combo_style")]),
+        to_text(section[QStringLiteral("combo_dropdown_style")]), delegate, row_height, popup_height, focus_delay);
 }
 
 QVBoxLayout* Dropoff_info::create_test_column(

@@ -95,18 +95,9 @@ public:
         test::when_dialog_opens(&m_drivers, std::move(act));
     }
 
-    // The keys of `text` typed on the dialog, then Valider (or Annuler).
     static void type(VirtualKeyboardForm& dialog, const QString& keys, bool confirm = true)
     {
-        for (const QChar key : keys) {
-            const QString label = key == QLatin1Char(' ') ? QStringLiteral("Espace") : QString(key);
-            QPushButton* button = test::button_with_text(dialog, label);
-            ASSERT_NE(button, nullptr) << label.toStdString();
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-        QTest::mouseClick(
-            test::button_with_text(dialog, confirm ? QStringLiteral("Valider") : QStringLiteral("Annuler")),
-            Qt::LeftButton);
+        test::type_on_dialog(dialog, keys, confirm);
     }
 
     ThemePackage m_package;
