@@ -99,6 +99,13 @@ add_library(kelta_ui STATIC
     ui/page_templates/vehicle_check_page.cpp
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
+    # The vantrel edition's pages, filed by both the vantrel and the vantrelcity journeys.
+    ui/page_customs/vantrel/algo_identification.h
+    ui/page_customs/vantrel/algo_identification.cpp
+    ui/page_customs/vantrel/algo_validation.h
+    ui/page_customs/vantrel/algo_validation.cpp
+    ui/page_customs/vantrel/code_basic_validation.h
+    ui/page_customs/vantrel/code_basic_validation.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
@@ -108,6 +115,8 @@ add_library(kelta_ui STATIC
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
+    ui/journey_tables/vantrel_pages.cpp
+    ui/journey_tables/vantrelcity_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
 )

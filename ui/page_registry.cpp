@@ -35,6 +35,8 @@ PageRegistry build_registry()
     register_jossamer_pages(registry);
     register_kemberlow_pages(registry);
     register_plaxon_pages(registry);
+    register_vantrel_pages(registry);
+    register_vantrelcity_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
     return registry;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta
 {
 namespace
@@ -315,11 +317,57 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
 
 // The editions with a translation folder of their own give, for each section they hold, every text that the default
 // folder gives for it, and a message for each status code, in French and English.
+// The sections of an edition folder whose keys are the edition's own, not the default folder's.
+const std::map<QString, std::map<QString, QStringList>>& own_key_sections()
+{
+    static const std::map<QString, std::map<QString, QStringList>> sections {
+        { QStringLiteral("vantrel"),
+            {
+                { QStringLiteral("code_basic_validation"),
+                    { QStringLiteral("instruction"), QStringLiteral("validate_button") } },
+                { QStringLiteral("algo_identification"),
+                    { QStringLiteral("instruction"), QStringLiteral("validate_button") } },
+                { QStringLiteral("algo_validation"),
+                    { QStringLiteral("back_btn"), QStringLiteral("instruction"),
+                        QStringLiteral("invite_code_validation"), QStringLiteral("validate_button") } },
+            } },
+    };
+    return sections;
+}
+
+// Those sections give exactly their keys, each with a text, in French and English.
+TEST_F(TranslatorTest, EditionSectionsOfTheirOwnGiveTheirKeys)
+{
+    for (const auto& [company, sections] : own_key_sections()) {
+        m_env.set("COMPANY", company.toUtf8());
+        for (const char* lang : { "fr", "en" }) {
+            for (const auto& [section, keys] : sections) {
+                SCOPED_TRACE(company.toStdString() + " " + lang + " " + section.toStdString());
+                Translator translator(QString::fromLatin1(lang));
+                ASSERT_EQ(translator.translation(), company);
+                StderrCapture capture;
+                translator.load_translations(section);
+                EXPECT_EQ(capture.take(), QString());
+                QStringList given = translator.translations().keys();
+                given.sort();
+                EXPECT_EQ(given, keys);
+                for (const QString& text : translator.translations()) {
+                    EXPECT_FALSE(text.trimmed().isEmpty());
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
-        const QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
-                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char* company : { "dovrin", "harrowby", "vantrel" }) {
+        QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const auto own = own_key_sections().find(QString::fromLatin1(company));
+        if (own != own_key_sections().end()) {
+            sections.removeIf([&](const QString& section) { return own->second.count(section) > 0; });
+        }
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);

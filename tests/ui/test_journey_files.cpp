@@ -244,6 +244,43 @@ TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
     }
 }
 
+// The journeys of the vantrel edition's pages: the registry's table and the journey's file both hold exactly these.
+const std::map<QString, QStringList>& vantrel_journey_pages()
+{
+    static const QStringList pages { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"),
+        QStringLiteral("Code_basic_validation"), QStringLiteral("Screen_lock") };
+    static const std::map<QString, QStringList> journeys {
+        { QStringLiteral("vantrel"), pages },
+        { QStringLiteral("vantrelcity"), pages },
+    };
+    return journeys;
+}
+
+TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
+{
+    for (const auto& [name, pages] : vantrel_journey_pages()) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+        }
+        filed.sort();
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+        // Both journeys build the edition's classes, not the template pages of the same names.
+        for (const QString& page : { QStringLiteral("Code_basic_validation"), QStringLiteral("Algo_identification"),
+                 QStringLiteral("Algo_validation") }) {
+            const auto& made = resolve_page(page, name)->make.target_type();
+            EXPECT_EQ(made, resolve_page(page, QStringLiteral("vantrel"))->make.target_type()) << page.toStdString();
+            EXPECT_NE(made, resolve_page(page, QStringLiteral("default"))->make.target_type()) << page.toStdString();
+        }
+    }
+}
+
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)

@@ -15,6 +15,8 @@ void register_harrowby_pages(PageRegistry& registry);
 void register_jossamer_pages(PageRegistry& registry);
 void register_kemberlow_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
+void register_vantrel_pages(PageRegistry& registry);
+void register_vantrelcity_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);
 

@@ -1,0 +1,20 @@
+#include "ui/journey_tables/journey_tables.h"
+
+#include "ui/page_customs/vantrel/algo_identification.h"
+#include "ui/page_customs/vantrel/algo_validation.h"
+#include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_templates/screen_lock.h"
+
+namespace kelta
+{
+
+// The vantrel edition's own pages over the template lock page.
+void register_vantrel_pages(PageRegistry& registry)
+{
+    _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Algo_identification>());
+    _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Algo_validation>());
+    _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Code_basic_validation>());
+    _register(registry, QStringLiteral("vantrel"), page_class<Screen_lock>());
+}
+
+} // namespace kelta
