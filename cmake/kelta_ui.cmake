@@ -100,12 +100,18 @@ add_library(kelta_ui STATIC
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
     # The vantrel edition's pages, filed by both the vantrel and the vantrelcity journeys.
+    ui/page_customs/vantrel/action.h
+    ui/page_customs/vantrel/action.cpp
     ui/page_customs/vantrel/algo_identification.h
     ui/page_customs/vantrel/algo_identification.cpp
     ui/page_customs/vantrel/algo_validation.h
     ui/page_customs/vantrel/algo_validation.cpp
     ui/page_customs/vantrel/code_basic_validation.h
     ui/page_customs/vantrel/code_basic_validation.cpp
+    ui/page_customs/vantrel/home.h
+    ui/page_customs/vantrel/home.cpp
+    ui/page_customs/vantrel/terms_and_conditions.h
+    ui/page_customs/vantrel/terms_and_conditions.cpp
 
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kelta::test
 {
 namespace
@@ -45,6 +47,18 @@ const QStringList TEMPLATE_PAGE_PICTURES {
     QStringLiteral("lock_screen.png"), // lock page
 };
 
+// The pictures that an edition's own pages name in its asset folder, by edition.
+const std::map<QString, QStringList>& EDITION_PAGE_PICTURES()
+{
+    static const QStringList vantrel { QStringLiteral("touch_to_start.png"), // start page
+        QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png") };
+    static const std::map<QString, QStringList> pictures {
+        { QStringLiteral("vantrel"), vantrel },
+        { QStringLiteral("vantrelcity"), vantrel },
+    };
+    return pictures;
+}
+
 struct Edition
 {
     const char* company;
@@ -59,6 +73,8 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "vantrel", "vantrel" },
+    { "vantrelcity", "vantrelcity" },
 };
 
 class PageWalk : public KioskPagesTest
@@ -187,7 +203,12 @@ private:
 TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
 {
     for (const Edition& edition : EDITIONS) {
-        for (const QString& picture : TEMPLATE_PAGE_PICTURES) {
+        QStringList pictures = TEMPLATE_PAGE_PICTURES;
+        if (const auto own = EDITION_PAGE_PICTURES().find(QString::fromLatin1(edition.company));
+            own != EDITION_PAGE_PICTURES().end()) {
+            pictures += own->second;
+        }
+        for (const QString& picture : pictures) {
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
@@ -242,16 +263,20 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
     }
 }
 
-// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home.
+// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home, and
+// so does one whose start page does not consult the lock (the vantrel editions': their code pages go to the lock
+// page when the kiosk refuses a code as blocked).
 TEST_F(PageWalk, ABlockedKioskShowsTheLockPageWhereItsJourneyHasOne)
 {
     database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
                                       "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
         { kiosk_now() });
+    const QStringList start_pages_without_lock_check { QStringLiteral("vantrel"), QStringLiteral("vantrelcity") };
     for (const Edition& edition : EDITIONS) {
         SCOPED_TRACE(edition.company);
         build(edition);
         const QString expected = manager->pages().contains(QStringLiteral("Screen_lock"))
+                && !start_pages_without_lock_check.contains(QString::fromLatin1(edition.journey))
             ? QStringLiteral("Screen_lock")
             : QStringLiteral("Home");
         EXPECT_EQ(shown(), expected);

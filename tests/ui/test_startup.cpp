@@ -408,7 +408,7 @@ QStringList built_pages(const QStringList& records)
 
 // The profiles with a journey of their own whose pages are all in the program: each edition adds its company here
 // once every page of its journey is filed.
-const char* const OWN_JOURNEY_PROFILES[] = { "dovrin", "harrowby", "kemberlow" };
+const char* const OWN_JOURNEY_PROFILES[] = { "dovrin", "harrowby", "kemberlow", "vantrel", "vantrelcity" };
 
 // The profiles with a journey of their own: the kiosk builds every page of the journey, logs no page error and
 // shows Home.

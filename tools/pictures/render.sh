@@ -68,3 +68,11 @@ edition kemberlow Kemberlow "#0064EC" "#003A8C" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition jossamer Jossamer "#009de6" "#006FA3" "#e5035f" "#009de6" "#FFFFFF"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
+# The vantrel editions: light backgrounds behind the yellow start button, and its "touch to start" icon.
+edition vantrel Vantrel "#FFD400" "#B89800" "#000000" "#000000" "#000000"
+edition vantrelcity "Vantrel City" "#FFD400" "#B89800" "#000000" "#000000" "#000000"
+for edition in vantrel vantrelcity; do
+    recolour background_1280x800.svg "$img/$edition/background_1280x800.png" "#09002E=#FFFFFF" "#1B1464=#FFF6C2"
+    recolour background_1024x600.svg "$img/$edition/background_1024x600.png" "#09002E=#FFFFFF" "#1B1464=#FFF6C2"
+    render touch_to_start.svg "$img/$edition/touch_to_start.png"
+done

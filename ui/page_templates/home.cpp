@@ -129,17 +129,7 @@ void Home::init_ui()
     language_layout = new QVBoxLayout();
     top_layout->addLayout(language_layout);
     for (const QStringList& entry : languages) {
-        if (entry.size() != 2) {
-            throw ValueError(QStringLiteral("A LANGUAGES entry is not \"code,name\": %1").arg(repr(entry.join(','))));
-        }
-        const QString code = entry[0];
-        // Adopted by the page's tree at once, before anything else can fail.
-        auto* button = new BtnLanguage(entry[1], code, page_theme(), args().app_state->language());
-        language_layout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, code] {
-            at_slot_edge(page_name(), page_name() + QStringLiteral(".set_language"), [&] { set_language(code); });
-        });
-        list_btn_language.append(button);
+        add_language_button(entry, language_layout);
         language_layout->setContentsMargins(12, 12, 0, 0);
         language_layout->setSpacing(8);
     }
@@ -185,6 +175,22 @@ void Home::init_ui()
     main_layout = new QVBoxLayout(this);
     main_layout->addWidget(global_container);
     main_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+BtnLanguage* Home::add_language_button(const QStringList& entry, QBoxLayout* row)
+{
+    if (entry.size() != 2) {
+        throw ValueError(QStringLiteral("A LANGUAGES entry is not \"code,name\": %1").arg(repr(entry.join(','))));
+    }
+    const QString code = entry[0];
+    // Adopted by the page's tree at once, before anything else can fail.
+    auto* button = new BtnLanguage(entry[1], code, page_theme(), args().app_state->language());
+    row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, code] {
+        at_slot_edge(page_name(), page_name() + QStringLiteral(".set_language"), [&] { set_language(code); });
+    });
+    list_btn_language.append(button);
+    return button;
 }
 
 QPushButton* Home::create_start_button()

@@ -53,6 +53,9 @@ public:
 
 protected:
     void init_ui();
+    // Appends the acceptance {"extra_field": extra_field, "value": value} to the activity extras, then shows the
+    // first page the journey gives after this one (none: the page stays).
+    void accept_with(const QString& extra_field, const QString& value);
 
 private:
     void accept_pressed();

@@ -6,14 +6,18 @@
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/code_manager.h"
+#include "ui/page_customs/vantrel/action.h"
 #include "ui/page_customs/vantrel/algo_identification.h"
 #include "ui/page_customs/vantrel/algo_validation.h"
 #include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/home.h"
+#include "ui/page_customs/vantrel/terms_and_conditions.h"
 #include "ui/page_manager.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +28,12 @@ namespace
 
 // The roads a drop-off and a collection take from each code page, each only for its own validation type.
 constexpr auto JOURNEY = R"({"vantrel_journey": {
-  "pages": ["Home", "Code_basic_validation", "Algo_identification", "Algo_validation", "Screen_lock",
+  "pages": ["Home", "Action", "Terms_and_conditions", "Code_basic_validation", "Algo_identification", "Algo_validation", "Screen_lock",
             "Open_to_dropoff", "Open_to_collect", "Lockers"],
   "transitions": {
+    "Home": {"next_pages": {"Action": {"condition": {"always": true}}}},
+    "Action": {"next_pages": {"Terms_and_conditions": {"condition": {"truthy": "user_action"}}}},
+    "Terms_and_conditions": {"next_pages": {"Code_basic_validation": {"condition": {"always": true}}}},
     "Code_basic_validation": {"next_pages": {
       "Open_to_dropoff": {"condition": {"all": [{"equals": {"key": "validation_type", "value": "basic_code"}},
                                                 {"equals": {"key": "user_action", "value": "dropoff"}}]}},
@@ -45,6 +52,7 @@ public:
     {
         KioskPagesTest::SetUp();
         env.set("MIN_CODE_LENGTH", "3");
+        env.set("LANGUAGES", "fr,Français;en,English");
         for (const char* name : { "DEFAULT_ACTION", "RFID_DEV_UID", "STOVANE_WORKER_URL" }) {
             env.unset(name);
         }
@@ -68,7 +76,10 @@ public:
         _register(registry, table, page_class<test::Quick<vantrel::Code_basic_validation>>());
         _register(registry, table, page_class<test::Quick<vantrel::Algo_identification>>());
         _register(registry, table, page_class<test::Quick<vantrel::Algo_validation>>());
-        for (const char* name : { "Home", "Screen_lock", "Open_to_dropoff", "Open_to_collect", "Lockers" }) {
+        _register(registry, table, page_class<vantrel::Home>());
+        _register(registry, table, page_class<vantrel::Action>());
+        _register(registry, table, page_class<vantrel::Terms_and_conditions>());
+        for (const char* name : { "Screen_lock", "Open_to_dropoff", "Open_to_collect", "Lockers" }) {
             _register(registry, table, test::recording_class(QString::fromLatin1(name)));
         }
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
@@ -139,6 +150,40 @@ TEST_F(VantrelCodeFlow, WrongTwoPartCodeOpensNothingAndStays)
     EXPECT_EQ(second.error_label->text(), QStringLiteral("A404: CODE NOT FOUND."));
     QTRY_COMPARE(second.code_input_part_2->text(), QString());
     EXPECT_EQ(app_state().code_algo_identification(), QStringLiteral("99Z"));
+}
+
+// A customer who accepts the terms and types the first part of a code, then walks away: the next customer's opening
+// records none of those extras, and the code pages show no earlier part.
+TEST_F(VantrelCodeFlow, AnAbandonedCustomerLeavesNothingToTheNext)
+{
+    PageManager& window = build_vantrel();
+    ASSERT_EQ(shown(), QStringLiteral("Home"));
+    QTest::mouseClick(page<vantrel::Home>("Home").start_button, Qt::LeftButton);
+    QTest::mouseClick(page<vantrel::Action>("Action").collect_button, Qt::LeftButton);
+    ASSERT_EQ(shown(), QStringLiteral("Terms_and_conditions"));
+    QTest::mouseClick(page<vantrel::Terms_and_conditions>("Terms_and_conditions").accept_button, Qt::LeftButton);
+    ASSERT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+    ASSERT_EQ(app_state().booking_activities_extras().size(), 1U);
+    window.navigate_to(QStringLiteral("Algo_identification"));
+    auto& first = page<vantrel::Algo_identification>("Algo_identification");
+    test::type_on(*first.virtual_keyboard, QStringLiteral("12A"));
+    QTest::mouseClick(first.validate_button, Qt::LeftButton);
+    ASSERT_EQ(shown(), QStringLiteral("Algo_validation"));
+
+    // Gone; the kiosk's inactivity brings the start page back.
+    window.navigate_to(QStringLiteral("Home"));
+    window.navigate_to(QStringLiteral("Algo_validation"));
+    EXPECT_EQ(page<vantrel::Algo_validation>("Algo_validation").code_part_1->text(), QString());
+    window.navigate_to(QStringLiteral("Algo_identification"));
+    EXPECT_EQ(first.code_input->text(), QString());
+
+    window.navigate_to(QStringLiteral("Code_basic_validation"));
+    auto& basic = page<vantrel::Code_basic_validation>("Code_basic_validation");
+    test::type_on(*basic.virtual_keyboard, QStringLiteral("12ABC3"));
+    QTest::mouseClick(basic.validate_button, Qt::LeftButton);
+    EXPECT_EQ(openings().size(), 1U);
+    EXPECT_EQ(shown(), QStringLiteral("Open_to_collect"));
+    EXPECT_TRUE(extras_rows().empty());
 }
 
 } // namespace
