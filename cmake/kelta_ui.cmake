@@ -106,8 +106,12 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/algo_identification.cpp
     ui/page_customs/vantrel/algo_validation.h
     ui/page_customs/vantrel/algo_validation.cpp
+    ui/page_customs/vantrel/check_dropoff.h
+    ui/page_customs/vantrel/check_dropoff.cpp
     ui/page_customs/vantrel/code_basic_validation.h
     ui/page_customs/vantrel/code_basic_validation.cpp
+    ui/page_customs/vantrel/end.h
+    ui/page_customs/vantrel/end.cpp
     ui/page_customs/vantrel/home.h
     ui/page_customs/vantrel/home.cpp
     ui/page_customs/vantrel/terms_and_conditions.h

@@ -248,8 +248,8 @@ TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
 const std::map<QString, QStringList>& vantrel_journey_pages()
 {
     static const QStringList pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
-        QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"), QStringLiteral("Home"),
-        QStringLiteral("Screen_lock") };
+        QStringLiteral("Algo_validation"), QStringLiteral("Check_dropoff"), QStringLiteral("Code_basic_validation"),
+        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock") };
     static const std::map<QString, QStringList> journeys {
         { QStringLiteral("vantrel"), pages + QStringList { QStringLiteral("Terms_and_conditions") } },
         { QStringLiteral("vantrelcity"), pages },

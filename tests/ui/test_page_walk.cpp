@@ -51,7 +51,9 @@ const QStringList TEMPLATE_PAGE_PICTURES {
 const std::map<QString, QStringList>& EDITION_PAGE_PICTURES()
 {
     static const QStringList vantrel { QStringLiteral("touch_to_start.png"), // start page
-        QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png") };
+        QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png"),
+        // drop-off check, one per language of the walk
+        QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
     static const std::map<QString, QStringList> pictures {
         { QStringLiteral("vantrel"), vantrel },
         { QStringLiteral("vantrelcity"), vantrel },

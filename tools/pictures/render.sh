@@ -76,3 +76,8 @@ for edition in vantrel vantrelcity; do
     recolour background_1024x600.svg "$img/$edition/background_1024x600.png" "#09002E=#FFFFFF" "#1B1464=#FFF6C2"
     render touch_to_start.svg "$img/$edition/touch_to_start.png"
 done
+# The drop-off check picture, one per language code of the kiosks' LANGUAGES.
+for edition in vantrel vantrelcity; do
+    recolour check_dropoff.svg "$img/$edition/check_dropoff_fr.png" "LABEL=Déposer, refermer, valider"
+    recolour check_dropoff.svg "$img/$edition/check_dropoff_en.png" "LABEL=Drop off, close, confirm"
+done

@@ -3,7 +3,9 @@
 #include "ui/page_customs/vantrel/action.h"
 #include "ui/page_customs/vantrel/algo_identification.h"
 #include "ui/page_customs/vantrel/algo_validation.h"
+#include "ui/page_customs/vantrel/check_dropoff.h"
 #include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/home.h"
 #include "ui/page_templates/screen_lock.h"
 
@@ -16,7 +18,9 @@ void register_vantrelcity_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Action>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Algo_identification>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Algo_validation>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Check_dropoff>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Code_basic_validation>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::End>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Home>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<Screen_lock>());
 }

@@ -8,10 +8,13 @@
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/design_manager.h"
 #include "ui/page_customs/vantrel/action.h"
+#include "ui/page_customs/vantrel/check_dropoff.h"
+#include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/home.h"
 #include "ui/page_customs/vantrel/terms_and_conditions.h"
 #include "ui/page_registry.h"
 #include "ui/shared_components/btn_language.h"
+#include "ui/shared_components/customer_review.h"
 #include "ui/shared_components/help_button.h"
 #include "ui/shared_components/vantrel/header.h"
 
@@ -46,6 +49,7 @@ public:
         env.set("COMPANY", "vantrel");
         env.set("SCREEN_RES", "1024");
         env.set("LANGUAGES", "fr,Français;en,English");
+        env.set("IDLE_TIME", "30");
     }
 
     template <typename T> std::unique_ptr<T> make(const QString& theme_name = QStringLiteral("vantrel"))
@@ -232,6 +236,82 @@ TEST_F(VantrelFramePages, TermsFileFollowsTheLanguageWithTheFrenchOneAsFallback)
         const auto terms = make<vantrel::Terms_and_conditions>();
         EXPECT_TRUE(terms->terms_and_conditions.contains(QString::fromUtf8(row.shows)));
     }
+}
+
+// The texts and the review follow the action: only a drop-off goes without the review.
+TEST_F(VantrelFramePages, EndTextsAndReviewFollowTheAction)
+{
+    struct Row
+    {
+        const char* name;
+        std::optional<QString> action;
+        const char* instruction;
+        bool review;
+    };
+    const std::vector<Row> rows {
+        { "drop-off", QStringLiteral("dropoff"), "Votre dépôt est enregistré.", false },
+        { "collection", QStringLiteral("checkout"), "Refermez bien la porte du casier.", true },
+        { "other case", QStringLiteral("Dropoff"), "Refermez bien la porte du casier.", true },
+        { "empty", QString(), "Refermez bien la porte du casier.", true },
+    };
+    const auto end = make<vantrel::End>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.set_action(row.action);
+        end->refresh_ui();
+        EXPECT_EQ(end->title->text(), QStringLiteral("Merci !"));
+        EXPECT_EQ(end->instruction->text(), QString::fromUtf8(row.instruction));
+        EXPECT_EQ(end->notice_container->isVisibleTo(end.get()), row.review);
+        EXPECT_EQ(end->notice_container->inviting_review->text(), QStringLiteral("Votre avis compte pour nous !"));
+        EXPECT_EQ(end->back_home->text(), QStringLiteral("Retour à l'accueil"));
+    }
+    EXPECT_FALSE(end->header->btn_help->isVisibleTo(end.get()));
+    EXPECT_EQ(end->header->height(), 220);
+}
+
+// Back home goes to Home first, then resets the review, rated or not.
+TEST_F(VantrelFramePages, EndBackHomeGoesHomeThenResetsTheReview)
+{
+    const auto end = make<vantrel::End>();
+    end->notice_container->disableStars();
+    QTest::mouseClick(end->back_home, Qt::LeftButton);
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("Home") });
+    EXPECT_TRUE(asked.empty());
+    for (QPushButton* star : end->notice_container->findChildren<QPushButton*>()) {
+        EXPECT_TRUE(star->isEnabled());
+    }
+}
+
+TEST_F(VantrelFramePages, CheckDropoffPictureFollowsTheLanguageCode)
+{
+    struct Row
+    {
+        const char* language;
+        QString path;
+    };
+    const std::vector<Row> rows {
+        { "fr", QStringLiteral("ui/assets/img/vantrel/check_dropoff_fr.png") },
+        { "en", QStringLiteral("ui/assets/img/vantrel/check_dropoff_en.png") },
+        // A language that is no code never enters a path.
+        { "../fr", QString() },
+    };
+    const auto page = make<vantrel::Check_dropoff>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.language);
+        state.set_language(QString::fromLatin1(row.language));
+        page->refresh_ui();
+        EXPECT_EQ(page->picture_path(), row.path);
+        EXPECT_EQ(page->locker_open_img->icon().isNull(), row.path.isEmpty());
+    }
+    state.set_language(QStringLiteral("en"));
+    page->refresh_ui();
+    EXPECT_EQ(page->title->text(), QStringLiteral("Put your item in, then close the door"));
+    EXPECT_EQ(page->confirm_dropoff->text(), QStringLiteral("Done"));
+    EXPECT_EQ(page->header->btn_help->text(), QStringLiteral("HELP"));
+    EXPECT_FALSE(page->confirm_dropoff->styleSheet().contains(QLatin1Char('{')));
+    QTest::mouseClick(page->confirm_dropoff, Qt::LeftButton);
+    EXPECT_EQ(navigations, QStringList { QStringLiteral("End") });
+    EXPECT_TRUE(asked.empty());
 }
 
 } // namespace
