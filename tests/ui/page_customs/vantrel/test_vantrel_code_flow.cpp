@@ -10,9 +10,11 @@
 #include "ui/page_customs/vantrel/algo_identification.h"
 #include "ui/page_customs/vantrel/algo_validation.h"
 #include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/home.h"
 #include "ui/page_customs/vantrel/terms_and_conditions.h"
 #include "ui/page_manager.h"
+#include "ui/shared_components/customer_review.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +31,7 @@ namespace
 // The roads a drop-off and a collection take from each code page, each only for its own validation type.
 constexpr auto JOURNEY = R"({"vantrel_journey": {
   "pages": ["Home", "Action", "Terms_and_conditions", "Code_basic_validation", "Algo_identification", "Algo_validation", "Screen_lock",
-            "Open_to_dropoff", "Open_to_collect", "Lockers"],
+            "Open_to_dropoff", "Open_to_collect", "Lockers", "End"],
   "transitions": {
     "Home": {"next_pages": {"Action": {"condition": {"always": true}}}},
     "Action": {"next_pages": {"Terms_and_conditions": {"condition": {"truthy": "user_action"}}}},
@@ -53,6 +55,7 @@ public:
         KioskPagesTest::SetUp();
         env.set("MIN_CODE_LENGTH", "3");
         env.set("LANGUAGES", "fr,Français;en,English");
+        env.set("IDLE_TIME", "30");
         for (const char* name : { "DEFAULT_ACTION", "RFID_DEV_UID", "STOVANE_WORKER_URL" }) {
             env.unset(name);
         }
@@ -79,6 +82,7 @@ public:
         _register(registry, table, page_class<vantrel::Home>());
         _register(registry, table, page_class<vantrel::Action>());
         _register(registry, table, page_class<vantrel::Terms_and_conditions>());
+        _register(registry, table, page_class<vantrel::End>());
         for (const char* name : { "Screen_lock", "Open_to_dropoff", "Open_to_collect", "Lockers" }) {
             _register(registry, table, test::recording_class(QString::fromLatin1(name)));
         }
@@ -184,6 +188,29 @@ TEST_F(VantrelCodeFlow, AnAbandonedCustomerLeavesNothingToTheNext)
     EXPECT_EQ(openings().size(), 1U);
     EXPECT_EQ(shown(), QStringLiteral("Open_to_collect"));
     EXPECT_TRUE(extras_rows().empty());
+}
+
+// A collection's rating on the end page is recorded on the booking activity of that collection's opening.
+TEST_F(VantrelCodeFlow, ARatingIsRecordedOnThisOpeningsActivity)
+{
+    app_state().set_action(QStringLiteral("checkout"));
+    PageManager& window = build_vantrel();
+    window.navigate_to(QStringLiteral("Code_basic_validation"));
+    auto& basic = page<vantrel::Code_basic_validation>("Code_basic_validation");
+    test::type_on(*basic.virtual_keyboard, QStringLiteral("12ABC3"));
+    QTest::mouseClick(basic.validate_button, Qt::LeftButton);
+    ASSERT_EQ(activities().size(), 1U);
+    window.navigate_to(QStringLiteral("End"));
+    auto& end = page<vantrel::End>("End");
+    ASSERT_TRUE(end.notice_container->isVisibleTo(&end));
+    const QList<QPushButton*> stars = end.notice_container->findChildren<QPushButton*>();
+    ASSERT_EQ(stars.size(), 5);
+    QTest::mouseClick(stars[3], Qt::LeftButton);
+    const auto rows = extras_rows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].first, std::get<0>(activities()[0]));
+    EXPECT_TRUE(rows[0].second.contains(QStringLiteral("customerRating"))) << rows[0].second.toStdString();
+    EXPECT_TRUE(rows[0].second.contains(QStringLiteral("4"))) << rows[0].second.toStdString();
 }
 
 } // namespace
