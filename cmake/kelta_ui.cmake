@@ -1,4 +1,4 @@
-# Pages, widgets and navigation (Qt Widgets, WebEngine Widgets).
+# Pages, widgets and navigation (Qt Widgets); the web engine only in the Advertisement page's module.
 add_library(kelta_ui STATIC
     ui/activity_event_filter.h
     ui/activity_event_filter.cpp
@@ -37,6 +37,10 @@ add_library(kelta_ui STATIC
     ui/shared_components/rfid_worker.cpp
     ui/shared_components/numeric.h
     ui/shared_components/numeric.cpp
+    ui/shared_components/picture_choice.h
+    ui/shared_components/picture_choice.cpp
+    ui/shared_components/pictures.h
+    ui/shared_components/pictures.cpp
     ui/shared_components/run_thread.h
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h
@@ -55,6 +59,7 @@ add_library(kelta_ui STATIC
     ui/page_templates/action.cpp
     ui/page_templates/advertisement.h
     ui/page_templates/advertisement.cpp
+    ui/page_templates/advertisement_web.h
     ui/page_templates/algo_identification.h
     ui/page_templates/algo_identification.cpp
     ui/page_templates/algo_validation.h
@@ -117,6 +122,110 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/terms_and_conditions.h
     ui/page_customs/vantrel/terms_and_conditions.cpp
 
+    ui/page_customs/trenmor/code_unlock_screen.h
+    ui/page_customs/trenmor/code_unlock_screen.cpp
+    ui/page_customs/trenmor/end.h
+    ui/page_customs/trenmor/end.cpp
+    ui/page_customs/trenmor/error_message.h
+    ui/page_customs/trenmor/error_message.cpp
+    ui/page_customs/trenmor/lockers.h
+    ui/page_customs/trenmor/lockers.cpp
+    ui/page_customs/trenmor/logo_frame.h
+    ui/page_customs/trenmor/logo_frame.cpp
+    ui/page_customs/trenmor/open_locker.h
+    ui/page_customs/trenmor/open_locker.cpp
+    ui/page_customs/ostravel/algo_identification.h
+    ui/page_customs/ostravel/algo_identification.cpp
+    ui/page_customs/ostravel/algo_validation.h
+    ui/page_customs/ostravel/algo_validation.cpp
+    ui/page_customs/ostravel/code_basic_validation.h
+    ui/page_customs/ostravel/code_basic_validation.cpp
+    ui/page_customs/ostravel/end.h
+    ui/page_customs/ostravel/end.cpp
+    ui/page_customs/ostravel/help.h
+    ui/page_customs/ostravel/help.cpp
+    ui/page_customs/ostravel/open_locker.h
+    ui/page_customs/ostravel/open_locker.cpp
+    ui/page_customs/ostravel/qrcode_validation.h
+    ui/page_customs/ostravel/qrcode_validation.cpp
+    ui/page_customs/mirvelle/accept_button.h
+    ui/page_customs/mirvelle/accept_button.cpp
+    ui/page_customs/mirvelle/action.h
+    ui/page_customs/mirvelle/action.cpp
+    ui/page_customs/mirvelle/choice_page.h
+    ui/page_customs/mirvelle/choice_page.cpp
+    ui/page_customs/mirvelle/code_basic_validation.h
+    ui/page_customs/mirvelle/code_basic_validation.cpp
+    ui/page_customs/mirvelle/help.h
+    ui/page_customs/mirvelle/help.cpp
+    ui/page_customs/mirvelle/home.h
+    ui/page_customs/mirvelle/home.cpp
+    ui/page_customs/mirvelle/miles.h
+    ui/page_customs/mirvelle/miles.cpp
+    ui/page_customs/mirvelle/qr_code.h
+    ui/page_customs/mirvelle/qr_code.cpp
+    ui/page_customs/mirvelle/repair_order.h
+    ui/page_customs/mirvelle/repair_order.cpp
+    ui/page_customs/mirvelle/select_user_type.h
+    ui/page_customs/mirvelle/select_user_type.cpp
+    ui/page_customs/mirvelle/special_terms_and_conditions.h
+    ui/page_customs/mirvelle/special_terms_and_conditions.cpp
+    ui/page_customs/mirvelle/terms_and_conditions.h
+    ui/page_customs/mirvelle/terms_and_conditions.cpp
+    ui/page_customs/vorrel/combo_box_item_delegate.h
+    ui/page_customs/vorrel/combo_box_item_delegate.cpp
+    ui/page_customs/vorrel/dropoff_info.h
+    ui/page_customs/vorrel/dropoff_info.cpp
+    ui/page_customs/vorrel/good_bad_checklist.h
+    ui/page_customs/vorrel/good_bad_checklist.cpp
+    ui/page_customs/vorrel/terms_acceptance.h
+    ui/page_customs/vorrel/terms_acceptance.cpp
+    ui/page_customs/vorrel/terms_and_conditions_1.h
+    ui/page_customs/vorrel/terms_and_conditions_1.cpp
+    ui/page_customs/vorrel/terms_and_conditions_2.h
+    ui/page_customs/vorrel/terms_and_conditions_2.cpp
+    ui/page_customs/vorrel/terms_and_conditions_3.h
+    ui/page_customs/vorrel/terms_and_conditions_3.cpp
+    ui/page_customs/vorrel/vehicle_bodywork.h
+    ui/page_customs/vorrel/vehicle_bodywork.cpp
+    ui/page_customs/vorrel/vehicle_cleanliness.h
+    ui/page_customs/vorrel/vehicle_cleanliness.cpp
+    ui/page_customs/vorrel/vehicle_mechanical.h
+    ui/page_customs/vorrel/vehicle_mechanical.cpp
+
+    ui/page_customs/belltrove/access_type.h
+    ui/page_customs/belltrove/access_type.cpp
+    ui/page_customs/belltrove/broyage_conditions.h
+    ui/page_customs/belltrove/broyage_conditions.cpp
+    ui/page_customs/belltrove/broyat_question.h
+    ui/page_customs/belltrove/broyat_question.cpp
+    ui/page_customs/pirrowen/reservation.h
+    ui/page_customs/pirrowen/reservation.cpp
+    ui/page_customs/pirrowen/web.h
+    ui/page_customs/pirrowen/web.cpp
+    ui/page_customs/plaxon/check_car_anomalies.h
+    ui/page_customs/plaxon/check_car_anomalies.cpp
+    ui/page_customs/plaxon/driving_licence.h
+    ui/page_customs/plaxon/driving_licence.cpp
+    ui/page_customs/tibbard/home.h
+    ui/page_customs/tibbard/home.cpp
+    ui/page_customs/tollaby/drop_off.h
+    ui/page_customs/tollaby/drop_off.cpp
+    ui/page_customs/wenholt/check_car_cleaning.h
+    ui/page_customs/wenholt/check_car_cleaning.cpp
+    ui/page_customs/yarrowick/bike_battery_level.h
+    ui/page_customs/yarrowick/bike_battery_level.cpp
+    ui/page_customs/yarrowick/car_or_bike.h
+    ui/page_customs/yarrowick/car_or_bike.cpp
+    ui/page_customs/yarrowick/check_bike_anomalies.h
+    ui/page_customs/yarrowick/check_bike_anomalies.cpp
+    ui/page_customs/yarrowick/check_bike_cleaning.h
+    ui/page_customs/yarrowick/check_bike_cleaning.cpp
+    ui/page_customs/yarrowick/check_car_anomalies.h
+    ui/page_customs/yarrowick/check_car_anomalies.cpp
+    ui/page_customs/yarrowick/check_car_cleaning.h
+    ui/page_customs/yarrowick/check_car_cleaning.cpp
+
     ui/journey_tables/journey_tables.h
     ui/journey_tables/default_pages.cpp
     ui/journey_tables/dovrin_pages.cpp
@@ -124,11 +233,29 @@ add_library(kelta_ui STATIC
     ui/journey_tables/harrowby_pages.cpp
     ui/journey_tables/jossamer_pages.cpp
     ui/journey_tables/kemberlow_pages.cpp
+    ui/journey_tables/ostravel_pages.cpp
+    ui/journey_tables/mirvelle_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
     ui/journey_tables/vantrel_pages.cpp
     ui/journey_tables/vantrelcity_pages.cpp
+    ui/journey_tables/trenmor_pages.cpp
+    ui/journey_tables/pirrowen_pages.cpp
+    ui/journey_tables/tibbard_pages.cpp
+    ui/journey_tables/tollaby_pages.cpp
     ui/journey_tables/wenholt_pages.cpp
     ui/journey_tables/yarrowick_pages.cpp
+    ui/journey_tables/vorrel_pages.cpp
+    ui/journey_tables/belltrove_pages.cpp
 )
-target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
+target_link_libraries(kelta_ui PUBLIC kelta_core Qt6::Gui Qt6::Widgets)
 kelta_warnings(kelta_ui)
+
+# The Advertisement page's web form, loaded at run time by a kiosk that shows an advertisement: the program itself
+# does not link the web engine, so it starts where the engine's libraries are missing.
+add_library(kelta_advertisement_web MODULE ui/page_templates/advertisement_web.h ui/page_templates/advertisement_web.cpp)
+target_include_directories(kelta_advertisement_web PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(kelta_advertisement_web PRIVATE Qt6::WebEngineWidgets)
+set_target_properties(kelta_advertisement_web PROPERTIES CXX_VISIBILITY_PRESET hidden)
+kelta_warnings(kelta_advertisement_web)
+add_dependencies(kelta_ui kelta_advertisement_web)
+install(TARGETS kelta_advertisement_web LIBRARY DESTINATION ${KELTA_INSTALL_DIR})

@@ -5,20 +5,32 @@
 # counting Screen_lock.
 #
 #   bash scripts/benchmark.sh [--openings N] [--idle-seconds N]
+#   bash scripts/benchmark.sh --short BUILD-DIR
 #
 # Builds a release tree of its own (build-bench) and starts a private MariaDB for the run. Takes about five minutes.
+# --short runs every benchmark once, briefly, on a build that is already there (scripts/test.sh, so that a broken
+# benchmark fails the tests; its figures mean nothing and nobody checks them).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KELTA_BENCH_BUILD_DIR:-$root/build-bench}
 
-bash "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target bench_kiosk bench_startup_kiosk bench_startup_bare
+if [ "${1:-}" = --short ]; then
+    build=$(cd "$2" && pwd)
+    export RUNS=1 WARM_UP=0
+    set -- --openings 2 --idle-seconds 1
+    kind="$(grep -o 'CMAKE_BUILD_TYPE:STRING=.*' "$build/CMakeCache.txt" | cut -d= -f2), short run"
+else
+    bash "$root/scripts/deps.sh"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --parallel "$(nproc)" \
+        --target bench_kiosk bench_startup_kiosk bench_startup_bare locker-service-sim
+    kind=Release
+fi
 
 export KELTA_SOURCE_DIR=$root KELTA_TEST_DB_DIR=$build/bench-mariadb KELTA_TEST_SCHEMA=$root/db/schema.sql
 trap 'bash "$root/tests/support/mariadb_server.sh" stop "$KELTA_TEST_DB_DIR" >/dev/null 2>&1 || true' EXIT
 bash "$root/tests/support/mariadb_server.sh" start "$KELTA_TEST_DB_DIR" >/dev/null
-echo "Machine: $(nproc) cores, $(uname -r); build: Release"
+echo "Machine: $(nproc) cores, $(uname -r); build: $kind"
 bash "$root/scripts/bench_startup.sh" "$build"
 "$build/bench_kiosk" "$@"

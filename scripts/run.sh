@@ -33,19 +33,16 @@ mariadb --no-defaults -S "$KELTA_TEST_DB_SOCKET" -uroot kelta <"$root/db/demo_da
 sim_pid=$!
 
 export USERDB=$KELTA_TEST_DB_USER PASSWORDDB=$KELTA_TEST_DB_PASSWORD HOSTDB=$KELTA_TEST_DB_HOST DATABASE=kelta
-export COMPANY=${COMPANY:-default}
-export ENV=${ENV:-dev}
-export LOG_PATH=${LOG_PATH:-$run_dir/log}
-export LOCKERS_URL=${LOCKERS_URL:-http://127.0.0.1:$sim_port/open}
-export STOVANE_LOCKER_PILOT_URL=${STOVANE_LOCKER_PILOT_URL:-http://127.0.0.1:$sim_port}
-export STOVANE_WORKER_URL=${STOVANE_WORKER_URL:-http://127.0.0.1:$sim_port}
-export IDLE_TIME=${IDLE_TIME:-60}
-export SCREEN_RES=${SCREEN_RES:-1280}
-export SCREEN_LOCK_TIMER=${SCREEN_LOCK_TIMER:-60}
-export MIN_CODE_LENGTH=${MIN_CODE_LENGTH:-6}
-export LANGUAGES=${LANGUAGES:-fr,Français;en,English}
-# The journey files of the source tree, as an install puts them in the journey directory.
-export KELTA_JOURNEYS_DIR=${KELTA_JOURNEYS_DIR:-$root/journeys}
+# The development settings; one already in the environment wins.
+sim_url=http://127.0.0.1:$sim_port
+log_path=$run_dir/log
+# shellcheck source=scripts/kiosk_settings.sh
+source "$root/scripts/kiosk_settings.sh"
+for setting in "${kiosk_settings[@]}"; do
+    name=${setting%%=*}
+    # shellcheck disable=SC2163 # the NAME=VALUE text is what export takes
+    [ -n "${!name:-}" ] || export "$setting"
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "run.sh: no display found; running offscreen (set DISPLAY to see the kiosk)" >&2

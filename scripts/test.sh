@@ -59,6 +59,11 @@ else
     echo "clang or its fuzzer runtime is missing: the fuzz targets are not built"
 fi
 
+# A short run of every benchmark on the sanitizer build, so that a benchmark that no longer runs fails here; its
+# figures mean nothing on this build and are not checked. About 30 s on a quiet machine, minutes on a loaded one.
+LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
+    bash "$root/scripts/benchmark.sh" --short "$build_root/asan"
+
 # What an install lays down.
 install_dir=$(mktemp -d)
 trap 'rm -rf "$install_dir"' EXIT

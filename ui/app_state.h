@@ -64,7 +64,7 @@ public:
     const QString& code_unlock_validation() const { return m_code_unlock_validation; }
     void set_code_unlock_validation(QString code) { m_code_unlock_validation = std::move(code); }
 
-    // No cell until a code page keeps the cell of a validated code.
+    // The cell of the latest opening, kept by code processing; no cell before the first.
     const std::optional<Lockercell>& lockercell() const { return m_lockercell_value; }
     void set_lockercell(std::optional<Lockercell> cell) { m_lockercell_value = std::move(cell); }
 

@@ -34,11 +34,19 @@ PageRegistry build_registry()
     register_harrowby_pages(registry);
     register_jossamer_pages(registry);
     register_kemberlow_pages(registry);
+    register_ostravel_pages(registry);
+    register_mirvelle_pages(registry);
     register_plaxon_pages(registry);
     register_vantrel_pages(registry);
     register_vantrelcity_pages(registry);
+    register_trenmor_pages(registry);
+    register_pirrowen_pages(registry);
+    register_tibbard_pages(registry);
+    register_tollaby_pages(registry);
     register_wenholt_pages(registry);
     register_yarrowick_pages(registry);
+    register_vorrel_pages(registry);
+    register_belltrove_pages(registry);
     return registry;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/design_manager.h"
 #include "ui/page_manager.h"
 #include "ui/page_templates/advertisement.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/shared_components/rfid_worker.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ int run(const std::function<void(QWidget&)>& on_shown)
     static char qt_arg0[] = "ihm-kelta";
     static char* qt_argv[] = { qt_arg0, nullptr };
     CustomApplication app(qt_argc, qt_argv);
+    size_picture_cache();
 
     set_application_font(*settings);
 

@@ -154,6 +154,8 @@ OpeningResponse ProcessController::_success_response(const QString& code, Action
     OpeningResponse response(status_code, language_code, lockercell, booking);
     response.booking_activity = activity.reference;
     app_state().set_opening_activity(activity.reference);
+    // The opening page shows the cell of the opening just made, whichever page made it.
+    app_state().set_lockercell(lockercell);
     return response;
 }
 
@@ -342,6 +344,7 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
         }
         const BookingActivity activity = BookingActivityRepository::find_last_booking_activity();
         app_state().set_opening_activity(activity.reference);
+        app_state().set_lockercell(lockercell);
         if (extra && !extra->empty()) {
             _logger_extra.add_extra_activity(JsonValue(*extra), activity.reference);
         }

@@ -35,7 +35,7 @@ using ChosenCellAction = std::variant<Actions, std::optional<QString>>;
 // when it is built; nothing changes afterwards, so one controller may serve one request or many.
 // Each opening attempt (a code, a chosen cell) first forgets the application state's opening_activity, and a
 // successful one keeps there the reference of the booking activity it wrote, which its rating and the journey's
-// later answers are attached to (opening_activity.h).
+// later answers are attached to (opening_activity.h), and the opened cell as the state's lockercell.
 class ProcessController
 {
 public:

@@ -29,6 +29,9 @@ public:
         return request(flags._singleton_new_instance, std::forward<Args>(args)...);
     }
 
+    // Drops the shared instance, so that the next request builds one again; for tests that start from none.
+    static void forget() { s_instance.reset(); }
+
 private:
     template <typename... Args> static std::shared_ptr<T> request(bool new_instance, Args&&... args)
     {

@@ -1,24 +1,33 @@
-// Benchmark of the kiosk as a customer meets it, run by hand through scripts/benchmark.sh (not a test). Each figure
-// stands beside its floor, measured in the same run on the same X server:
-// - from a scanned code to the locker service receiving the opening request, and to the next page shown (median
-//   and 95th percentile over the openings), beside one round trip to the locker service;
+// Benchmark of the kiosk as a customer meets it, run through scripts/benchmark.sh (not a test). Every moment comes
+// from the one who saw it: the kiosk's own log stamps (a page shown), the simulator's receive stamp (an opening
+// request), the harness's clock when the scanner's line went out or the tapping tool had tapped. Each figure stands
+// beside its floor, measured in the same run on the same kind of X server:
+// - a scanned code to the locker service receiving the opening request, and to the opening page shown, beside one
+//   round trip to the locker service;
+// - a tap to the next page shown, for each page of the default journey, beside a bare window repainting once after
+//   a tap;
+// - the kiosk's resident memory on Home, and its memory, descriptors and threads at the first and the last opening;
 // - processor time used while "Home" sits idle, beside the bare window idle for as long, and while "Screen_lock"
 //   counts a lock down (with the database server's share).
-// Start-up and its peak memory are scripts/bench_startup.sh's, which benchmark.sh runs first.
+// Start-up and its peak memory are scripts/bench_startup.sh's, which benchmark.sh runs first. The kiosk's log
+// stamps are whole milliseconds, cut down, so its figures may read up to 1 ms short.
 // Needs the environment that scripts/benchmark.sh sets (KELTA_SOURCE_DIR, the test MariaDB's KELTA_TEST_DB_DIR and
 // KELTA_TEST_SCHEMA). Options: --openings N (default 50), --idle-seconds N (default 60).
 
 #include "tests/e2e/kiosk_harness.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -33,15 +42,22 @@ struct Options
     int idle_seconds = 60;
 };
 
-double ms_between(Clock::time_point from, Clock::time_point to)
+double ms_between(WallClock::time_point from, WallClock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A moment of the harness's steady clock on the wall clock.
+WallClock::time_point on_wall_clock(Clock::time_point moment)
+{
+    return WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Clock::now() - moment);
 }
 
 struct Spread
 {
     double median = 0;
     double p95 = 0;
+    double max = 0;
 };
 
 Spread spread_of(std::vector<double> values)
@@ -53,7 +69,45 @@ Spread spread_of(std::vector<double> values)
     const auto at = [&](double share) {
         return values[std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5))];
     };
-    return { at(0.5), at(0.95) };
+    return { at(0.5), at(0.95), values.back() };
+}
+
+void print_figure(const char* what, const std::vector<double>& values)
+{
+    const Spread spread = spread_of(values);
+    std::printf("  %-44s median %7.1f  p95 %7.1f  max %7.1f ms  (%zu)\n", what, spread.median, spread.p95, spread.max,
+        values.size());
+}
+
+// What the kiosk holds at a moment: resident memory, open descriptors, threads.
+struct Holdings
+{
+    qint64 rss_kib = 0;
+    qsizetype descriptors = 0;
+    int threads = 0;
+};
+
+Holdings holdings_of(qint64 pid)
+{
+    Holdings holdings;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                holdings.rss_kib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            } else if (line.startsWith("Threads:")) {
+                holdings.threads = line.mid(8).trimmed().toInt();
+            }
+        }
+    }
+    holdings.descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size();
+    return holdings;
+}
+
+void print_holdings(const char* when, const Holdings& holdings)
+{
+    std::printf("  %-44s %7.1f MiB resident, %lld descriptors, %d threads\n", when, double(holdings.rss_kib) / 1024,
+        qint64(holdings.descriptors), holdings.threads);
 }
 
 // Says, when a run gives up, what the kiosk being measured printed and logged last.
@@ -109,8 +163,52 @@ void start_bare_window(const VirtualScreen& screen, QProcess& bare)
     }
 }
 
+// `times` taps on the bare window, each to the end of the painting it causes, in ms.
+std::vector<double> bare_window_repaints(int times)
+{
+    VirtualScreen screen(QSize(1280, 800));
+    QProcess bare;
+    start_bare_window(screen, bare);
+    static const QRegularExpression painted(QStringLiteral("painted @(\\d+)"));
+    std::vector<double> repaints;
+    QByteArray output;
+    for (int i = 0; i < times; ++i) {
+        const WallClock::time_point tapped = screen.tap(QPoint(screen.size().width() / 2, screen.size().height() / 2));
+        QRegularExpressionMatch match;
+        wait_until(
+            [&] {
+                bare.waitForReadyRead(1);
+                output += bare.readAllStandardOutput();
+                match = painted.match(QString::fromLatin1(output));
+                return match.hasMatch();
+            },
+            milliseconds(20000));
+        if (!match.hasMatch()) {
+            give_up("the bare window did not repaint after a tap");
+        }
+        output.clear();
+        repaints.push_back(
+            ms_between(tapped, WallClock::time_point(std::chrono::microseconds(match.captured(1).toLongLong()))));
+    }
+    bare.kill();
+    bare.waitForFinished();
+    return repaints;
+}
+
 constexpr QRgb WHITE = 0xffffffff;
 constexpr QRgb PRIMARY = 0xff09002e;
+
+// Taps at `point` and waits for the kiosk to show `page` once more; the time between the two, in ms.
+double tap_to_page(Kiosk& kiosk, QPoint point, const QString& page)
+{
+    const int nth = kiosk.times_shown(page) + 1;
+    const WallClock::time_point tapped = kiosk.screen().tap(point);
+    const std::optional<TimedLine> shown = kiosk.wait_for_page(page, nth);
+    if (!shown) {
+        give_up(qPrintable(QStringLiteral("a tap did not lead to ") + page));
+    }
+    return ms_between(tapped, logged_moment(shown->text));
+}
 
 void openings(const Options& options)
 {
@@ -123,41 +221,41 @@ void openings(const Options& options)
     if (!kiosk.wait_for_page(QStringLiteral("Home"), 1)) {
         give_up("the kiosk did not show Home");
     }
-    // The way round: Home, Action (collection), the code page; the opening page, its confirmation, the end page and
-    // its "open another locker", which leads to Action again.
+    // The way round: Home, Action (collection), the code page; the opening page, its confirmation, the end page;
+    // then "open another locker" back to Action, or every other time "back home" and the start button again.
     const QRect start = button_on_screen(kiosk, WHITE, [&](const QRect& box) {
         return box.width() == kiosk.screen().size().width() && box.bottom() == kiosk.screen().size().height() - 1;
     });
-    kiosk.screen().tap(start.center());
-    if (!kiosk.wait_for_page(QStringLiteral("Action"), 1)) {
-        give_up("no Action page");
-    }
+    const Holdings at_home = holdings_of(kiosk.pid());
+    std::map<QString, std::vector<double>> taps;
+    taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
     const QRect collect = button_on_screen(kiosk, PRIMARY, [](const QRect& box) { return box.x() > 640; });
 
     std::vector<double> to_service;
     std::vector<double> to_page;
+    Holdings first;
+    Holdings last;
     QRect confirm;
     QRect again;
+    QRect home;
     for (int opening = 1; opening <= options.openings; ++opening) {
-        kiosk.screen().tap(collect.center());
-        if (!kiosk.wait_for_page(QStringLiteral("Code_basic_validation"), opening)) {
-            give_up("no code page");
-        }
+        taps[QStringLiteral("Code_basic_validation")].push_back(
+            tap_to_page(kiosk, collect.center(), QStringLiteral("Code_basic_validation")));
         const size_t requests = kiosk.simulator().requests().size();
-        const Clock::time_point scanned = kiosk.scan(QStringLiteral("24KLT1"));
+        const int shown_before = kiosk.times_shown(QStringLiteral("Open_locker"));
+        const WallClock::time_point scanned = on_wall_clock(kiosk.scan(QStringLiteral("24KLT1")));
         std::optional<TimedLine> shown;
-        std::optional<Clock::time_point> received;
+        std::optional<WallClock::time_point> received;
         wait_until(
             [&] {
-                kiosk.simulator().collect();
                 const auto lines = kiosk.simulator().requests();
                 for (size_t i = requests; i < lines.size() && !received; ++i) {
                     if (lines[i].text.contains(QStringLiteral("POST /open -> 200"))) {
-                        received = lines[i].at;
+                        received = lines[i].stamp;
                     }
                 }
                 if (!shown) {
-                    shown = kiosk.wait_for_page(QStringLiteral("Open_locker"), opening, milliseconds(0));
+                    shown = kiosk.wait_for_page(QStringLiteral("Open_locker"), shown_before + 1, milliseconds(0));
                 }
                 return received && shown;
             },
@@ -166,41 +264,59 @@ void openings(const Options& options)
             give_up("an opening did not reach the locker service or the opening page");
         }
         to_service.push_back(ms_between(scanned, *received));
-        to_page.push_back(ms_between(scanned, shown->at));
+        to_page.push_back(ms_between(scanned, logged_moment(shown->text)));
         if (opening == 1) {
+            first = holdings_of(kiosk.pid());
             confirm = button_on_screen(kiosk, PRIMARY, [](const QRect& box) { return box.height() == 70; });
         }
-        kiosk.screen().tap(confirm.center());
-        if (!kiosk.wait_for_page(QStringLiteral("End"), opening)) {
-            give_up("no End page");
+        if (opening == options.openings) {
+            last = holdings_of(kiosk.pid());
         }
+        taps[QStringLiteral("End")].push_back(tap_to_page(kiosk, confirm.center(), QStringLiteral("End")));
         if (opening == 1) {
             again = button_on_screen(kiosk, WHITE, [](const QRect& box) { return box.y() > 500 && box.x() > 640; });
+            home = button_on_screen(kiosk, WHITE, [](const QRect& box) { return box.y() > 500 && box.right() < 640; });
         }
-        kiosk.screen().tap(again.center());
-        if (!kiosk.wait_for_page(QStringLiteral("Action"), opening + 1)) {
-            give_up("End did not lead back to Action");
+        if (opening % 2 == 1) {
+            taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, again.center(), QStringLiteral("Action")));
+        } else {
+            taps[QStringLiteral("Home")].push_back(tap_to_page(kiosk, home.center(), QStringLiteral("Home")));
+            taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
         }
     }
 
-    // The floor: one opening request straight to the same locker service, from this process.
+    // The floors: opening requests straight to the same locker service from this process, and a bare window on a
+    // screen of its own repainting after a tap. A request that fails is counted, not the end of the run.
     httplib::Client client("127.0.0.1", kiosk.simulator().port());
     std::vector<double> round_trips;
+    int failed = 0;
     for (int i = 0; i < options.openings; ++i) {
-        const Clock::time_point sent = Clock::now();
+        const WallClock::time_point sent = WallClock::now();
         const auto answer = client.Post("/open", R"({"locker-number": 2})", "application/json");
         if (!answer || answer->status != 200) {
-            give_up("the locker service did not answer");
+            ++failed;
+            continue;
         }
-        round_trips.push_back(ms_between(sent, Clock::now()));
+        round_trips.push_back(ms_between(sent, WallClock::now()));
     }
-    const Spread service = spread_of(to_service);
-    const Spread page = spread_of(to_page);
-    const Spread trip = spread_of(round_trips);
-    std::printf("scanned code to opening request received (%d openings): median %.1f ms, p95 %.1f ms\n",
-        options.openings, service.median, service.p95);
-    std::printf("scanned code to opening page shown: median %.1f ms, p95 %.1f ms\n", page.median, page.p95);
-    std::printf("one locker-service round trip: median %.2f ms, p95 %.2f ms\n", trip.median, trip.p95);
+    const std::vector<double> repaints = bare_window_repaints(options.openings);
+
+    std::printf("Openings (%d), from the kiosk's log stamps and the simulator's receive stamps:\n", options.openings);
+    print_figure("scanned code to opening request received", to_service);
+    print_figure("scanned code to opening page shown", to_page);
+    print_figure("floor: one locker-service round trip", round_trips);
+    if (failed > 0) {
+        std::printf("  (%d of the floor's %d requests failed)\n", failed, options.openings);
+    }
+    std::printf("Taps to the next page shown:\n");
+    for (const auto& [page, values] : taps) {
+        print_figure(qPrintable(QStringLiteral("tap to ") + page), values);
+    }
+    print_figure("floor: a bare window repainting after a tap", repaints);
+    std::printf("What the kiosk holds:\n");
+    print_holdings("on Home after start-up", at_home);
+    print_holdings("at the first opening", first);
+    print_holdings(qPrintable(QStringLiteral("at opening %1").arg(options.openings)), last);
     if (!kiosk.error_lines().isEmpty()) {
         std::printf("(the kiosk logged %lld error lines)\n", qint64(kiosk.error_lines().size()));
     }

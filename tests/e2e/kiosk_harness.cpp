@@ -60,7 +60,7 @@ void take_lines(QByteArray& pending, std::vector<TimedLine>& into)
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        into.push_back({ QString::fromUtf8(line), now });
+        into.push_back({ QString::fromUtf8(line), now, std::nullopt });
     }
 }
 
@@ -195,13 +195,15 @@ QImage VirtualScreen::grab() const
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void VirtualScreen::tap(QPoint point) const
+WallClock::time_point VirtualScreen::tap(QPoint point) const
 {
     QProcessEnvironment env = helper_environment();
-    run_helper(tool("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-            QStringLiteral("1") },
-        env);
+    run_helper(
+        tool("xdotool"), { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) }, env);
+    // The tool's own start is inside what a benchmark measures from here; its floor is tapped the same way.
+    const WallClock::time_point tapped = WallClock::now();
+    run_helper(tool("xdotool"), { QStringLiteral("click"), QStringLiteral("1") }, env);
+    return tapped;
 }
 
 bool VirtualScreen::shows_window(const QString& title) const
@@ -215,20 +217,26 @@ bool VirtualScreen::shows_window(const QString& title) const
 }
 
 ServiceSimulator::ServiceSimulator()
+    : m_output(m_dir.filePath(QStringLiteral("requests.log")))
 {
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!m_dir.isValid()) {
+        fail(QStringLiteral("cannot create the simulator's directory"));
+    }
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("requests.log")));
     // Doors close again quickly, as a customer closes them, so that the next opening finds them closed.
     m_process.start(QStringLiteral(KELTA_SIM_PROGRAM),
-        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--auto-close-ms"), QStringLiteral("200") });
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--auto-close-ms"), QStringLiteral("200"),
+            QStringLiteral("--stamps") });
     static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-    QByteArray out;
     QRegularExpressionMatch match;
     wait_until(
         [&] {
-            m_process.waitForReadyRead(5);
-            out += m_process.readAllStandardOutput();
-            match = listening.match(QString::fromUtf8(out));
-            return match.hasMatch() || m_process.state() == QProcess::NotRunning;
+            const std::vector<TimedLine>& lines = m_output.lines();
+            if (!lines.empty()) {
+                match = listening.match(lines.front().text);
+                return true;
+            }
+            return m_process.state() == QProcess::NotRunning;
         },
         PATIENCE);
     if (!match.hasMatch()) {
@@ -237,7 +245,7 @@ ServiceSimulator::ServiceSimulator()
         fail(QStringLiteral("locker-service-sim did not start: ") + QString::fromLocal8Bit(errors));
     }
     m_port = match.captured(1).toInt();
-    m_pending = out.mid(out.indexOf('\n') + 1);
+    m_read = 1;
 }
 
 ServiceSimulator::~ServiceSimulator()
@@ -252,15 +260,14 @@ QString ServiceSimulator::base_url() const
 
 void ServiceSimulator::collect()
 {
-    m_process.waitForReadyRead(0);
-    m_pending += m_process.readAllStandardOutput();
-    std::vector<TimedLine> lines;
-    take_lines(m_pending, lines);
-    const QString prefix = QStringLiteral("[locker-service-sim] ");
-    for (TimedLine& line : lines) {
-        if (line.text.startsWith(prefix)) {
-            line.text = line.text.mid(prefix.size());
-            m_requests.push_back(std::move(line));
+    // "[locker-service-sim] @<microseconds since the epoch> POST /open -> 200 (cell 2 opened)"
+    static const QRegularExpression stamped(QStringLiteral("\\[locker-service-sim\\] @(\\d+) (.*)"));
+    const std::vector<TimedLine>& lines = m_output.lines();
+    for (; m_read < lines.size(); ++m_read) {
+        const QRegularExpressionMatch match = stamped.match(lines[m_read].text);
+        if (match.hasMatch()) {
+            m_requests.push_back({ match.captured(2), lines[m_read].at,
+                WallClock::time_point(std::chrono::microseconds(match.captured(1).toLongLong())) });
         }
     }
 }
@@ -274,6 +281,11 @@ std::vector<TimedLine> ServiceSimulator::requests()
 QDateTime logged_at(const QString& line)
 {
     return QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd hh:mm:ss,zzz"));
+}
+
+WallClock::time_point logged_moment(const QString& line)
+{
+    return WallClock::time_point(milliseconds(logged_at(line).toMSecsSinceEpoch()));
 }
 
 LogFile::LogFile(QString path)
@@ -402,7 +414,7 @@ void Kiosk::start()
     m_program.setStandardOutputFile(m_dir.filePath(QStringLiteral("stdout.log")));
     m_program.setStandardErrorFile(m_dir.filePath(QStringLiteral("stderr.log")));
     m_started_at = Clock::now();
-    m_program.start(QStringLiteral(KELTA_PROGRAM), {});
+    m_program.start(m_options.program.isEmpty() ? QStringLiteral(KELTA_PROGRAM) : m_options.program, {});
     if (!m_program.waitForStarted(10000)) {
         fail(QStringLiteral("the program did not start: ") + m_program.errorString());
     }

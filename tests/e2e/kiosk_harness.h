@@ -30,6 +30,8 @@ namespace kelta::e2e
 {
 
 using Clock = std::chrono::steady_clock;
+// The clock the kiosk's log lines and the simulator's record are stamped with.
+using WallClock = std::chrono::system_clock;
 using std::chrono::milliseconds;
 
 // How long the harness waits for anything the kiosk or its helpers do: generous, for a loaded machine running the
@@ -53,8 +55,9 @@ public:
     QSize size() const { return m_size; }
     // What the screen shows, in RGB32.
     QImage grab() const;
-    // A finger on the screen at `point`: pressed and lifted there.
-    void tap(QPoint point) const;
+    // A finger on the screen at `point`: pressed and lifted there. Returns the moment the tapping tool was started
+    // with the pointer already in place: the tap comes a tool's start-up later.
+    WallClock::time_point tap(QPoint point) const;
     // Whether a window titled exactly `title` is mapped on the screen.
     bool shows_window(const QString& title) const;
 
@@ -67,39 +70,19 @@ private:
     QSize m_size;
 };
 
-// A line that a process wrote, with the moment the harness read it.
+// A line that a process wrote, with the moment the harness read it and, where the writer stamps its lines, the
+// moment it gave.
 struct TimedLine
 {
     QString text;
     Clock::time_point at;
-};
-
-// The locker-service simulator (tools/locker-service-sim) as a process on a free port of 127.0.0.1; its record is
-// the line it prints for each request it answers.
-class ServiceSimulator
-{
-public:
-    ServiceSimulator();
-    ~ServiceSimulator();
-    ServiceSimulator(const ServiceSimulator&) = delete;
-    ServiceSimulator& operator=(const ServiceSimulator&) = delete;
-
-    int port() const { return m_port; }
-    QString base_url() const;
-    // Reads what the simulator printed since the last call.
-    void collect();
-    // The request lines so far ("POST /open -> 200 (cell 2 opened)"), without the simulator's prefix.
-    std::vector<TimedLine> requests();
-
-private:
-    QProcess m_process;
-    QByteArray m_pending;
-    std::vector<TimedLine> m_requests;
-    int m_port = 0;
+    std::optional<WallClock::time_point> stamp;
 };
 
 // The time a log line gives itself ("2024-05-02 14:03:07,125 - ...").
 QDateTime logged_at(const QString& line);
+// The same, on the wall clock.
+WallClock::time_point logged_moment(const QString& line);
 
 // A log file that the kiosk appends to, read as it grows.
 class LogFile
@@ -119,6 +102,33 @@ private:
     std::vector<TimedLine> m_lines;
 };
 
+// The locker-service simulator (tools/locker-service-sim) as a process on a free port of 127.0.0.1; its record is
+// the line it prints for each request it answers, stamped with the moment it read the request. The record goes to a
+// file, so that a simulator that nobody reads for a while never blocks on a full pipe.
+class ServiceSimulator
+{
+public:
+    ServiceSimulator();
+    ~ServiceSimulator();
+    ServiceSimulator(const ServiceSimulator&) = delete;
+    ServiceSimulator& operator=(const ServiceSimulator&) = delete;
+
+    int port() const { return m_port; }
+    QString base_url() const;
+    // Reads what the simulator printed since the last call.
+    void collect();
+    // The request lines so far ("POST /open -> 200 (cell 2 opened)"), without the simulator's prefix.
+    std::vector<TimedLine> requests();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    LogFile m_output;
+    size_t m_read = 0;
+    std::vector<TimedLine> m_requests;
+    int m_port = 0;
+};
+
 // How a kiosk run is set up; the rest of its settings are the README's run command's.
 struct KioskOptions
 {
@@ -128,6 +138,8 @@ struct KioskOptions
     int screen_lock_timer = 60;
     // Settings to add or override.
     std::map<QString, QString> extra;
+    // The program to run; empty: the one built beside the tests.
+    QString program;
 };
 
 // The built program with everything it meets in a kiosk: a fresh database loaded with db/demo_data.sql, the

@@ -141,31 +141,53 @@ initialise_datadir()
         fail "initialising $datadir failed, see $dir/install-db.log"
 }
 
-start_server()
+launch_server()
 {
-    local host pid step
-    stop_server
-    initialise_datadir
-    rm -f "$socket" "$envfile"
-    host=$(choose_host)
-    mkdir -p "$dir/tmp"
     : >"$logfile"
     "$server_bin" --no-defaults --user=root --datadir="$datadir" --socket="$socket" --pid-file="$pidfile" \
-        --bind-address="$host" --port="$DB_PORT" --tmpdir="$dir/tmp" --log-error="$logfile" \
+        --bind-address="$1" --port="$DB_PORT" --tmpdir="$dir/tmp" --log-error="$logfile" \
         --skip-name-resolve --skip-log-bin --max-connections=1000 \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --innodb-buffer-pool-size=64M --innodb-log-file-size=8M --innodb-flush-log-at-trx-commit=2 \
         --innodb-doublewrite=0 \
         </dev/null >/dev/null 2>&1 &
     pid=$!
+}
+
+# Succeeds once the server answers; fails when it ended at start-up. A server still silent after the wait is left
+# for the caller to find.
+wait_for_server()
+{
+    local step
     for ((step = 0; step < WAIT_STEPS; step++)); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            fail "mariadbd ended at start-up, see $logfile: $(tail -n 5 "$logfile" | tr '\n' ' ')"
+            return 1
         fi
         if as_root_sql -e 'SELECT 1' >/dev/null 2>&1; then
-            break
+            return 0
         fi
         sleep 0.1
+    done
+    return 0
+}
+
+start_server()
+{
+    local host pid
+    stop_server
+    initialise_datadir
+    rm -f "$socket" "$envfile"
+    mkdir -p "$dir/tmp"
+    # Another test run may take the chosen address between the check and the server's bind: take the next one.
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        host=$(choose_host)
+        launch_server "$host"
+        if wait_for_server; then
+            break
+        fi
+        grep -q "Address already in use" "$logfile" && [ "$attempt" -lt 5 ] ||
+            fail "mariadbd ended at start-up, see $logfile: $(tail -n 5 "$logfile" | tr '\n' ' ')"
     done
     if ! as_root_sql -e 'SELECT 1' >/dev/null 2>&1; then
         kill -TERM "$pid" 2>/dev/null || true

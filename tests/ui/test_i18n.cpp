@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace kelta
 {
@@ -315,49 +316,91 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
     }
 }
 
-// The editions with a translation folder of their own give, for each section they hold, every text that the default
-// folder gives for it, and a message for each status code, in French and English.
-// The sections of an edition folder whose keys are the edition's own, not the default folder's.
-const std::map<QString, std::map<QString, QStringList>>& own_key_sections()
+// The sections of an edition's own pages, which the default folder does not hold, with the keys each must give.
+using OwnSections = std::map<QString, std::vector<QString>>;
+const std::map<QString, OwnSections>& own_sections()
 {
-    static const std::map<QString, std::map<QString, QStringList>> sections {
-        { QStringLiteral("vantrel"),
+    static const std::vector<QString> anomalies { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2",
+        "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6" };
+    static const std::map<QString, OwnSections> editions {
+        { "ostravel",
             {
-                { QStringLiteral("code_basic_validation"),
-                    { QStringLiteral("instruction"), QStringLiteral("validate_button") } },
-                { QStringLiteral("algo_identification"),
-                    { QStringLiteral("instruction"), QStringLiteral("validate_button") } },
-                { QStringLiteral("action"),
-                    { QStringLiteral("collect_button"), QStringLiteral("dropoff_button"), QStringLiteral("greeting"),
-                        QStringLiteral("visit_purpose") } },
-                { QStringLiteral("check_dropoff"), { QStringLiteral("confirm_dropoff"), QStringLiteral("title") } },
-                { QStringLiteral("end"),
-                    { QStringLiteral("back_home"), QStringLiteral("instruction"), QStringLiteral("instruction_dropoff"),
-                        QStringLiteral("inviting_review"), QStringLiteral("title") } },
-                { QStringLiteral("algo_validation"),
-                    { QStringLiteral("back_btn"), QStringLiteral("instruction"),
-                        QStringLiteral("invite_code_validation"), QStringLiteral("validate_button") } },
+                { "qrcode_validation",
+                    { "title", "instruction_1", "instruction_2", "instruction_3", "instruction_4", "instruction_5",
+                        "go_to_basic_validation" } },
+                { "code_basic_validation", { "title", "validate_button", "qrcode_validation" } },
+                { "algo_identification", { "title", "instruction", "validate_button", "qrcode_validation" } },
+                { "algo_validation", { "title", "back_btn", "validate_button", "qrcode_validation" } },
+                { "open_locker", { "title", "instruction", "confirm_drop_or_checkout" } },
+                { "end", { "title", "instruction", "open_again_button", "back_to_home" } },
+                { "help", { "title", "instruction_reboot", "instruction_assistance", "my_name_is", "phone" } },
+            } },
+        { "vantrel",
+            {
+                { "code_basic_validation", { "instruction", "validate_button" } },
+                { "algo_identification", { "instruction", "validate_button" } },
+                { "action", { "collect_button", "dropoff_button", "greeting", "visit_purpose" } },
+                { "check_dropoff", { "confirm_dropoff", "title" } },
+                { "end", { "back_home", "instruction", "instruction_dropoff", "inviting_review", "title" } },
+                { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
+            } },
+        { "yarrowick",
+            {
+                { "car_or_bike", { "title", "car_button", "bike_button" } },
+                { "bike_battery_level", { "title", "validate" } },
+                { "check_bike_anomalies", anomalies },
+                { "check_car_anomalies", anomalies },
+                { "check_bike_cleaning", { "title", "yes", "no", "validate", "cleaning_1" } },
+                { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } },
+            } },
+        { "plaxon",
+            {
+                { "driving_licence", { "title", "licence_question", "yes", "no" } },
+                { "check_car_anomalies", anomalies },
+            } },
+        { "tollaby", { { "drop_off", { "drop_off_message", "back_button", "call_assistance" } } } },
+        { "wenholt", { { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } } } },
+        { "pirrowen",
+            {
+                { "reservation", { "title", "action_button", "booking_button" } },
+                { "web", { "booking_message", "scan_message", "site_message", "back_home_button" } },
             } },
     };
-    return sections;
+    return editions;
 }
 
-// Those sections give exactly their keys, each with a text, in French and English.
-TEST_F(TranslatorTest, EditionSectionsOfTheirOwnGiveTheirKeys)
+const OwnSections& own_sections_of(const char* company)
 {
-    for (const auto& [company, sections] : own_key_sections()) {
+    static const OwnSections none;
+    const auto it = own_sections().find(QString::fromLatin1(company));
+    return it == own_sections().end() ? none : it->second;
+}
+
+// The editions' own sections give exactly their keys, none empty, in French and English; every other section of
+// their folder is one that the default folder holds too.
+TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
+{
+    const QStringList default_sections
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& [company, sections] : own_sections()) {
         m_env.set("COMPANY", company.toUtf8());
+        for (const QString& folder :
+            QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + company).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(default_sections.contains(folder) || sections.contains(folder))
+                << company.toStdString() << " " << folder.toStdString();
+        }
         for (const char* lang : { "fr", "en" }) {
             for (const auto& [section, keys] : sections) {
                 SCOPED_TRACE(company.toStdString() + " " + lang + " " + section.toStdString());
                 Translator translator(QString::fromLatin1(lang));
-                ASSERT_EQ(translator.translation(), company);
                 StderrCapture capture;
                 translator.load_translations(section);
                 EXPECT_EQ(capture.take(), QString());
+                QStringList expected(keys.begin(), keys.end());
                 QStringList given = translator.translations().keys();
+                expected.sort();
                 given.sort();
-                EXPECT_EQ(given, keys);
+                EXPECT_EQ(given, expected);
                 for (const QString& text : translator.translations()) {
                     EXPECT_FALSE(text.trimmed().isEmpty());
                 }
@@ -366,15 +409,19 @@ TEST_F(TranslatorTest, EditionSectionsOfTheirOwnGiveTheirKeys)
     }
 }
 
+// The editions with a translation folder of their own give, for each section they hold that the default folder
+// holds too, every text that the default folder gives for it, and a message for each status code, in French and
+// English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "vantrel" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
+             "plaxon", "tollaby", "wenholt", "pirrowen", "vantrel" }) {
         QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        const auto own = own_key_sections().find(QString::fromLatin1(company));
-        if (own != own_key_sections().end()) {
-            sections.removeIf([&](const QString& section) { return own->second.count(section) > 0; });
-        }
+        // A section the default folder lacks belongs to an edition page, whose keys a test of its own checks.
+        const QStringList defaults
+            = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        sections.removeIf([&](const QString& section) { return !defaults.contains(section); });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
             SCOPED_TRACE(std::string(company) + " " + lang);
@@ -383,6 +430,9 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 return Translator(QString::fromLatin1(lang));
             };
             for (const QString& section : sections) {
+                if (own_sections_of(company).contains(section)) {
+                    continue;
+                }
                 SCOPED_TRACE(section.toStdString());
                 Translator defaults = translator_of("default");
                 Translator own = translator_of(company);
@@ -405,6 +455,150 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
             EXPECT_EQ(messages.keys(), default_messages.keys());
             for (const QString& code : messages.keys()) {
                 EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
+            }
+        }
+    }
+}
+
+// The trenmor folder: the sections of the template pages give every text of the default folder; the edition pages'
+// sections give exactly the keys those pages read (the locker list without a text for no last action, which it
+// leaves blank; the refusal page with the keys of its creation and of its showings).
+TEST_F(TranslatorTest, TrenmorFolderGivesTheTextsOfItsPages)
+{
+    const std::map<QString, QStringList> own {
+        { QStringLiteral("lockers"),
+            { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
+        { QStringLiteral("open_locker"), { "title", "instruction" } },
+        { QStringLiteral("end"), { "end_message" } },
+        { QStringLiteral("error_message"), { "message", "advice", "back_button", "error_message", "return_button" } },
+    };
+    const QStringList sections
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/trenmor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(sections,
+        (QStringList { "action", "algo_identification", "algo_validation", "code_unlock_screen", "end", "error_message",
+            "global", "help", "home", "lockers", "open_locker", "personal_code_validation", "screen_lock" }));
+    for (const char* lang : { "fr", "en" }) {
+        for (const QString& section : sections) {
+            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+            m_env.set("COMPANY", "default");
+            Translator defaults(QString::fromLatin1(lang));
+            m_env.set("COMPANY", "trenmor");
+            Translator trenmor(QString::fromLatin1(lang));
+            StderrCapture capture;
+            if (!own.contains(section)) {
+                defaults.load_translations(section);
+            }
+            trenmor.load_translations(section);
+            EXPECT_EQ(capture.take(), QString());
+            QStringList expected = own.contains(section) ? own.at(section) : defaults.translations().keys();
+            QStringList given = trenmor.translations().keys();
+            expected.sort();
+            given.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : trenmor.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
+            }
+        }
+        m_env.set("COMPANY", "trenmor");
+        const OrderedMap<QString, QString> messages = Translator(QString::fromLatin1(lang)).translate_back();
+        m_env.set("COMPANY", "default");
+        EXPECT_EQ(messages.keys(), Translator(QString::fromLatin1(lang)).translate_back().keys());
+    }
+}
+
+// The sections of the mirvelle pages give exactly their keys, none empty, in French and English; the sections that
+// the default folder lacks are all here.
+TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
+{
+    const std::map<QString, QStringList> sections {
+        { QStringLiteral("home"), { QStringLiteral("start_button") } },
+        { QStringLiteral("select_user_type"),
+            { QStringLiteral("title"), QStringLiteral("customer_button"), QStringLiteral("employee_button") } },
+        { QStringLiteral("action"),
+            { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
+        { QStringLiteral("terms_and_conditions"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("special_terms_and_conditions"),
+            { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("repair_order"),
+            { QStringLiteral("title"), QStringLiteral("repair_order_text"), QStringLiteral("accept_button") } },
+        { QStringLiteral("qr_code"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
+        { QStringLiteral("help"),
+            { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
+                QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
+    };
+    m_env.set("COMPANY", "mirvelle");
+    const QStringList defaults
+        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder :
+        QDir(TRANSLATIONS_DIR() + QStringLiteral("/mirvelle")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(defaults.contains(folder) || sections.contains(folder)) << folder.toStdString();
+    }
+    for (const char* lang : { "fr", "en" }) {
+        for (const auto& [section, keys] : sections) {
+            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(section);
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
+            }
+        }
+    }
+}
+
+// The sections of the editions' own pages give exactly the texts those pages read, in French and English.
+TEST_F(TranslatorTest, EditionPageSectionsGiveTheirPagesTexts)
+{
+    const QStringList grid { "title", "element_header", "good_condition", "bad_condition", "validate_button" };
+    const QStringList dropoff_info { "title", "parking_label", "etage_label", "connecteur_label", "test_label",
+        "multimedia_label", "connectivite_label", "cluster_label", "next_button", "parking_placeholder",
+        "commentaire_placeholder", "test_commentaire_placeholder" };
+    struct Section
+    {
+        const char* company;
+        const char* name;
+        QStringList keys;
+    };
+    const std::vector<Section> sections {
+        { "vorrel", "dropoff_info", dropoff_info },
+        { "vorrel", "terms_and_conditions_1", { "title", "accept_button" } },
+        { "vorrel", "terms_and_conditions_2", { "title", "accept_button" } },
+        { "vorrel", "terms_and_conditions_3", { "title", "accept_button" } },
+        { "vorrel", "vehicle_cleanliness",
+            { "title", "cleanliness_good", "cleanliness_medium", "cleanliness_bad", "validate_button" } },
+        { "vorrel", "vehicle_bodywork",
+            grid + QStringList { "bodywork_mirror", "bodywork_window", "bodywork_windshield", "bodywork_access" } },
+        { "vorrel", "vehicle_mechanical",
+            grid + QStringList { "mechanical_tire", "mechanical_battery", "mechanical_engine", "mechanical_gearbox" } },
+        { "belltrove", "dropoff_info", dropoff_info },
+        { "belltrove", "access_type",
+            { "title", "broyage_button", "broyage_subtitle", "salles_button", "salles_subtitle", "entreprises_button",
+                "entreprises_subtitle" } },
+        { "belltrove", "broyage_conditions",
+            { "subtitle", "checkbox_1", "checkbox_2", "checkbox_3", "checkbox_4", "validate_button" } },
+        { "belltrove", "broyat_question", { "title", "question", "yes", "no", "validate" } },
+    };
+    for (const char* lang : { "fr", "en" }) {
+        for (const Section& section : sections) {
+            SCOPED_TRACE(std::string(section.company) + " " + section.name + " " + lang);
+            m_env.set("COMPANY", section.company);
+            Translator translator(QString::fromLatin1(lang));
+            StderrCapture capture;
+            translator.load_translations(QString::fromLatin1(section.name));
+            EXPECT_EQ(capture.take(), QString());
+            QStringList given = translator.translations().keys();
+            QStringList expected = section.keys;
+            given.sort();
+            expected.sort();
+            EXPECT_EQ(given, expected);
+            for (const QString& text : translator.translations()) {
+                EXPECT_FALSE(text.trimmed().isEmpty());
             }
         }
     }

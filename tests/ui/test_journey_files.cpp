@@ -101,7 +101,42 @@ const std::vector<TemplateJourney>& template_journeys()
     return journeys;
 }
 
-// Every journey made of template pages, the default one first: the journeys whose roads a customer is walked along.
+// The journeys with pages of their own edition, walked as the template ones.
+const std::vector<TemplateJourney>& edition_journeys()
+{
+    static const std::vector<TemplateJourney> journeys {
+        // The anomaly question is built and nothing leads to it.
+        { QStringLiteral("plaxon"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Fuel_level"), QStringLiteral("Check_car_anomalies") } },
+        { QStringLiteral("tollaby"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Action") } },
+        { QStringLiteral("wenholt"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_anomalies"), QStringLiteral("Check_car_cleaning") } },
+        { QStringLiteral("pirrowen"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") },
+            { QStringLiteral("Home") } },
+        // The default journey's roads, less the check pages it does not list.
+        { QStringLiteral("tibbard"), { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }, {} },
+        { QStringLiteral("yarrowick"),
+            { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Anomalies") },
+            { QStringLiteral("Action"), QStringLiteral("Miles"), QStringLiteral("Fuel_level"),
+                QStringLiteral("Check_car_anomalies"), QStringLiteral("Check_car_cleaning"),
+                QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning") } },
+    };
+    return journeys;
+}
+
+// The template journeys, then the edition ones.
+std::vector<TemplateJourney> own_file_journeys()
+{
+    std::vector<TemplateJourney> journeys = template_journeys();
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
+    return journeys;
+}
+
+// Every journey made of template pages, the default one first.
 std::vector<TemplateJourney> walked_journeys()
 {
     std::vector<TemplateJourney> journeys {
@@ -111,9 +146,41 @@ std::vector<TemplateJourney> walked_journeys()
     return journeys;
 }
 
+// The journeys of editions whose pages go on by names of their own: walked too, their roads not the default
+// journey's; their themes hold the sections of every page they build, so no check page is left out.
+std::vector<TemplateJourney> named_road_journeys()
+{
+    return {
+        // The mechanical check leads to the two-part code pages when IS_ALGO_0 is "1".
+        { QStringLiteral("vorrel"), {}, {} },
+        // The drop-off form's next page is not in the journey, which gives no road to it; nothing leads to the
+        // two-part code pages.
+        { QStringLiteral("belltrove"),
+            { QStringLiteral("Dropoff_info"), QStringLiteral("Algo_identification"),
+                QStringLiteral("Algo_validation") },
+            {} },
+    };
+}
+
+// Every journey, the default one first: the journeys whose roads a customer is walked along.
+std::vector<TemplateJourney> every_walked_journey()
+{
+    std::vector<TemplateJourney> journeys = walked_journeys();
+    journeys.insert(journeys.end(), edition_journeys().begin(), edition_journeys().end());
+    for (const TemplateJourney& edition : named_road_journeys()) {
+        journeys.push_back(edition);
+    }
+    return journeys;
+}
+
 // The pages that ask the customer about the vehicle.
 const QStringList CHECK_PAGES { QStringLiteral("Miles"), QStringLiteral("Fuel_level"), QStringLiteral("Anomalies"),
-    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning") };
+    QStringLiteral("Check_anomalies"), QStringLiteral("CheckCleaning"), QStringLiteral("Dropoff_info"),
+    QStringLiteral("Vehicle_cleanliness"), QStringLiteral("Vehicle_bodywork"), QStringLiteral("Vehicle_mechanical"),
+    QStringLiteral("Access_type"), QStringLiteral("Broyage_conditions"), QStringLiteral("Broyat_question"),
+    QStringLiteral("Car_or_bike"), QStringLiteral("Bike_battery_level"), QStringLiteral("Check_car_anomalies"),
+    QStringLiteral("Check_car_cleaning"), QStringLiteral("Check_bike_anomalies"), QStringLiteral("Check_bike_cleaning"),
+    QStringLiteral("Driving_licence") };
 
 class JourneyFilesTest : public ::testing::Test
 {
@@ -316,12 +383,67 @@ TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
     }
 }
 
+// The yarrowick table files its six pages and the template pages of its row; its file lists them and the lock page,
+// which comes through "default".
+TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)
+{
+    QStringList expected { "Bike_battery_level", "Car_or_bike", "Check_bike_anomalies", "Check_bike_cleaning",
+        "Check_car_anomalies", "Check_car_cleaning", "Action", "Algo_identification", "Algo_validation", "Anomalies",
+        "Code_basic_validation", "Code_unlock_screen", "End", "Fuel_level", "Help", "Home", "Lockers", "Miles",
+        "Open_locker" };
+    expected.sort();
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("yarrowick"))) {
+        filed << page;
+        EXPECT_EQ(cls.page_name, page);
+    }
+    EXPECT_EQ(filed, expected);
+    QStringList listed = journey(QStringLiteral("yarrowick")).pages;
+    listed.sort();
+    expected << QStringLiteral("Screen_lock");
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("yarrowick")),
+        &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(QStringLiteral("Screen_lock")));
+}
+
+// The tables of the small editions file their own pages and the template pages of their row; their files list
+// exactly these pages.
+TEST_F(JourneyFilesTest, SmallEditionTablesAndFilesHoldTheirPages)
+{
+    const QStringList locker { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation",
+        "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_locker", "Screen_lock" };
+    const std::map<QString, QStringList> pages {
+        { QStringLiteral("plaxon"),
+            locker + QStringList { "Check_car_anomalies", "Driving_licence", "Anomalies", "Fuel_level" } },
+        { QStringLiteral("tollaby"), locker + QStringList { "Drop_off" } },
+        { QStringLiteral("wenholt"),
+            locker + QStringList { "Check_car_cleaning", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
+        { QStringLiteral("pirrowen"), locker + QStringList { "Reservation", "Web" } },
+        { QStringLiteral("tibbard"), locker },
+    };
+    for (const auto& [name, listed_pages] : pages) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = listed_pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+            EXPECT_EQ(cls.page_name, page);
+        }
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
 {
     const nlohmann::ordered_json& defaults = journey(QStringLiteral("default")).source.at("transitions");
-    for (const TemplateJourney& expected : template_journeys()) {
+    for (const TemplateJourney& expected : own_file_journeys()) {
         const JourneyDefinition& definition = journey(expected.name);
         const nlohmann::ordered_json& transitions = definition.source.at("transitions");
         for (const QString& page : definition.pages) {
@@ -367,14 +489,26 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
     const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer") };
+        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"), QStringLiteral("belltrove"),
+        QStringLiteral("yarrowick"), QStringLiteral("plaxon"), QStringLiteral("tollaby"), QStringLiteral("wenholt"),
+        QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
+    QStringList home_to_action = all;
+    home_to_action.removeAll(QStringLiteral("pirrowen"));
     const QStringList kemberlow { QStringLiteral("kemberlow") };
     const QStringList jossamer { QStringLiteral("jossamer") };
+    const QStringList vorrel { QStringLiteral("vorrel") };
+    const QStringList belltrove { QStringLiteral("belltrove") };
+    const QStringList yarrowick { QStringLiteral("yarrowick") };
+    const QStringList plaxon { QStringLiteral("plaxon") };
+    const QStringList tollaby { QStringLiteral("tollaby") };
+    const QStringList wenholt { QStringLiteral("wenholt") };
+    const QStringList both_to_code { QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
     const auto code = [](const char* action, const char* validation_type) {
         return context_of({ { "user_action", action }, { "validation_type", validation_type } });
     };
     const std::vector<Road> roads {
-        { all, "Home", std::nullopt, "Action" },
+        { home_to_action, "Home", std::nullopt, "Action" },
+        { { QStringLiteral("pirrowen") }, "Home", std::nullopt, "Reservation" },
         // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
         { checked, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
         { checked, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
@@ -382,12 +516,56 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
         { jossamer, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         { kemberlow, "Action", context_of({ { "user_action", "dropoff" } }), "Personal_code_validation" },
         { kemberlow, "Action", context_of({ { "user_action", "checkout" } }), "Personal_code_validation" },
+        // A vorrel drop-off accepts three sets of terms, then fills in the drop-off form.
+        { vorrel, "Action", context_of({ { "user_action", "dropoff" } }), "Terms_and_conditions_1" },
+        { vorrel, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { vorrel, "Terms_and_conditions_1", std::nullopt, "Terms_and_conditions_2" },
+        { vorrel, "Terms_and_conditions_2", std::nullopt, "Terms_and_conditions_3" },
+        { vorrel, "Terms_and_conditions_3", std::nullopt, "Dropoff_info" },
+        // A belltrove resident names the access; the shredding platform asks its conditions and question first.
+        { belltrove, "Action", context_of({ { "user_action", "dropoff" } }), "Access_type" },
+        { belltrove, "Action", context_of({ { "user_action", "checkout" } }), "Access_type" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "dropoff" }, { "access_type", "Plateforme de broyage" } }),
+            "Broyage_conditions" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "checkout" }, { "access_type", "Salles communales" } }),
+            "Code_basic_validation" },
+        { belltrove, "Access_type",
+            context_of({ { "user_action", "dropoff" }, { "access_type", "Interventions entreprises" } }),
+            "Code_basic_validation" },
+        { belltrove, "Broyage_conditions", context_of({ { "user_action", "dropoff" } }), "Broyat_question" },
+        { belltrove, "Broyat_question", JsonValue::Object {}, "Code_basic_validation" },
         { { QStringLiteral("default") }, "Miles", JsonValue::Object {}, "Check_anomalies" },
         { vehicles, "Miles", JsonValue::Object {}, "Fuel_level" },
         { vehicles, "Fuel_level", std::nullopt, "Anomalies" },
         { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
         { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Code_basic_validation" },
         { checked, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
+        // battery level (both named by the pages themselves) on.
+        { yarrowick, "Action", context_of({ { "user_action", "dropoff" } }), "Car_or_bike" },
+        { yarrowick, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { yarrowick, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { yarrowick, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { yarrowick, "Check_car_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { yarrowick, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { yarrowick, "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
+        { yarrowick, "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { plaxon, "Action", context_of({ { "user_action", "dropoff" } }), "Driving_licence" },
+        { plaxon, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { plaxon, "Fuel_level", std::nullopt, "Check_car_anomalies" },
+        { plaxon, "Check_car_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        { tollaby, "Action", context_of({ { "user_action", "dropoff" } }), "Drop_off" },
+        { tollaby, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
+        { wenholt, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
+        { wenholt, "Miles", JsonValue::Object {}, "Fuel_level" },
+        { wenholt, "Fuel_level", std::nullopt, "Check_anomalies" },
+        { wenholt, "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+        { wenholt, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
+        { both_to_code, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
         // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
         { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
         { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
@@ -409,6 +587,59 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
             ASSERT_FALSE(next.isEmpty());
             EXPECT_EQ(next.first(), QString::fromLatin1(road.next));
         }
+    }
+}
+
+// The trenmor journey: the registry files the edition's five pages and six template pages; the journey lists them
+// and the lock page, which comes from "default" (the booking code page is not built); and its roads.
+TEST_F(JourneyFilesTest, TrenmorTableFileAndRoads)
+{
+    const QStringList own { QStringLiteral("Code_unlock_screen"), QStringLiteral("End"),
+        QStringLiteral("Error_message"), QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
+    const QStringList templates { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+        QStringLiteral("Algo_validation"), QStringLiteral("Help"), QStringLiteral("Home"),
+        QStringLiteral("Personal_code_validation") };
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("trenmor"))) {
+        filed << page;
+        // An edition page is no class of the default table; a template page is the default table's class.
+        const auto in_default = PAGES_BY_JOURNEY().at(QStringLiteral("default")).find(page);
+        if (own.contains(page)) {
+            EXPECT_TRUE(in_default == PAGES_BY_JOURNEY().at(QStringLiteral("default")).end()
+                || in_default->second.make.target_type() != cls.make.target_type())
+                << page.toStdString();
+        }
+    }
+    QStringList expected = own + templates;
+    expected.sort();
+    EXPECT_EQ(filed, expected);
+
+    QStringList listed = journey(QStringLiteral("trenmor")).pages;
+    listed.sort();
+    expected << QStringLiteral("Screen_lock");
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("trenmor")),
+        resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("default")));
+
+    const Navigation_manager navigator(QStringLiteral("trenmor"));
+    const auto first = [&](const char* page, const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
+        return next.isEmpty() ? QString() : next.first();
+    };
+    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
+    for (const char* action : { "dropoff", "checkout" }) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(
+            first("Action", context_of({ { "user_action", action } })), QStringLiteral("Personal_code_validation"));
+        for (const char* page : { "Algo_identification", "Algo_validation" }) {
+            EXPECT_EQ(first(page, context_of({ { "user_action", action }, { "validation_type", "basic_code" } })),
+                QStringLiteral("Open_locker"));
+        }
+    }
+    // The edition's pages name their next page themselves: the journey gives them no road.
+    for (const QString& page : own) {
+        EXPECT_FALSE(journey(QStringLiteral("trenmor")).transitions.contains(page)) << page.toStdString();
     }
 }
 
@@ -472,13 +703,46 @@ std::vector<Way> ways_out(
         named({ "Home", "Action" });
     } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
         named({ "Home", "Code_unlock_screen", "Screen_lock" });
-    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")) {
+    } else if (page == QStringLiteral("Miles") || page == QStringLiteral("Check_anomalies")
+        || page == QStringLiteral("Check_car_anomalies") || page == QStringLiteral("Check_car_cleaning")
+        || page == QStringLiteral("Check_bike_anomalies") || page == QStringLiteral("Check_bike_cleaning")) {
         ask(JsonValue::Object {}, action);
+    } else if (page == QStringLiteral("Driving_licence")) {
+        named({ "Fuel_level" });
+    } else if (page == QStringLiteral("Drop_off")) {
+        named({ "Action" });
+    } else if (page == QStringLiteral("Reservation")) {
+        named({ "Action", "Web" });
+    } else if (page == QStringLiteral("Web")) {
+        named({ "Home" });
+    } else if (page == QStringLiteral("Car_or_bike")) {
+        named({ "Miles", "Bike_battery_level" });
+    } else if (page == QStringLiteral("Bike_battery_level")) {
+        named({ "Check_bike_anomalies" });
     } else if (page == QStringLiteral("Fuel_level")) {
         ask(std::nullopt, action);
     } else if (page == QStringLiteral("Anomalies")) {
         ask(context_of({ { "user_action", "yes" } }), action);
         ask(context_of({ { "user_action", "no" } }), action);
+    } else if (page == QStringLiteral("Access_type")) {
+        for (const char* access : { "Plateforme de broyage", "Salles communales", "Interventions entreprises" }) {
+            ask(context_of({ { "user_action", action.toUtf8().constData() }, { "access_type", access } }), action);
+        }
+    } else if (page == QStringLiteral("Broyage_conditions")) {
+        ask(context_of({ { "user_action", action.toUtf8().constData() } }), action);
+    } else if (page == QStringLiteral("Broyat_question")) {
+        ask(JsonValue::Object {}, action);
+    } else if (page.startsWith(QStringLiteral("Terms_and_conditions_"))) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Dropoff_info")) {
+        named({ "Vehicle_cleanliness" });
+    } else if (page == QStringLiteral("Vehicle_cleanliness")) {
+        named({ "Vehicle_bodywork" });
+    } else if (page == QStringLiteral("Vehicle_bodywork")) {
+        named({ "Vehicle_mechanical" });
+    } else if (page == QStringLiteral("Vehicle_mechanical")) {
+        // The two-part code entry when IS_ALGO_0 is "1", the booking code entry otherwise.
+        named({ "Algo_identification", "Code_basic_validation" });
     }
     return out;
 }
@@ -525,7 +789,7 @@ std::set<Place> walk_from_home(const QString& journey_name, const QStringList& l
 // Every page of the journey that a customer can reach from Home.
 TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         QSet<QString> reached;
         for (const Place& place : walk_from_home(expected.name)) {
@@ -546,7 +810,7 @@ TEST_F(JourneyFilesTest, EveryTemplateJourneyPageIsReachableFromHome)
 // customer chooses an action. Each journey still opens doors, and asks its checks of a drop-off.
 TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
 {
-    for (const TemplateJourney& expected : walked_journeys()) {
+    for (const TemplateJourney& expected : every_walked_journey()) {
         SCOPED_TRACE(expected.name.toStdString());
         const QStringList pages = journey(expected.name).pages;
         QStringList after_opening;
@@ -566,7 +830,8 @@ TEST_F(JourneyFilesTest, NoCheckPageIsReachableAfterACodePagesOpening)
         EXPECT_EQ(after_opening.join(QStringLiteral(", ")).toStdString(), std::string());
         EXPECT_TRUE(opens);
         for (const QString& page : pages) {
-            if (CHECK_PAGES.contains(page)) {
+            // A check page that nothing leads to (the yarrowick anomaly question) is asked of nobody.
+            if (CHECK_PAGES.contains(page) && !expected.unreachable.contains(page)) {
                 EXPECT_TRUE(checks_asked.contains(page)) << page.toStdString() << " is not asked of a drop-off";
             }
         }
@@ -591,12 +856,136 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
     }
 }
 
-// The translation folders of dovrin and harrowby hold a file of each section that a page of their journey reads, in
-// both languages (the translator tests check that each gives every text of the default folder), and a message for
-// each status code.
+// The pages of the ostravel journey, its table and its file alike.
+const QStringList OSTRAVEL_PAGES { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+    QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"), QStringLiteral("Code_unlock_screen"),
+    QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"), QStringLiteral("Lockers"),
+    QStringLiteral("Open_locker"), QStringLiteral("Qrcode_validation"), QStringLiteral("Screen_lock") };
+
+// Where each ostravel page leads: the journey's first answer for each context the page passes, then the pages it
+// names itself (Help, which goes back, aside).
+QStringList ostravel_ways(const Navigation_manager& navigator, const QString& page)
+{
+    QStringList out;
+    const auto ask = [&](const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(page, context);
+        if (!next.isEmpty()) {
+            out << next.first();
+        }
+    };
+    const auto code = [](const char* validation_type) {
+        return context_of({ { "user_action", "dropoff" }, { "validation_type", validation_type } });
+    };
+    if (page == HOME) {
+        ask(std::nullopt);
+    } else if (page == QStringLiteral("Action")) {
+        ask(context_of({ { "user_action", "dropoff" } }));
+        ask(context_of({ { "user_action", "checkout" } }));
+    } else if (page == QStringLiteral("Qrcode_validation")) {
+        ask(std::nullopt);
+        out << QStringLiteral("Open_locker") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Code_basic_validation")) {
+        out << QStringLiteral("Open_locker") << QStringLiteral("Qrcode_validation") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Algo_identification")) {
+        ask(code("basic_code"));
+        ask(code("rfid"));
+        out << QStringLiteral("Algo_validation") << QStringLiteral("Qrcode_validation")
+            << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Algo_validation")) {
+        ask(code("basic_code"));
+        out << QStringLiteral("Algo_identification") << QStringLiteral("Qrcode_validation")
+            << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Lockers")) {
+        out << QStringLiteral("Open_locker") << QStringLiteral("Screen_lock");
+    } else if (page == QStringLiteral("Open_locker")) {
+        out << QStringLiteral("End");
+    } else if (page == QStringLiteral("End")) {
+        out << QStringLiteral("Qrcode_validation") << HOME;
+    } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
+        out << HOME << QStringLiteral("Code_unlock_screen") << QStringLiteral("Screen_lock");
+    }
+    return out;
+}
+
+QSet<QString> ostravel_reach(const Navigation_manager& navigator, const QString& from)
+{
+    QSet<QString> seen { from };
+    std::deque<QString> pending { from };
+    while (!pending.empty()) {
+        const QString page = pending.front();
+        pending.pop_front();
+        for (const QString& next : ostravel_ways(navigator, page)) {
+            if (!seen.contains(next)) {
+                seen.insert(next);
+                pending.push_back(next);
+            }
+        }
+    }
+    return seen;
+}
+
+// The ostravel journey: its table and its file hold its twelve pages; the action leads to the QR-code page, whose
+// button leads to the typed code; every page reached from Home leads back to Home and to an opening, and nothing
+// leads to the two-part code pages.
+TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
+{
+    const QString name = QStringLiteral("ostravel");
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+        filed << page;
+        EXPECT_EQ(cls.page_name, page);
+    }
+    EXPECT_EQ(filed, OSTRAVEL_PAGES);
+    QStringList listed = journey(name).pages;
+    listed.sort();
+    EXPECT_EQ(listed, OSTRAVEL_PAGES);
+    EXPECT_EQ(customer_profile(name).JOURNEY, name);
+
+    const Navigation_manager navigator(name);
+    const auto first = [&](const char* page, const NavigationContext& context) {
+        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
+        return next.isEmpty() ? QString() : next.first();
+    };
+    const auto code = [](const char* action, const char* validation_type) {
+        return context_of({ { "user_action", action }, { "validation_type", validation_type } });
+    };
+    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
+    EXPECT_EQ(first("Action", context_of({ { "user_action", "dropoff" } })), QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(first("Action", context_of({ { "user_action", "checkout" } })), QStringLiteral("Qrcode_validation"));
+    EXPECT_EQ(first("Qrcode_validation", std::nullopt), QStringLiteral("Code_basic_validation"));
+    EXPECT_EQ(first("Algo_identification", code("checkout", "basic_code")), QStringLiteral("Open_locker"));
+    EXPECT_EQ(first("Algo_identification", code("checkout", "rfid")), QStringLiteral("Lockers"));
+    EXPECT_EQ(first("Algo_validation", code("dropoff", "basic_code")), QStringLiteral("Open_locker"));
+
+    const QSet<QString> reached = ostravel_reach(navigator, HOME);
+    QStringList unreachable;
+    for (const QString& page : OSTRAVEL_PAGES) {
+        if (!reached.contains(page) && page != QStringLiteral("Help")) {
+            unreachable << page;
+        }
+    }
+    EXPECT_EQ(unreachable,
+        (QStringList {
+            QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Lockers") }));
+    for (const QString& page : OSTRAVEL_PAGES) {
+        SCOPED_TRACE(page.toStdString());
+        const QSet<QString> onward = ostravel_reach(navigator, page);
+        if (page != QStringLiteral("Help")) {
+            EXPECT_TRUE(onward.contains(HOME));
+        }
+        if (reached.contains(page) && page != QStringLiteral("Help") && page != QStringLiteral("Screen_lock")
+            && page != QStringLiteral("Code_unlock_screen")) {
+            EXPECT_TRUE(onward.contains(QStringLiteral("Open_locker")));
+        }
+    }
+}
+
+// The translation folders of the editions hold a file of each section that a page of their journey reads, in both
+// languages (the translator tests check the keys of each), and a message for each status code.
 TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 {
-    for (const char* company : { "dovrin", "harrowby" }) {
+    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
+             "plaxon", "tollaby", "wenholt", "pirrowen" }) {
         env.set("COMPANY", company);
         const CustomerProfile& profile = customer_profile(QString::fromLatin1(company));
         ASSERT_EQ(profile.TRANSLATION, QString::fromLatin1(company));
@@ -619,6 +1008,38 @@ TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
             }
         }
     }
+}
+
+// The mirvelle journey: its table files the edition's own pages and the template two-part code pages, and its file
+// lists them. The edition's pages name their next pages themselves: the file's roads are the template code pages'.
+TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
+{
+    const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
+        QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
+        QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help"),
+        QStringLiteral("Code_basic_validation") };
+    const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
+    QStringList expected = own + templates;
+    expected.sort();
+    QStringList filed;
+    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("mirvelle"))) {
+        filed << page;
+        // An edition page is its own class, a template page the default journey's.
+        const PageClass* template_class = PAGES_BY_JOURNEY().at(QStringLiteral("default")).contains(page)
+            ? &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(page)
+            : nullptr;
+        if (templates.contains(page)) {
+            ASSERT_NE(template_class, nullptr) << page.toStdString();
+            EXPECT_TRUE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
+        } else if (template_class) {
+            EXPECT_FALSE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
+        }
+    }
+    EXPECT_EQ(filed, expected);
+    QStringList listed = journey(QStringLiteral("mirvelle")).pages;
+    listed.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(journey(QStringLiteral("mirvelle")).source.at("transitions"), nlohmann::ordered_json::object());
 }
 
 } // namespace

@@ -47,25 +47,19 @@ const QStringList TEMPLATE_PAGE_PICTURES {
     QStringLiteral("lock_screen.png"), // lock page
 };
 
-// The pictures that an edition's own pages name in its asset folder, by edition.
-const std::map<QString, QStringList>& EDITION_PAGE_PICTURES()
-{
-    static const QStringList vantrel { QStringLiteral("touch_to_start.png"), // start page
-        QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png"),
-        // drop-off check, one per language of the walk
-        QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
-    static const std::map<QString, QStringList> pictures {
-        { QStringLiteral("vantrel"), vantrel },
-        { QStringLiteral("vantrelcity"), vantrel },
-    };
-    return pictures;
-}
+// The pictures that the vantrel pages name in their asset folder.
+const QStringList VANTREL_PICTURES { QStringLiteral("touch_to_start.png"), // start page
+    QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png"),
+    // drop-off check, one per language of the walk
+    QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
 
 struct Edition
 {
     const char* company;
     // The journey built: the profile's own, or one that the registry holds and no profile selects.
     const char* journey;
+    // Pictures under ui/assets/img/ that the edition's own pages name in code, beside the template pages' ones.
+    std::vector<const char*> pictures = {};
 };
 
 const std::vector<Edition> EDITIONS {
@@ -75,8 +69,38 @@ const std::vector<Edition> EDITIONS {
     { "kemberlow", "kemberlow" },
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
+    { "trenmor", "trenmor" },
+    { "ostravel", "ostravel" },
+    { "mirvelle", "mirvelle" },
+    { "vorrel", "vorrel" },
+    { "belltrove", "belltrove" },
+    { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
+    { "plaxon", "plaxon" },
+    { "tollaby", "tollaby" },
+    { "wenholt", "wenholt" },
+    { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },
+    { "tibbard", "tibbard" },
     { "vantrel", "vantrel" },
     { "vantrelcity", "vantrelcity" },
+};
+
+// The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
+// pictures of style sheets.
+const std::map<QString, QStringList> EDITION_PICTURES {
+    { QStringLiteral("ostravel"),
+        { QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png"), QStringLiteral("four.png"),
+            QStringLiteral("five.png"), QStringLiteral("smartphone3.png"), QStringLiteral("keycar.png"),
+            QStringLiteral("locker.png"), QStringLiteral("check.png"), QStringLiteral("cross.png"),
+            QStringLiteral("phone.png") } },
+    { QStringLiteral("mirvelle"),
+        { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
+            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png"), QStringLiteral("phone.png") } },
+    { QStringLiteral("vorrel"),
+        { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
+    { QStringLiteral("belltrove"),
+        { QStringLiteral("broyage.png"), QStringLiteral("salles.png"), QStringLiteral("entreprises.png") } },
+    { QStringLiteral("vantrel"), VANTREL_PICTURES },
+    { QStringLiteral("vantrelcity"), VANTREL_PICTURES },
 };
 
 class PageWalk : public KioskPagesTest
@@ -206,14 +230,18 @@ TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
 {
     for (const Edition& edition : EDITIONS) {
         QStringList pictures = TEMPLATE_PAGE_PICTURES;
-        if (const auto own = EDITION_PAGE_PICTURES().find(QString::fromLatin1(edition.company));
-            own != EDITION_PAGE_PICTURES().end()) {
+        if (const auto own = EDITION_PICTURES.find(QString::fromLatin1(edition.company));
+            own != EDITION_PICTURES.end()) {
             pictures += own->second;
         }
         for (const QString& picture : pictures) {
             EXPECT_TRUE(
                 QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
                 << edition.company << " " << picture.toStdString();
+        }
+        for (const char* picture : edition.pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/") + QLatin1String(picture)))
+                << edition.company << " " << picture;
         }
     }
     for (const char* language : { "fr", "en" }) {

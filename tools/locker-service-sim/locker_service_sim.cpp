@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 
 // What the handler of the current request did, for its log line (handlers and logger share the thread).
 thread_local std::string t_note;
+// When the current request had been read.
+thread_local std::chrono::system_clock::time_point t_received;
 
 const char* const kJson = "application/json";
 
@@ -209,7 +211,13 @@ void LockerServiceSim::log_line(
     if (!m_config.log_requests) {
         return;
     }
-    std::string line = "[locker-service-sim] " + req.method + " " + req.path + " -> " + std::to_string(res.status);
+    std::string line = "[locker-service-sim] ";
+    if (m_config.stamp_requests) {
+        const auto since_epoch
+            = std::chrono::duration_cast<std::chrono::microseconds>(t_received.time_since_epoch()).count();
+        line += "@" + std::to_string(since_epoch) + " ";
+    }
+    line += req.method + " " + req.path + " -> " + std::to_string(res.status);
     if (!note.empty()) {
         line += " (" + note + ")";
     }
@@ -221,6 +229,7 @@ void LockerServiceSim::install_routes()
 {
     httplib::Server& s = *m_server;
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        t_received = std::chrono::system_clock::now();
         t_note.clear();
         return apply_fault(req, res) ? httplib::Server::HandlerResponse::Handled
                                      : httplib::Server::HandlerResponse::Unhandled;

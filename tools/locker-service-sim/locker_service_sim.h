@@ -30,6 +30,9 @@ struct SimConfig
     std::optional<std::string> bookings_hash; // answered by the digest request; none: "{}"
     std::chrono::milliseconds auto_close { 0 }; // an opened door closes by itself after this; 0: stays open
     bool log_requests = true; // one line per request on standard output
+    // Each line starts with "@<microseconds since the epoch> ", the wall-clock moment the request was read, so
+    // that a benchmark compares it with the kiosk's own log stamps rather than with when it read the line.
+    bool stamp_requests = false;
 };
 
 // An answer forced on the requests of one path ("*": every path), for failure and time-out runs.

@@ -18,6 +18,7 @@ const char* const kUsage = R"(Usage: locker-service-sim [options]
   --bookings-hash H  digest answered to /api/v1/lockersystems/<id>/data-hash (default: none, "{}")
   --auto-close-ms N  an opened door closes by itself after N ms (default 3000, 0: never)
   --quiet            no line per request
+  --stamps           each request line starts with "@<microseconds since the epoch> ", when it was read
 The REST requests must carry X-API-KEY when STOVANE_LOCKER_PILOT_API_KEY is set in the environment.
 Control: GET /sim/cells, POST /sim/cells/<n>/open|close,
          POST /sim/faults {"path": "/activity-open/booking", "status": 503, "body": "...", "delay_ms": 0, "times": 1},
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
             }
             if (option == "--quiet") {
                 config.log_requests = false;
+                continue;
+            }
+            if (option == "--stamps") {
+                config.stamp_requests = true;
                 continue;
             }
             if (i + 1 >= argc) {

@@ -14,10 +14,18 @@ void register_dunstaval_pages(PageRegistry& registry);
 void register_harrowby_pages(PageRegistry& registry);
 void register_jossamer_pages(PageRegistry& registry);
 void register_kemberlow_pages(PageRegistry& registry);
+void register_ostravel_pages(PageRegistry& registry);
+void register_mirvelle_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
 void register_vantrel_pages(PageRegistry& registry);
 void register_vantrelcity_pages(PageRegistry& registry);
+void register_trenmor_pages(PageRegistry& registry);
+void register_pirrowen_pages(PageRegistry& registry);
+void register_tibbard_pages(PageRegistry& registry);
+void register_tollaby_pages(PageRegistry& registry);
 void register_wenholt_pages(PageRegistry& registry);
 void register_yarrowick_pages(PageRegistry& registry);
+void register_vorrel_pages(PageRegistry& registry);
+void register_belltrove_pages(PageRegistry& registry);
 
 } // namespace kelta

@@ -3,6 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/picture_choice.h"
 #include "ui/theme/theme_value.h"
 
 #include <QFont>
@@ -51,6 +52,17 @@ QString COLLECT_BUTTON_STYLE(const ThemeValue& theme)
     return action_button_style(theme);
 }
 
+QToolButton* make_picture_button(QWidget* parent, const ThemeValue& entry, const QString& picture, const QString& text,
+    const QFont& font, const QString& style)
+{
+    return create_picture_button(parent, picture,
+        QSize(int(whole_number(entry[QStringLiteral("button-width")])),
+            int(whole_number(entry[QStringLiteral("button-height")]))),
+        QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
+            int(whole_number(entry[QStringLiteral("icon-height")]))),
+        text, font, style);
+}
+
 void Action::build()
 {
     page_theme();
@@ -84,21 +96,12 @@ void Action::init_ui()
     const auto make_button = [&](const QString& action, const QString& picture, const QString& text_key,
                                  QString (*style)(const ThemeValue&)) {
         const ThemeValue& entry = buttons[action];
-        auto* button = new QToolButton(this);
-        button->setFixedSize(int(whole_number(entry[QStringLiteral("button-width")])),
-            int(whole_number(entry[QStringLiteral("button-height")])));
-        button->setCursor(Qt::PointingHandCursor);
+        auto* button = make_picture_button(this, entry, QStringLiteral("ui/assets/img/") + company + picture,
+            translator->tr(text_key), button_font, style(entry));
         connect(button, &QToolButton::clicked, this, [this, action] {
             at_slot_edge(page_name(), page_name() + QStringLiteral(".navigate_to_next_page"),
                 [&] { navigate_to_next_page(action); });
         });
-        button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + picture));
-        button->setIconSize(QSize(int(whole_number(entry[QStringLiteral("icon-width")])),
-            int(whole_number(entry[QStringLiteral("icon-height")]))));
-        button->setText(translator->tr(text_key));
-        button->setFont(button_font);
-        button->setStyleSheet(style(entry));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         return button;
     };
     dropoff_button = make_button(QStringLiteral("dropoff"), QStringLiteral("/depot.png"),

@@ -6,8 +6,10 @@
 
 #include <memory>
 
+class QFont;
 class QFrame;
 class QToolButton;
+class QWidget;
 
 namespace kelta
 {
@@ -20,6 +22,11 @@ class Translator;
 QString ACTION_CONTAINER_STYLE(const ThemeValue& theme);
 QString DROPOFF_BUTTON_STYLE(const ThemeValue& theme);
 QString COLLECT_BUTTON_STYLE(const ThemeValue& theme);
+
+// A large choice button, its picture above its text: fixed size `button-width` by `button-height` and picture
+// size `icon-width` by `icon-height` from `entry`, the pointing hand. Throws when `entry` lacks one of them.
+QToolButton* make_picture_button(QWidget* parent, const ThemeValue& entry, const QString& picture, const QString& text,
+    const QFont& font, const QString& style);
 
 // The choice between dropping off and collecting: two large buttons under the page header. A tap shows the
 // journey's next page for that action and then keeps the action in the application state, so that the next

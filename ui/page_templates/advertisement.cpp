@@ -1,22 +1,20 @@
 #include "ui/page_templates/advertisement.h"
 
 #include "log/logger.h"
+#include "src/config/paths.h"
 #include "src/config/settings.h"
 #include "ui/error_report.h"
+#include "ui/page_templates/advertisement_web.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace kelta
 {
@@ -61,25 +59,23 @@ log::Level failure_level(const std::exception& e)
     return expected ? log::Level::Warning : log::Level::Error;
 }
 
-// The content of an idle kiosk gets nothing it asks for: no device, location or notification, no second window.
-class AdvertisementWebPage : public QWebEnginePage
-{
-public:
-    explicit AdvertisementWebPage(QObject* parent)
-        : QWebEnginePage(parent)
-    {
-        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
-            setFeaturePermission(origin, feature, PermissionDeniedByUser);
-        });
-    }
+// The web form's module, loaded by the first probe that finds the engine's files and kept loaded; its error when
+// it did not load.
+AdvertisementWebView web_view_factory = nullptr;
 
-protected:
-    QWebEnginePage* createWindow(WebWindowType type) override
-    {
-        Q_UNUSED(type);
-        return nullptr;
+QString load_web_module()
+{
+    static QLibrary module;
+    if (web_view_factory) {
+        return QString();
     }
-};
+    module.setFileName(ROOT_DIR() + QLatin1Char('/') + QLatin1String(ADVERTISEMENT_WEB_MODULE));
+    if (!module.load()) {
+        return module.errorString();
+    }
+    web_view_factory = reinterpret_cast<AdvertisementWebView>(module.resolve(ADVERTISEMENT_WEB_VIEW));
+    return web_view_factory ? QString() : module.errorString();
+}
 
 } // namespace
 
@@ -93,21 +89,33 @@ WebEngineProbe probe_webengine()
     const bool helper_found = QFileInfo(helper).isFile() && QFileInfo(helper).isExecutable();
     const bool resources_found = QFileInfo(resources).isFile();
 
+    // The engine's libraries come with the module: loading it is what finds them missing.
+    const QString module_error = helper_found && resources_found ? load_web_module() : QString();
+
     WebEngineProbe probe;
-    probe.available = helper_found && resources_found;
+    probe.available = helper_found && resources_found && module_error.isEmpty();
     if (!helper_found) {
         probe.error = QStringLiteral("programme QtWebEngineProcess introuvable: ") + helper;
     } else if (!resources_found) {
         probe.error = QStringLiteral("ressources de QtWebEngine introuvables: ") + resources;
+    } else if (!module_error.isEmpty()) {
+        probe.error = module_error;
     }
     const auto found = [](bool yes) { return yes ? QStringLiteral("présent") : QStringLiteral("absent"); };
     probe.report = QStringLiteral("programme auxiliaire %1 (%2)\nressources %3 (%4)")
                        .arg(helper, found(helper_found), resources, found(resources_found));
+    if (!module_error.isEmpty()) {
+        probe.report += QStringLiteral("\nmodule %1 (%2)").arg(ADVERTISEMENT_WEB_MODULE, module_error);
+    }
     return probe;
 }
 
 void load_advertisement(const std::optional<WebEngineProbe>& probe)
 {
+    // Without an address no Advertisement page is built: the engine is neither looked for nor loaded.
+    if (!probe && settings::value_or("ADVERTISEMENT_URL", QString()).isEmpty()) {
+        return;
+    }
     kept_probe() = probe ? *probe : probe_webengine();
     if (!kept_probe()->available) {
         log_unavailable(*kept_probe());
@@ -120,7 +128,7 @@ void load_advertisement(const std::optional<WebEngineProbe>& probe)
 bool WEBENGINE_AVAILABLE()
 {
     if (!kept_probe()) {
-        load_advertisement();
+        load_advertisement(probe_webengine());
     }
     return kept_probe()->available;
 }
@@ -131,7 +139,8 @@ void Advertisement::build()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (WEBENGINE_AVAILABLE()) {
+    // A probe given by a caller may say available without having loaded the module.
+    if (WEBENGINE_AVAILABLE() && load_web_module().isEmpty()) {
         build_web_view();
     } else {
         build_degraded();
@@ -154,16 +163,7 @@ void Advertisement::build_degraded()
 
 void Advertisement::build_web_view()
 {
-    web_view = new QWebEngineView(this);
-    web_view->setPage(new AdvertisementWebPage(web_view));
-    // Downloads started by the content are dropped.
-    connect(web_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
-        [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    // The address as written: no check, no scheme added.
-    const QString url = settings::value("ADVERTISEMENT_URL").value_or(QString());
-    if (!url.isEmpty()) {
-        web_view->load(QUrl(url));
-    }
+    web_view = web_view_factory(this, settings::value("ADVERTISEMENT_URL").value_or(QString()));
     layout()->addWidget(web_view);
 
     overlay_button = new QPushButton(this);

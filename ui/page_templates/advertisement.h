@@ -10,7 +10,7 @@ class QKeyEvent;
 class QPushButton;
 class QResizeEvent;
 class QShowEvent;
-class QWebEngineView;
+class QWidget;
 
 namespace kelta
 {
@@ -25,10 +25,12 @@ struct WebEngineProbe
     QString report;
 };
 
-// Looks for the web engine's helper program and resources, as the engine itself does.
+// Looks for the web engine's helper program and resources, as the engine itself does, then loads the page's web
+// module (and with it the engine's libraries) from the program's directory.
 WebEngineProbe probe_webengine();
-// Keeps the result of `probe` (of probe_webengine() when none is given) for every later Advertisement and logs
-// what an unavailable engine means for the installer. Start-up runs it before the application object exists,
+// Keeps the result of `probe` (of probe_webengine() when none is given and ADVERTISEMENT_URL is set; nothing
+// happens when it is not) for every later Advertisement and logs what an unavailable engine means for the
+// installer. Start-up runs it before the application object exists,
 // which the engine needs for its shared OpenGL contexts; a later call replaces the kept result.
 void load_advertisement(const std::optional<WebEngineProbe>& probe = std::nullopt);
 // The kept result; probes once first when load_advertisement() has not run.
@@ -53,8 +55,8 @@ public:
     void refresh_ui() override { }
 
     QString company;
-    // Both null in the degraded form.
-    QWebEngineView* web_view = nullptr;
+    // Both null in the degraded form. The view is a QWebEngineView, made by the page's web module.
+    QWidget* web_view = nullptr;
     QPushButton* overlay_button = nullptr;
 
 public slots:

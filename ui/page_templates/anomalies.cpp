@@ -3,13 +3,9 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
-#include "ui/shared_components/small_screen.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace kelta
 {
@@ -84,45 +80,12 @@ void Anomalies::build()
 void Anomalies::init_ui()
 {
     const ThemeValue& section = anomalies_theme();
-
-    QVBoxLayout* main_layout = create_main_layout();
-    main_layout->addWidget(create_page_header());
-    // The written gaps add up to 400 pixels: halved on the smallest screen, where the page would not fit 600.
-    main_layout->addSpacing(on_small_screen(50, 100));
-
-    // Each layout goes into its parent as soon as it is made and each widget is made inside its parent, so that a
-    // theme key found missing half-way leaves nothing behind.
-    auto* question_row = new QHBoxLayout();
-    main_layout->addLayout(question_row);
-    question_row->setContentsMargins(0, 0, 0, 0);
-    question_label = new QLabel(translator->tr(QStringLiteral("anomaly_question")), this);
-    question_label->setStyleSheet(anomalies::QUESTION_LABEL_STYLE(section["question_label"]));
-    question_label->setAlignment(Qt::AlignCenter);
-    question_row->addWidget(question_label);
-    main_layout->addSpacing(on_small_screen(50, 100));
-
-    auto* button_frame = new QFrame(this);
-    button_frame->setMaximumWidth(800);
-    button_frame->setFixedHeight(200);
-    button_frame->setStyleSheet(QStringLiteral("QFrame { background: transparent; }"));
-    auto* button_layout = new QHBoxLayout(button_frame);
-    button_layout->setSpacing(100);
-    button_layout->setContentsMargins(0, 0, 0, 0);
-
-    const auto make_button = [button_frame](const QString& text, const QString& style) {
-        auto* button = new QToolButton(button_frame);
-        button->setFixedSize(QSize(200, 200));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setText(text);
-        button->setStyleSheet(style);
-        return button;
-    };
-    yes_button = make_button(translator->tr(QStringLiteral("yes")), anomalies::YES_BUTTON_STYLE(section["yes_button"]));
-    no_button = make_button(translator->tr(QStringLiteral("no")), anomalies::NO_BUTTON_STYLE(section["no_button"]));
-    button_layout->addWidget(yes_button, 0, Qt::AlignCenter);
-    button_layout->addWidget(no_button, 0, Qt::AlignCenter);
-    main_layout->addWidget(button_frame, 0, Qt::AlignCenter);
-    main_layout->addSpacing(on_small_screen(100, 200));
+    const QuestionPage page = create_question_page(QStringLiteral("anomaly_question"),
+        anomalies::QUESTION_LABEL_STYLE(section["question_label"]), anomalies::YES_BUTTON_STYLE(section["yes_button"]),
+        anomalies::NO_BUTTON_STYLE(section["no_button"]));
+    question_label = page.question_label;
+    yes_button = page.yes_button;
+    no_button = page.no_button;
 
     connect(yes_button, &QToolButton::clicked, this, &Anomalies::handle_yes_action);
     connect(no_button, &QToolButton::clicked, this, &Anomalies::handle_no_action);

@@ -57,6 +57,14 @@ QString VALIDATE_BUTTON_STYLE(const ThemeValue& section)
 
 } // namespace check_cleaning
 
+CheckItems car_cleaning_items()
+{
+    return {
+        { QStringLiteral("Propreté intérieure"), QStringLiteral("cleaning_1"), QStringLiteral("cleaningInside") },
+        { QStringLiteral("Propreté extérieure"), QStringLiteral("cleaning_2"), QStringLiteral("cleaningOutside") },
+    };
+}
+
 CheckCleaning::CheckCleaning(PageArgs args, PageServices services, std::optional<CheckItems> cleaning_items,
     QString translator_key, QString object_type)
     : YesNoChecklist(std::move(args), std::move(services))
@@ -90,12 +98,10 @@ void CheckCleaning::setup_initial_config()
     if (m_cleaning_items) {
         CLEANING_ITEMS = *m_cleaning_items;
     } else {
-        CLEANING_ITEMS = {
-            { QStringLiteral("Propreté intérieure"), translator->tr(QStringLiteral("cleaning_1")),
-                QStringLiteral("cleaningInside") },
-            { QStringLiteral("Propreté extérieure"), translator->tr(QStringLiteral("cleaning_2")),
-                QStringLiteral("cleaningOutside") },
-        };
+        CLEANING_ITEMS = car_cleaning_items();
+        for (CheckItem& item : CLEANING_ITEMS) {
+            item.display_text = translator->tr(item.display_text);
+        }
     }
 }
 

@@ -27,6 +27,10 @@ QString VALIDATE_BUTTON_STYLE(const ThemeValue& section);
 
 } // namespace check_cleaning
 
+// A car's two cleanliness items, inside then outside, each row text its translation key ("cleaning_1",
+// "cleaning_2"). A new list on each call: a page rewrites its row texts in place.
+CheckItems car_cleaning_items();
+
 // A yes-or-no question per cleanliness item of the returned vehicle (by default inside and outside). Validating
 // appends one extra per item, "True" for yes and "False" for no, clears the answers and goes to the journey's
 // first next page.

@@ -23,10 +23,8 @@ void Code_basic_validation::refresh_ui()
 
 void Code_basic_validation::validate_code(const QString& code)
 {
-    const ActivityExtras& pending = app_state->booking_activities_extras();
     send_code(
-        code, pending.empty() ? std::nullopt : std::optional(pending),
-        [this](const OpeningResponse& response) { on_code_success(response); },
+        code, pending_extras(), [this](const OpeningResponse& response) { on_code_success(response); },
         [this](const QString& text) { on_code_failure(text); });
 }
 

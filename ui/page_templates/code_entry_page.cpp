@@ -35,6 +35,9 @@ QString CodeEntryPage::declaration(const char* name, const ThemeValue& entry, co
 
 QString CodeEntryPage::lines(QStringList declarations) const
 {
+    if (m_form.indent < 0) {
+        return declarations.join(QString());
+    }
     QString text = QStringLiteral("\n");
     for (const QString& line : declarations) {
         text += QString(m_form.indent, QLatin1Char(' ')) + line + QLatin1Char('\n');

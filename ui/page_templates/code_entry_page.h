@@ -16,6 +16,7 @@ namespace kelta
 // theme's border-radius.
 struct CodeEntryStyleForm
 {
+    // Below zero: the declarations follow each other on one line, with no line break and no tail.
     int indent;
     QString tail;
     bool corner_radius;

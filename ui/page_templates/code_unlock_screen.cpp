@@ -59,6 +59,24 @@ std::optional<QString> unlock_answer(const QString& typed)
     return digits.rightJustified(CODE_DIGITS, QLatin1Char('0'));
 }
 
+bool long_enough_to_unlock(const std::optional<QString>& min_length, const QString& typed)
+{
+    if (!min_length) {
+        throw EnvironmentError(QStringLiteral("MIN_CODE_LENGTH is not set"));
+    }
+    return typed.size() >= settings::integer_of("MIN_CODE_LENGTH", *min_length);
+}
+
+std::optional<bool> try_unlock(const QString& page, const LockingService& service, const QString& challenge,
+    const QString& answer, AppState& app_state)
+{
+    bool unlocked = false;
+    const bool checked = at_slot_edge(
+        page, page + QStringLiteral(".validate_code"), [&] { unlocked = service.unlock(challenge, answer); });
+    app_state.notify_lock_changed();
+    return checked ? std::optional<bool>(unlocked) : std::nullopt;
+}
+
 Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
     : FramePage(std::move(args), std::move(services))
 {
@@ -252,12 +270,7 @@ void Code_unlock_screen::validate_code()
         error_label->setText(INVALID_CODE);
         return;
     }
-    bool unlocked = false;
-    at_slot_edge(page_name(), page_name() + QStringLiteral(".validate_code"),
-        [&] { unlocked = lockingService->unlock(sav_code, *answer); });
-    // The attempt is recorded: a page counting the lock down reads its end again.
-    args().app_state->notify_lock_changed();
-    if (unlocked) {
+    if (try_unlock(page_name(), *lockingService, sav_code, *answer, *args().app_state).value_or(false)) {
         navigate_to(QStringLiteral("Home"));
         return;
     }
@@ -268,11 +281,7 @@ void Code_unlock_screen::validate_code()
 void Code_unlock_screen::enable_validate_button()
 {
     at_slot_edge(page_name(), page_name() + QStringLiteral(".enable_validate_button"), [this] {
-        if (!code_min_length) {
-            throw EnvironmentError(QStringLiteral("MIN_CODE_LENGTH is not set"));
-        }
-        const qint64 min_length = settings::integer_of("MIN_CODE_LENGTH", *code_min_length);
-        const bool long_enough = code_input->text().size() >= min_length;
+        const bool long_enough = long_enough_to_unlock(code_min_length, code_input->text());
         validate_button->setEnabled(long_enough);
         validate_button->setStyleSheet(long_enough ? style_enabled() : style_disabled());
     });

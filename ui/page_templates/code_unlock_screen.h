@@ -15,6 +15,7 @@ class QTimer;
 namespace kelta
 {
 
+class AppState;
 class Header;
 class LockingService;
 class VirtualKeyboard;
@@ -23,6 +24,16 @@ class VirtualKeyboard;
 // sign, digits with single underscores between them) in decimal with at least six digits, zeros added on the
 // left, every digit kept however many there are. None for any other text.
 std::optional<QString> unlock_answer(const QString& typed);
+
+// Whether `typed` holds at least MIN_CODE_LENGTH characters, `min_length` being that setting as read when the page
+// was built: EnvironmentError when it was unset, ValueError when it is no whole number.
+bool long_enough_to_unlock(const std::optional<QString>& min_length, const QString& typed);
+
+// One unlock attempt at the edge of a click: the locking service's verdict, none when the check could not be made
+// (logged at error level on the logger `page`). Either way `app_state` is told that the lock may have changed, so
+// that a page counting the lock down reads its end again.
+std::optional<bool> try_unlock(const QString& page, const LockingService& service, const QString& challenge,
+    const QString& answer, AppState& app_state);
 
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and

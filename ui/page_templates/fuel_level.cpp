@@ -8,10 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace kelta
 {
@@ -63,28 +64,9 @@ void Fuel_level::build()
 void Fuel_level::init_ui()
 {
     const ThemeValue& section = fuel_level_theme();
-
-    QVBoxLayout* main_layout = create_main_layout();
-    main_layout->addWidget(create_page_header());
-    main_layout->addSpacing(100);
-
-    // Each widget and layout joins the page as soon as it is made, so that a theme key found missing further on
-    // leaves nothing behind.
-    jauge = new Jauge(section["jauge"]);
-    main_layout->addWidget(jauge);
-    jauge->setContentsMargins(300, 0, 300, 0);
-
-    auto* button_row = new QHBoxLayout();
-    main_layout->addLayout(button_row);
-    validate_button = new QToolButton(this);
-    validate_button->setText(translator->tr(QStringLiteral("validate")));
-    validate_button->setFixedSize(QSize(300, 90));
-    validate_button->setStyleSheet(fuel_level::VALIDATE_BUTTON_STYLE(section["validate_button"]));
-    validate_button->setCursor(Qt::PointingHandCursor);
-    button_row->addWidget(validate_button, 0, Qt::AlignCenter);
-
-    // After the header's own return to Home.
-    connect(header->logoButton, &QPushButton::clicked, this, &Fuel_level::reset_jauge);
+    const QString style = fuel_level::VALIDATE_BUTTON_STYLE(section["validate_button"]);
+    std::tie(jauge, validate_button)
+        = create_level_page(section["jauge"], QSize(300, 90), style, [this] { reset_jauge(); });
     connect(validate_button, &QToolButton::clicked, this, &Fuel_level::submit_fuel_level);
 }
 
@@ -112,11 +94,7 @@ void Fuel_level::navigate_to_next_page()
 
 void Fuel_level::reset_jauge()
 {
-    // A preset's slide still running would move the bar on after the reset.
-    if (jauge->animation) {
-        jauge->animation->stop();
-    }
-    jauge->progress_bar->setValue(0);
+    jauge->reset();
 }
 
 } // namespace kelta

@@ -3,6 +3,7 @@
 #include "src/repositories/lockersystem_repository.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/theme/theme_value.h"
 #include "utils/get_dimension.h"
 #include "utils/style_properties_to_one_string.h"
@@ -40,6 +41,18 @@ QLabel* text_label(const QString& text, const ThemeValue& color_entry, int point
 
 } // namespace
 
+QString read_kiosk_name()
+{
+    return to_text(LockersystemRepository::find_self_lockersystem().systemname);
+}
+
+QString kiosk_name_markup(const QString& name, const ThemeValue& name_theme)
+{
+    return QStringLiteral("<strong style='background:") + to_text(name_theme[QStringLiteral("background")])
+        + QStringLiteral(";color:") + to_text(name_theme[QStringLiteral("color")]) + QStringLiteral(";'>&nbsp;")
+        + name.toHtmlEscaped() + QStringLiteral("&nbsp;</strong>");
+}
+
 void Help::build()
 {
     take_frame(SECTION);
@@ -73,7 +86,7 @@ void Help::init_ui()
 
     // Parented to the page until the layout takes it, so that the first sizing measures the page's window.
     logo = new QToolButton(this);
-    logo->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
+    logo->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logo->setStyleSheet(QStringLiteral("border:none;"));
     adjust_logo_size();
     container_layout->addWidget(logo, 0, Qt::AlignCenter);
@@ -90,13 +103,8 @@ void Help::init_ui()
     my_name = text_label(translator->tr(QStringLiteral("my_name_is")), instruction, 24, name_container);
     name_layout->addWidget(my_name);
     const ThemeValue& name_theme = theme[QStringLiteral("lockersystem_name")];
-    // The name comes from the database: it goes into the rich text escaped.
-    const QString name = to_text(LockersystemRepository::find_self_lockersystem().systemname);
-    lockersystem_name
-        = text_label(QStringLiteral("<strong style='background:") + to_text(name_theme[QStringLiteral("background")])
-                + QStringLiteral(";color:") + to_text(name_theme[QStringLiteral("color")]) + QStringLiteral(";'>&nbsp;")
-                + name.toHtmlEscaped() + QStringLiteral("&nbsp;</strong>"),
-            instruction, int(whole_number(name_theme[QStringLiteral("font-size")])), name_container);
+    lockersystem_name = text_label(kiosk_name_markup(read_kiosk_name(), name_theme), instruction,
+        int(whole_number(name_theme[QStringLiteral("font-size")])), name_container);
     lockersystem_name->setTextFormat(Qt::RichText);
     name_layout->addWidget(lockersystem_name);
     container_layout->addWidget(name_container, 0, Qt::AlignCenter);

@@ -15,6 +15,15 @@ class QToolButton;
 namespace kelta
 {
 
+class ThemeValue;
+
+// This kiosk's name as the database holds it (its lockersystem's systemname), read on each call; a database failure
+// or an empty lockersystem table reaches the caller.
+QString read_kiosk_name();
+// The kiosk's name for rich text: HTML-escaped (it comes from the database), in bold on the highlight of
+// `name_theme` (its `background` and `color`), padded by one non-breaking space on each side.
+QString kiosk_name_markup(const QString& name, const ThemeValue& name_theme);
+
 // The help page: the logo, the kiosk's name as the database holds it (read once, when the page is built), the
 // contact texts and a back button to the page shown before help was asked for.
 class Help : public FramePage
@@ -33,7 +42,7 @@ public:
     // Builds the widget tree; called once by build().
     virtual void init_ui();
     // Fits the logo to the width of the page's window, between the screen class's bounds.
-    void adjust_logo_size();
+    virtual void adjust_logo_size();
 
     QToolButton* logo = nullptr;
     QFrame* container = nullptr;

@@ -99,6 +99,29 @@ QString LANGUAGE_BUTTON_INACTIVE_STYLE(const ThemeValue& theme)
     return language_button_style(theme);
 }
 
+void start_new_visit(AppState& state, const NavigateFunc& navigate_to)
+{
+    state.reset_inputs_value();
+    state.clear_uid_datas();
+    if (LockingService().is_locked()) {
+        navigate_to(QStringLiteral("Screen_lock"));
+    }
+}
+
+BtnLanguage* make_language_button(const QStringList& entry, const ThemeValue& theme, const QString& language,
+    const Page* page, const std::function<void(const QString& code)>& choose)
+{
+    if (entry.size() != 2) {
+        throw ValueError(QStringLiteral("A LANGUAGES entry is not \"code,name\": %1").arg(repr(entry.join(','))));
+    }
+    const QString code = entry[0];
+    auto* button = new BtnLanguage(entry[1], code, theme, language);
+    QObject::connect(button, &QPushButton::clicked, page, [page, code, choose] {
+        at_slot_edge(page->page_name(), page->page_name() + QStringLiteral(".set_language"), [&] { choose(code); });
+    });
+    return button;
+}
+
 void Home::build()
 {
     page_theme();
@@ -179,16 +202,10 @@ void Home::init_ui()
 
 BtnLanguage* Home::add_language_button(const QStringList& entry, QBoxLayout* row)
 {
-    if (entry.size() != 2) {
-        throw ValueError(QStringLiteral("A LANGUAGES entry is not \"code,name\": %1").arg(repr(entry.join(','))));
-    }
-    const QString code = entry[0];
+    auto* button = make_language_button(
+        entry, page_theme(), args().app_state->language(), this, [this](const QString& code) { set_language(code); });
     // Adopted by the page's tree at once, before anything else can fail.
-    auto* button = new BtnLanguage(entry[1], code, page_theme(), args().app_state->language());
     row->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, code] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".set_language"), [&] { set_language(code); });
-    });
     list_btn_language.append(button);
     return button;
 }
@@ -217,13 +234,7 @@ void Home::configure_button_size(QPushButton* button, int minSize, int maxSize)
 void Home::refresh_ui()
 {
     AppState& state = *args().app_state;
-    // Nothing of the last customer is left for the next one.
-    state.reset_inputs_value();
-    state.clear_uid_datas();
-
-    if (LockingService().is_locked()) {
-        navigate_to(QStringLiteral("Screen_lock"));
-    }
+    start_new_visit(state, args().navigate_to);
 
     translator = state.get_translator(SECTION);
     const std::shared_ptr<Translator> global = state.get_translator(QStringLiteral("global"));

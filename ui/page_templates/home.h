@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@ class QVBoxLayout;
 namespace kelta
 {
 
+class AppState;
 class BtnLanguage;
 class HelpButton;
 class ThemeValue;
@@ -33,6 +35,15 @@ QString TOP_BORDER_STYLE(const ThemeValue& theme);
 QString START_BUTTON_STYLE(const ThemeValue& theme);
 QString LANGUAGE_BUTTON_ACTIVE_STYLE(const ThemeValue& theme);
 QString LANGUAGE_BUTTON_INACTIVE_STYLE(const ThemeValue& theme);
+
+// The first steps of each showing of a start page: nothing of the last customer is left for the next one, and a
+// locked kiosk asks for "Screen_lock". A failing lock check reaches the caller, the entries already cleared.
+void start_new_visit(AppState& state, const NavigateFunc& navigate_to);
+
+// The button of one LANGUAGES entry on `page`: a click runs `choose` with the entry's code at the slot's edge.
+// Throws ValueError for an entry that is not "code,name".
+BtnLanguage* make_language_button(const QStringList& entry, const ThemeValue& theme, const QString& language,
+    const Page* page, const std::function<void(const QString& code)>& choose);
 
 // The start page, where every transaction begins and the kiosk comes back to: the language buttons of LANGUAGES,
 // the help button and the logo when the theme asks for them, and the start button, which shows the journey's
@@ -84,7 +95,7 @@ public slots:
     // Makes `language` the kiosk's language and refreshes the page.
     void set_language(const QString& language);
     // Shows the first page that the journey gives after this one, with no context.
-    void on_start();
+    virtual void on_start();
 };
 
 } // namespace kelta

@@ -76,45 +76,11 @@ QString CELLNUMBER_STYLE(const ThemeValue& lockers)
         + QStringLiteral("; padding: ") + text_of(cellnumber, "padding");
 }
 
-// A last action that the theme has no colour for takes the look of no last action.
-QString LAST_ACTION_STYLE(const ThemeValue& last_action, const QString& action)
-{
-    const ThemeValue colour = value_or(last_action, action, last_action["None"]);
-    return QStringLiteral("background:") + to_text(colour) + QStringLiteral("; border-radius:")
-        + text_of(last_action, "border-radius") + QStringLiteral("; max-height: ") + text_of(last_action, "max-height")
-        + QStringLiteral("; padding:") + text_of(last_action, "padding");
-}
-
-QString EXPIRED_LAST_ACTION_STYLE(const ThemeValue& lockers, const QString& action)
-{
-    const ThemeValue& item_btn = lockers["item_btn"];
-    const ThemeValue expired
-        = value_or(item_btn, QStringLiteral("EXPIRED") + action, item_btn[QStringLiteral("EXPIREDNone")]);
-    const ThemeValue& last_action = item_btn["last_action"];
-    return QStringLiteral("background:") + text_of(expired, "background") + QStringLiteral("; border:")
-        + text_of(expired, "border") + QStringLiteral("; border-radius:")
-        + text_of(lockers["item_label"], "border-radius") + QStringLiteral("; max-height: ")
-        + text_of(last_action, "max-height") + QStringLiteral("; padding:") + text_of(last_action, "padding")
-        + QStringLiteral(";");
-}
-
 QString OPEN_LABEL_STYLE(const ThemeValue& lockers)
 {
     const ThemeValue& open = lockers["item_btn"]["label_open_locker"];
     return QStringLiteral("color: ") + text_of(lockers["nav_btn"], "color") + QStringLiteral("; background:")
         + text_of(open, "background") + QStringLiteral("; border-radius:") + text_of(open, "border-radius");
-}
-
-QString ITEM_LABEL_STYLE(const ThemeValue& item_label)
-{
-    return QStringLiteral("color:") + text_of(item_label, "color") + QStringLiteral("; border: ")
-        + text_of(item_label, "border") + QStringLiteral("; border-radius:") + text_of(item_label, "border-radius");
-}
-
-QString BOOKING_LABEL_STYLE(const ThemeValue& item_label)
-{
-    return ITEM_LABEL_STYLE(item_label) + QStringLiteral(";height:") + text_of(item_label, "max-height")
-        + QStringLiteral(";");
 }
 
 QString ERROR_BOX_STYLE()
@@ -173,18 +139,6 @@ template <typename Record> LockerItems list_of(const UidDatas& data, const char*
         }
     }
     return items;
-}
-
-std::optional<QString> text_entry(const UidDatas& data, const char* key)
-{
-    const auto it = data.find(QString::fromLatin1(key));
-    if (it == data.end()) {
-        return std::nullopt;
-    }
-    if (const auto* text = std::get_if<QString>(&it->second)) {
-        return *text;
-    }
-    return std::nullopt;
 }
 
 // A tap or a paging press ends here whatever happens inside.
@@ -407,62 +361,109 @@ void Lockers::next_page()
     });
 }
 
-QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas& data)
+QString Lockers::last_action_style(const ThemeValue& lockers, const ThemeValue* colour)
+{
+    const ThemeValue& last_action = lockers["item_btn"]["last_action"];
+    const QString background
+        = colour ? QStringLiteral("background:") + to_text(*colour) + QStringLiteral("; ") : QString();
+    return background + QStringLiteral("border-radius:") + text_of(last_action, "border-radius")
+        + QStringLiteral("; max-height: ") + text_of(last_action, "max-height") + QStringLiteral("; padding:")
+        + text_of(last_action, "padding");
+}
+
+QString Lockers::expired_style(const ThemeValue& lockers, const ThemeValue* expired)
+{
+    const ThemeValue& last_action = lockers["item_btn"]["last_action"];
+    const QString look = expired ? QStringLiteral("background:") + text_of(*expired, "background")
+            + QStringLiteral("; border:") + text_of(*expired, "border") + QStringLiteral("; ")
+                                 : QString();
+    return look + QStringLiteral("border-radius:") + text_of(lockers["item_label"], "border-radius")
+        + QStringLiteral("; max-height: ") + text_of(last_action, "max-height") + QStringLiteral("; padding:")
+        + text_of(last_action, "padding") + QStringLiteral(";");
+}
+
+QString Lockers::item_label_style(const ThemeValue& lockers, bool booking)
+{
+    const ThemeValue& item_label = lockers["item_label"];
+    const QString style = QStringLiteral("color:") + text_of(item_label, "color") + QStringLiteral("; border: ")
+        + text_of(item_label, "border") + QStringLiteral("; border-radius:") + text_of(item_label, "border-radius");
+    return booking ? style + QStringLiteral(";height:") + text_of(item_label, "max-height") + QStringLiteral(";")
+                   : style;
+}
+
+Lockers::TileParts Lockers::new_tile_parts(const LockerItem& item) const
 {
     const ThemeValue& lockers = lockers_theme();
-    const ThemeValue& item_btn = lockers[QStringLiteral("item_btn")];
-    const bool is_cell = std::holds_alternative<LockercellExtra>(item);
-    const auto field = [&](auto member_of) { return std::visit(member_of, item); };
-    const qint64 cellnumber = field([](const auto& record) { return record.cellnumber; });
-    const QString action_text = to_text(field([](const auto& record) { return record.lastaction; }));
+    const qint64 cellnumber = std::visit([](const auto& record) { return record.cellnumber; }, item);
 
-    // Owned here until the grid takes it, so that a theme look-up that throws leaves no tile behind.
-    std::unique_ptr<QPushButton> owned_button(new_tile_button());
-    QPushButton* item_button = owned_button.get();
-    item_button->setStyleSheet(ITEM_BUTTON_STYLE(item_btn));
+    TileParts tile;
+    tile.item_button.reset(new_tile_button());
+    QPushButton* item_button = tile.item_button.get();
+    item_button->setStyleSheet(ITEM_BUTTON_STYLE(lockers["item_btn"]));
     item_button->setCursor(Qt::PointingHandCursor);
-    auto* item_layout = new QVBoxLayout(item_button);
+    tile.item_layout = new QVBoxLayout(item_button);
 
-    auto* item_header = new QFrame(item_button);
-    item_header->setStyleSheet(QStringLiteral("background: none;"));
-    auto* item_header_layout = new QHBoxLayout(item_header);
+    tile.item_header = new QFrame(item_button);
+    tile.item_header->setStyleSheet(QStringLiteral("background: none;"));
+    auto* item_header_layout = new QHBoxLayout(tile.item_header);
     item_header_layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* cellnumber_label = new QLabel(QStringLiteral("N\u00BA") + QString::number(cellnumber), item_header);
+    auto* cellnumber_label = new QLabel(QStringLiteral("N\u00BA") + QString::number(cellnumber), tile.item_header);
     cellnumber_label->setTextFormat(Qt::PlainText);
     cellnumber_label->setStyleSheet(CELLNUMBER_STYLE(lockers));
     item_header_layout->addWidget(cellnumber_label, 1);
 
     // The last action comes from the database: shown as plain text.
-    auto* last_action = new QLabel(item_header);
-    last_action->setTextFormat(Qt::PlainText);
+    tile.last_action = new QLabel(tile.item_header);
+    tile.last_action->setTextFormat(Qt::PlainText);
+    tile.last_action->setAlignment(Qt::AlignCenter);
+    item_header_layout->addWidget(tile.last_action, 4);
+
+    tile.label_open_locker = new QLabel(translator->tr(QStringLiteral("open_locker")), item_button);
+    tile.label_open_locker->setAlignment(Qt::AlignCenter);
+    tile.label_open_locker->setStyleSheet(OPEN_LABEL_STYLE(lockers));
+
+    tile.item_label = new QLabel(item_button);
+    return tile;
+}
+
+QPushButton* Lockers::lay_out_tile(TileParts& tile)
+{
+    tile.item_layout->addWidget(tile.item_header);
+    tile.item_layout->addWidget(tile.item_label);
+    tile.item_layout->addWidget(tile.label_open_locker);
+    return tile.item_button.release();
+}
+
+QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas& data)
+{
+    const ThemeValue& lockers = lockers_theme();
+    const ThemeValue& item_btn = lockers[QStringLiteral("item_btn")];
+    const QString action_text = to_text(std::visit([](const auto& record) { return record.lastaction; }, item));
+
+    // Owned here until the grid takes it, so that a theme look-up that throws leaves no tile behind.
+    TileParts tile = new_tile_parts(item);
+    QPushButton* item_button = tile.item_button.get();
+    QLabel* last_action = tile.last_action;
+    QLabel* item_label = tile.item_label;
+
+    // A last action that the theme has no colour for takes the look of no last action.
+    const ThemeValue& last_action_theme = item_btn[QStringLiteral("last_action")];
+    const ThemeValue colour = value_or(last_action_theme, action_text, last_action_theme["None"]);
     last_action->setText(translator->tr(action_text));
-    last_action->setStyleSheet(LAST_ACTION_STYLE(item_btn[QStringLiteral("last_action")], action_text));
-    last_action->setAlignment(Qt::AlignCenter);
-    item_header_layout->addWidget(last_action, 4);
+    last_action->setStyleSheet(last_action_style(lockers, &colour));
 
-    auto* label_open_locker = new QLabel(translator->tr(QStringLiteral("open_locker")), item_button);
-    label_open_locker->setAlignment(Qt::AlignCenter);
-    label_open_locker->setStyleSheet(OPEN_LABEL_STYLE(lockers));
-
-    const ThemeValue& item_label_theme = lockers[QStringLiteral("item_label")];
-    auto* item_label = new QLabel(item_button);
     const std::optional<QString> action = app_state().action();
-    if (is_cell) {
-        const auto& cell = std::get<LockercellExtra>(item);
-        item_label->setTextFormat(Qt::PlainText);
-        item_label->setText(first_characters(to_text(cell.objectname), LABEL_LENGTH));
-        item_label->setStyleSheet(ITEM_LABEL_STYLE(item_label_theme));
-        item_label->setAlignment(Qt::AlignCenter);
+    if (const auto* found = std::get_if<LockercellExtra>(&item)) {
+        const LockercellExtra& cell = *found;
+        show_object_name(item_label, cell);
 
         // A badge holder's result carries the badge UID; a personal-code holder's carries the code instead.
-        const std::optional<QString> rfid = text_entry(data, "rfid");
-        const std::optional<QString> personal_code = rfid ? std::nullopt : text_entry(data, "code");
+        const std::optional<QString> rfid = data_text(data, "rfid");
+        const std::optional<QString> personal_code = rfid ? std::nullopt : data_text(data, "code");
         connect(item_button, &QPushButton::clicked, this, [this, rfid, personal_code, cell, action] {
             at_event_edge("submit_lockercell", [&] {
-                const ActivityExtras& pending = app_state().booking_activities_extras();
-                const std::optional<ActivityExtras> extra
-                    = pending.empty() ? std::nullopt : std::optional<ActivityExtras>(pending);
+                const std::optional<ActivityExtras> extra = pending_extras();
                 if (personal_code) {
                     submit_personal_code_lockercell(*personal_code, cell, action, extra);
                 } else {
@@ -477,7 +478,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
         const QString starts_on = translator->tr(QStringLiteral("starts_on"));
         item_label->setWordWrap(true);
         item_label->setAlignment(Qt::AlignCenter);
-        item_label->setStyleSheet(BOOKING_LABEL_STYLE(item_label_theme));
+        item_label->setStyleSheet(item_label_style(lockers, true));
         // The tag comes from the database: escaped inside the rich text.
         item_label->setTextFormat(Qt::RichText);
         item_label->setText(QStringLiteral("<span style=\"color: red;\">")
@@ -485,19 +486,50 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
             + tag_text.toHtmlEscaped());
 
         if (booking.state != QStringLiteral("EXPIRED")) {
-            const std::optional<QString> code = booking.code;
-            connect(item_button, &QPushButton::clicked, this,
-                [this, code, action] { at_event_edge("submit_booking", [&] { submit_booking(code, action); }); });
+            connect_booking_tap(item_button, booking, action);
         } else {
-            last_action->setStyleSheet(EXPIRED_LAST_ACTION_STYLE(lockers, action_text));
+            const ThemeValue expired
+                = value_or(item_btn, QStringLiteral("EXPIRED") + action_text, item_btn[QStringLiteral("EXPIREDNone")]);
+            last_action->setStyleSheet(expired_style(lockers, &expired));
             item_button->setEnabled(false);
         }
     }
+    return lay_out_tile(tile);
+}
 
-    item_layout->addWidget(item_header);
-    item_layout->addWidget(item_label);
-    item_layout->addWidget(label_open_locker);
-    return owned_button.release();
+void Lockers::show_object_name(QLabel* item_label, const LockercellExtra& cell) const
+{
+    // The object name comes from the database: shown as plain text.
+    item_label->setTextFormat(Qt::PlainText);
+    item_label->setText(first_characters(to_text(cell.objectname), LABEL_LENGTH));
+    item_label->setStyleSheet(item_label_style(lockers_theme(), false));
+    item_label->setAlignment(Qt::AlignCenter);
+}
+
+std::optional<QString> Lockers::data_text(const UidDatas& data, const char* key)
+{
+    const auto it = data.find(QString::fromLatin1(key));
+    if (it == data.end()) {
+        return std::nullopt;
+    }
+    if (const auto* text = std::get_if<QString>(&it->second)) {
+        return *text;
+    }
+    return std::nullopt;
+}
+
+std::optional<ActivityExtras> Lockers::pending_extras() const
+{
+    const ActivityExtras& pending = app_state().booking_activities_extras();
+    return pending.empty() ? std::nullopt : std::optional<ActivityExtras>(pending);
+}
+
+void Lockers::connect_booking_tap(
+    QPushButton* item_button, const Booking& booking, const std::optional<QString>& action)
+{
+    const std::optional<QString> code = booking.code;
+    connect(item_button, &QPushButton::clicked, this,
+        [this, code, action] { at_event_edge("submit_booking", [&] { submit_booking(code, action); }); });
 }
 
 QPushButton* Lockers::new_tile_button()

@@ -14,9 +14,12 @@
 #include <variant>
 #include <vector>
 
+class QFrame;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kelta
 {
@@ -116,6 +119,35 @@ protected:
     qsizetype item_count() const;
     // An empty tile, for create_item_button: its height gives way on a short screen.
     static QPushButton* new_tile_button();
+    // The parts of a tile that every locker list makes alike: the button in the theme's tile look, its header row
+    // (the cell number, then an empty last-action label), an empty item label and the "open_locker" label. The
+    // button stays owned here until lay_out_tile hands it over, so that a theme look-up that throws leaves nothing.
+    struct TileParts
+    {
+        std::unique_ptr<QPushButton> item_button;
+        QVBoxLayout* item_layout = nullptr;
+        QFrame* item_header = nullptr;
+        QLabel* last_action = nullptr;
+        QLabel* item_label = nullptr;
+        QLabel* label_open_locker = nullptr;
+    };
+    TileParts new_tile_parts(const LockerItem& item) const;
+    // Lays out the header row, the item label and the "open_locker" label, in this order; the tile's button.
+    static QPushButton* lay_out_tile(TileParts& tile);
+    // The last-action label's look; without a colour its background is left out.
+    static QString last_action_style(const ThemeValue& lockers, const ThemeValue* colour);
+    // The look of an expired booking: its "EXPIRED<action>" entry (left out when none), then the last-action sizes.
+    static QString expired_style(const ThemeValue& lockers, const ThemeValue* expired);
+    // The item label's look; a booking's adds its height.
+    static QString item_label_style(const ThemeValue& lockers, bool booking);
+    // A cell tile's item label: its first 52 characters of the object name, plain, in the cell label's look.
+    void show_object_name(QLabel* item_label, const LockercellExtra& cell) const;
+    // A text entry of the identification result; none when missing or not a text.
+    static std::optional<QString> data_text(const UidDatas& data, const char* key);
+    // The extras that a cell tap sends: the pending list, none when it is empty.
+    std::optional<ActivityExtras> pending_extras() const;
+    // A booking tile's tap: submit_booking with the booking's code and `action`, no extras.
+    void connect_booking_tap(QPushButton* item_button, const Booking& booking, const std::optional<QString>& action);
     // The end of both failures: the lock page for a blocked kiosk, else the modal error box with `box_text`.
     void show_failure(const QString& error_message, const QString& box_text);
 };

@@ -27,7 +27,7 @@ public:
 
     void init_ui();
     // Asks the journey, with an empty context, for the next pages and goes to the first.
-    void navigate_to_next_page();
+    virtual void navigate_to_next_page();
 
     NumericKeyboard* numeric_keyboard = nullptr;
 

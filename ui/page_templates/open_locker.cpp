@@ -1,12 +1,13 @@
 #include "ui/page_templates/open_locker.h"
 
-#include "src/config/settings.h"
 #include "log/logger.h"
+#include "src/config/settings.h"
 #include "src/services/loggers/opening_activity.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/pictures.h"
 #include "ui/theme/theme_value.h"
 #include "utils/get_dimension.h"
 
@@ -103,7 +104,7 @@ void Open_locker::init_ui()
 
     const int icon_size = get_dimension(90, 120, is_large_screen);
     locker_icon = new QToolButton(container);
-    locker_icon->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
+    locker_icon->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
     locker_icon->setStyleSheet(QStringLiteral("border:none;"));
     locker_icon->setIconSize(QSize(icon_size, icon_size));
 

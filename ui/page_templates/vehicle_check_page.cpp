@@ -4,8 +4,14 @@
 #include "ui/i18n.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/header.h"
+#include "ui/shared_components/jauge.h"
+#include "ui/shared_components/small_screen.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelta
@@ -40,6 +46,74 @@ Header* VehicleCheckPage::create_page_header()
         translator->tr(QStringLiteral("title")), page_theme(), company, args().navigate_to, args().app_state);
     header->setParent(this);
     return header;
+}
+
+std::pair<Jauge*, QToolButton*> VehicleCheckPage::create_level_page(
+    const ThemeValue& gauge_entry, QSize button_size, const QString& style, const std::function<void()>& on_logo)
+{
+    QVBoxLayout* main_layout = create_main_layout();
+    main_layout->addWidget(create_page_header());
+    main_layout->addSpacing(100);
+
+    // Each widget and layout joins the page as soon as it is made, so that a theme key found missing further on
+    // leaves nothing behind.
+    auto* jauge = new Jauge(gauge_entry);
+    main_layout->addWidget(jauge);
+    jauge->setContentsMargins(300, 0, 300, 0);
+
+    auto* button_row = new QHBoxLayout();
+    main_layout->addLayout(button_row);
+    auto* validate_button = new QToolButton(this);
+    validate_button->setText(translator->tr(QStringLiteral("validate")));
+    validate_button->setFixedSize(button_size);
+    validate_button->setStyleSheet(style);
+    validate_button->setCursor(Qt::PointingHandCursor);
+    button_row->addWidget(validate_button, 0, Qt::AlignCenter);
+
+    connect(header->logoButton, &QPushButton::clicked, this, on_logo);
+    return { jauge, validate_button };
+}
+
+VehicleCheckPage::QuestionPage VehicleCheckPage::create_question_page(
+    const QString& question_key, const QString& label_style, const QString& yes_style, const QString& no_style)
+{
+    QuestionPage page;
+    QVBoxLayout* main_layout = create_main_layout();
+    main_layout->addWidget(create_page_header());
+    main_layout->addSpacing(on_small_screen(50, 100));
+
+    auto* question_row = new QHBoxLayout();
+    main_layout->addLayout(question_row);
+    question_row->setContentsMargins(0, 0, 0, 0);
+    page.question_label = new QLabel(translator->tr(question_key), this);
+    page.question_label->setStyleSheet(label_style);
+    page.question_label->setAlignment(Qt::AlignCenter);
+    question_row->addWidget(page.question_label);
+    main_layout->addSpacing(on_small_screen(50, 100));
+
+    auto* button_frame = new QFrame(this);
+    button_frame->setMaximumWidth(800);
+    button_frame->setFixedHeight(200);
+    button_frame->setStyleSheet(QStringLiteral("QFrame { background: transparent; }"));
+    auto* button_layout = new QHBoxLayout(button_frame);
+    button_layout->setSpacing(100);
+    button_layout->setContentsMargins(0, 0, 0, 0);
+
+    const auto make_button = [button_frame](const QString& text, const QString& style) {
+        auto* button = new QToolButton(button_frame);
+        button->setFixedSize(QSize(200, 200));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setText(text);
+        button->setStyleSheet(style);
+        return button;
+    };
+    page.yes_button = make_button(translator->tr(QStringLiteral("yes")), yes_style);
+    page.no_button = make_button(translator->tr(QStringLiteral("no")), no_style);
+    button_layout->addWidget(page.yes_button, 0, Qt::AlignCenter);
+    button_layout->addWidget(page.no_button, 0, Qt::AlignCenter);
+    main_layout->addWidget(button_frame, 0, Qt::AlignCenter);
+    main_layout->addSpacing(on_small_screen(100, 200));
+    return page;
 }
 
 void VehicleCheckPage::refresh_header()

@@ -5,12 +5,15 @@
 #include "ui/theme/style_rule.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <utility>
 
+class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace kelta
@@ -18,6 +21,7 @@ namespace kelta
 
 class AppState;
 class Header;
+class Jauge;
 class ThemeValue;
 class Translator;
 
@@ -46,6 +50,22 @@ protected:
     // The header over the whole selected theme, titled with the translation of "title"; a child of the page from
     // the start, so that a later failure of the build leaves nothing behind.
     Header* create_page_header();
+    // The page of a level: under the header and a 100 px gap, the gauge of `gauge_entry` inset 300 px on either side,
+    // then a row with the validate button centred (`button_size`, `style`, the translation of "validate", the
+    // pointing-hand cursor). The header's logo also calls `on_logo`, after its own return to Home.
+    std::pair<Jauge*, QToolButton*> create_level_page(
+        const ThemeValue& gauge_entry, QSize button_size, const QString& style, const std::function<void()>& on_logo);
+    // The page of a yes-or-no question: under the header, the question centred, then a transparent frame at most
+    // 800 wide and 200 high holding the yes and no buttons, 200 by 200, 100 apart. The gaps (100, 100, 200) are
+    // halved on the smallest screen, where the written ones would not fit 600. Texts from `translator`.
+    struct QuestionPage
+    {
+        QLabel* question_label = nullptr;
+        QToolButton* yes_button = nullptr;
+        QToolButton* no_button = nullptr;
+    };
+    QuestionPage create_question_page(
+        const QString& question_key, const QString& label_style, const QString& yes_style, const QString& no_style);
     // The header's title, and its help text from the section "global", in the language of `translator`.
     void refresh_header();
     // The journey's next pages of this page's registry name for `context`; the page goes to the first, and stays

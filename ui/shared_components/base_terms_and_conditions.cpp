@@ -51,8 +51,9 @@ QString file_language(const QString& language)
     return FALLBACK_LANGUAGE;
 }
 
-// The whole file as UTF-8 text; none, with the error's description in `error`, when it cannot be read.
-std::optional<QString> read_html(const QString& path, QString& error)
+} // namespace
+
+std::optional<QString> read_html_file(const QString& path, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -67,8 +68,6 @@ std::optional<QString> read_html(const QString& path, QString& error)
     }
     return text;
 }
-
-} // namespace
 
 BaseTermsAndConditions::BaseTermsAndConditions(PageArgs args, PageServices services, QString translator_name)
     : Page(std::move(args), std::move(services))
@@ -89,7 +88,7 @@ void BaseTermsAndConditions::build()
 void BaseTermsAndConditions::init_ui()
 {
     const ThemeValue& theme = page_theme();
-    const ThemeValue& terms_theme = theme[QStringLiteral("terms_and_conditions")];
+    const ThemeValue& terms = terms_theme();
 
     auto* main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +103,7 @@ void BaseTermsAndConditions::init_ui()
     content_layout->setSpacing(0);
     content_container->setContentsMargins(40, 30, 40, 30);
     content_container->setStyleSheet(QStringLiteral("background:")
-        + to_text(terms_theme[QStringLiteral("content_container")][QStringLiteral("background")]));
+        + to_text(terms[QStringLiteral("content_container")][QStringLiteral("background")]));
 
     header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
     main_layout->addWidget(header, 0, Qt::AlignTop);
@@ -112,8 +111,8 @@ void BaseTermsAndConditions::init_ui()
 
     terms_browser = new QTextBrowser(content_container);
     terms_browser->setHtml(terms_and_conditions);
-    terms_browser->setStyleSheet(to_text(terms_theme[QStringLiteral("terms_browser")]));
-    terms_browser->verticalScrollBar()->setStyleSheet(to_text(terms_theme[QStringLiteral("scrollbar")]));
+    terms_browser->setStyleSheet(to_text(terms[QStringLiteral("terms_browser")]));
+    terms_browser->verticalScrollBar()->setStyleSheet(to_text(terms[QStringLiteral("scrollbar")]));
     terms_browser->setContentsMargins(15, 15, 15, 15);
     terms_browser->setTextInteractionFlags(Qt::NoTextInteraction);
     QScroller::grabGesture(terms_browser->viewport(), QScroller::TouchGesture);
@@ -127,7 +126,7 @@ void BaseTermsAndConditions::init_ui()
     main_layout->addLayout(choice_buttons_layout);
     accept_button = new QPushButton(translator->tr(QStringLiteral("accept_button")), this);
     accept_button->setFixedHeight(100);
-    accept_button->setStyleSheet(to_text(terms_theme[QStringLiteral("choice_buttons")]));
+    accept_button->setStyleSheet(to_text(terms[QStringLiteral("choice_buttons")]));
     accept_button->setFont(button_font);
     connect(accept_button, &QPushButton::clicked, this, &BaseTermsAndConditions::accept_pressed);
     choice_buttons_layout->addWidget(accept_button);
@@ -139,12 +138,12 @@ void BaseTermsAndConditions::getTermsAndConditionsContent()
     const QString dir
         = TRANSLATIONS_DIR() + QLatin1Char('/') + company + QLatin1Char('/') + translator_name + QLatin1Char('/');
     QString error;
-    if (std::optional<QString> text = read_html(dir + file_language(language) + QStringLiteral(".html"), error)) {
+    if (std::optional<QString> text = read_html_file(dir + file_language(language) + QStringLiteral(".html"), error)) {
         terms_and_conditions = *text;
         return;
     }
     KLOG_ERROR(logger(), "Failed to load terms and conditions for language %s: %s", language, error);
-    if (std::optional<QString> text = read_html(dir + FALLBACK_LANGUAGE + QStringLiteral(".html"), error)) {
+    if (std::optional<QString> text = read_html_file(dir + FALLBACK_LANGUAGE + QStringLiteral(".html"), error)) {
         terms_and_conditions = *text;
         return;
     }
@@ -159,10 +158,19 @@ void BaseTermsAndConditions::refresh_ui()
     translator = args().app_state->get_translator(translator_name);
     const QString help_text
         = args().app_state->get_translator(QStringLiteral("global"))->tr(QStringLiteral("help_button"));
-    const QString accept_text = translator->tr(QStringLiteral("accept_button"));
     header->titleLabel->setText(translator->tr(QStringLiteral("title")));
     header->update_help_button_text(help_text);
-    accept_button->setText(accept_text);
+    refresh_accept_button();
+}
+
+const ThemeValue& BaseTermsAndConditions::terms_theme() const
+{
+    return page_theme()[QStringLiteral("terms_and_conditions")];
+}
+
+void BaseTermsAndConditions::refresh_accept_button()
+{
+    accept_button->setText(translator->tr(QStringLiteral("accept_button")));
 }
 
 void BaseTermsAndConditions::catch_action()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QHBoxLayout;
@@ -15,7 +16,12 @@ namespace kelta
 {
 
 class Header;
+class ThemeValue;
 class Translator;
+
+// The whole file at `path` as UTF-8 text; none, with the failure described in `error`, when it cannot be opened,
+// read or decoded.
+std::optional<QString> read_html_file(const QString& path, QString& error);
 
 // The base of the pages on which a user reads a terms-and-conditions text and accepts it: the page header, the
 // edition's HTML terms in the current language (TRANSLATIONS_DIR/<assets>/<section>/<FR|GB-UKM|ES>.html, the
@@ -36,7 +42,7 @@ public:
 
     // Stores the HTML of the current language in terms_and_conditions; never fails (the failures are logged and
     // end in the French text or an error paragraph).
-    void getTermsAndConditionsContent();
+    virtual void getTermsAndConditionsContent();
     // The accept button's action: records the acceptance as an activity extra and goes to the first next page.
     virtual void catch_action();
 
@@ -56,6 +62,10 @@ protected:
     // Appends the acceptance {"extra_field": extra_field, "value": value} to the activity extras, then shows the
     // first page the journey gives after this one (none: the page stays).
     void accept_with(const QString& extra_field, const QString& value);
+    // The theme table of the page's frame, browser and button: the section "terms_and_conditions".
+    virtual const ThemeValue& terms_theme() const;
+    // Sets the accept button's text in the current language at each showing.
+    virtual void refresh_accept_button();
 
 private:
     void accept_pressed();

@@ -2,6 +2,7 @@
 
 #include "src/config/settings.h"
 #include "ui/i18n.h"
+#include "ui/shared_components/pictures.h"
 #include "utils/get_dimension.h"
 
 #include <QFont>
@@ -35,7 +36,7 @@ BtnLanguage::BtnLanguage(QString name, QString code, const ThemeValue& theme, QS
     , screen_resolution(settings::screen_res_text())
 {
     // The code comes from LANGUAGES and names a file: any other form is a flag that is not there.
-    const QIcon flag(is_language_code(this->code)
+    const QIcon flag = cached_icon(is_language_code(this->code)
             ? QStringLiteral("ui/assets/img/flags/") + this->code + QStringLiteral(".png")
             : QString());
     QFont font;

@@ -6,6 +6,7 @@
 #include "src/services/loggers/opening_activity.h"
 #include "ui/app_state.h"
 #include "ui/error_report.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -138,7 +139,7 @@ void CustomerReview::record_rating()
 void CustomerReview::update_stars()
 {
     for (int i = 0; i < star_buttons.size(); ++i) {
-        star_buttons[i]->setIcon(QIcon(i < rating ? STAR_LIT : STAR_UNLIT));
+        star_buttons[i]->setIcon(cached_icon(i < rating ? STAR_LIT : STAR_UNLIT));
         star_buttons[i]->setIconSize(QSize(STAR_ICON_SIZE, STAR_ICON_SIZE));
     }
 }

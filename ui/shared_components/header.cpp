@@ -2,6 +2,7 @@
 
 #include "src/config/settings.h"
 #include "ui/shared_components/help_button.h"
+#include "ui/shared_components/pictures.h"
 #include "utils/get_dimension.h"
 
 #include <QFont>
@@ -94,7 +95,7 @@ void Header::setup_logo(QHBoxLayout* top_layout)
     const qint64 logo_width = get_dimension(header[QStringLiteral("logo-button-width")].integer(),
         header[QStringLiteral("logo-width-screen-1920")].integer(), is_large_screen);
     logoButton->setFixedWidth(int(logo_width));
-    logoButton->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
+    logoButton->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logoButton->setStyleSheet(QStringLiteral("border:none; background:") + logo_background);
     logoButton->setIconSize(QSize(header_size("logo-width"), header_size("logo-height")));
     logoButton->setFlat(true);

@@ -1,6 +1,7 @@
 #include "ui/shared_components/help_button.h"
 
 #include "src/config/settings.h"
+#include "ui/shared_components/pictures.h"
 #include "utils/get_dimension.h"
 #include "utils/style_properties_to_one_string.h"
 
@@ -60,7 +61,7 @@ void HelpButton::initUI()
     const bool is_large_screen = settings::text_sorts_after(*screen_resolution, QStringLiteral("1280"));
     const Sizes sizes = get_dimension(NORMAL, LARGE, is_large_screen);
 
-    setIcon(QIcon(help_icon_path));
+    setIcon(cached_icon(help_icon_path));
     setIconSize(QSize(sizes.icon, sizes.icon));
     setMinimumWidth(sizes.min_width);
     setMinimumHeight(sizes.min_height);

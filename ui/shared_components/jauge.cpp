@@ -128,4 +128,12 @@ void Jauge::animate_progress(int target_value)
     animation->start();
 }
 
+void Jauge::reset()
+{
+    if (animation) {
+        animation->stop();
+    }
+    progress_bar->setValue(0);
+}
+
 } // namespace kelta

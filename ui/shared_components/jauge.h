@@ -32,6 +32,8 @@ public:
     // Slides the bar from the value it shows now to `target_value` over 600 ms; an animation still running is
     // stopped where it stands first.
     void animate_progress(int target_value);
+    // The bar at 0 at once: a preset's slide still running is stopped first, else it would move the bar on.
+    void reset();
 
     const ThemeValue theme;
     QProgressBar* progress_bar = nullptr;

@@ -6,6 +6,7 @@
 #include "src/utils/string_utils.h"
 #include "ui/app_state.h"
 #include "ui/error_report.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QColor>
 #include <QGraphicsDropShadowEffect>
@@ -142,7 +143,7 @@ void VirtualKeyboard::addKeys()
                 button->setFixedHeight(*height);
             }
             if (label == DELETE_KEY) {
-                button->setIcon(QIcon(delete_icon));
+                button->setIcon(cached_icon(delete_icon));
                 button->setIconSize(QSize(23, 23));
                 button->setText(QString());
                 m_layout->addWidget(button, r, c, 1, 4);

@@ -220,6 +220,7 @@ TEST_F(ProcessTest, BookingCodeGoesFromIdentificationToTheOpenedCell)
 TEST_F(ProcessTest, OpeningKeepsTheBookingActivityItWroteAndARefusalForgetsIt)
 {
     insert_running_booking();
+    app_state().set_lockercell(std::nullopt);
     ProcessController controller;
     const OpeningResponse opened = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
     ASSERT_EQ(opened.code, QStringLiteral("A200"));
@@ -228,6 +229,9 @@ TEST_F(ProcessTest, OpeningKeepsTheBookingActivityItWroteAndARefusalForgetsIt)
     const QString reference = std::get<QString>(activities[0].at(QStringLiteral("reference")));
     EXPECT_EQ(opened.booking_activity, reference);
     EXPECT_EQ(app_state().opening_activity(), reference);
+    // The opened cell is kept for the opening page.
+    ASSERT_TRUE(app_state().lockercell());
+    EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
     // The dictionary form stays as it was.
     EXPECT_FALSE(opened.to_response_dict().contains(QStringLiteral("booking_activity")));
 
@@ -235,6 +239,9 @@ TEST_F(ProcessTest, OpeningKeepsTheBookingActivityItWroteAndARefusalForgetsIt)
     EXPECT_EQ(refused.status, QStringLiteral("failure"));
     EXPECT_FALSE(refused.booking_activity);
     EXPECT_FALSE(app_state().opening_activity());
+    // A refusal opened nothing: the cell of the last opening stays.
+    ASSERT_TRUE(app_state().lockercell());
+    EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
 }
 
 TEST_F(ProcessTest, RefusalsCarryTheBookingOnlyWhenTheyKnowIt)
@@ -720,16 +727,22 @@ TEST_F(HolderTest, AgentOpeningAttachesTheExtrasToTheNewestActivity)
 TEST_F(HolderTest, ChosenCellOpeningKeepsItsBookingActivity)
 {
     app_state().set_opening_activity(QStringLiteral("an earlier opening"));
+    app_state().set_lockercell(std::nullopt);
     ProcessController controller;
     ASSERT_TRUE(std::holds_alternative<bool>(
         controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT)));
     const std::vector<Row> activities = db().query(QStringLiteral("SELECT reference FROM tarnelbkg_booking_activity"));
     ASSERT_EQ(activities.size(), 1u);
     EXPECT_EQ(app_state().opening_activity(), std::get<QString>(activities[0].at(QStringLiteral("reference"))));
+    // The chosen cell is kept for the opening page, as read again by its key.
+    ASSERT_TRUE(app_state().lockercell());
+    EXPECT_EQ(app_state().lockercell()->tablekey, 21);
+    EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
 
     ASSERT_TRUE(std::holds_alternative<OpeningResponse>(
         controller.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(23), Actions::CHECKOUT)));
     EXPECT_FALSE(app_state().opening_activity());
+    EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
 }
 
 TEST_F(HolderTest, EmptyExtrasAreNoExtras)

@@ -115,6 +115,16 @@ public:
             { own.join(QLatin1Char(',')) });
     }
 
+    // A support code of cell 22 for the next customer: it opens its cell once, so each customer gets one.
+    QString new_support_code()
+    {
+        const QString code = QStringLiteral("AB%1C").arg(100 + ++m_support_codes);
+        database().execute(
+            QStringLiteral("INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, ?)"),
+            { code });
+        return code;
+    }
+
     // The badge holder's look-up as the code pages store it.
     void identify_badge_holder()
     {
@@ -194,6 +204,9 @@ public:
     ProgramDirScope program_dir;
     PageRegistry registry;
     std::unique_ptr<PageManager> manager;
+
+private:
+    int m_support_codes = 0;
 };
 
 } // namespace kelta::test

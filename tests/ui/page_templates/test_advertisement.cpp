@@ -35,6 +35,12 @@ public:
     ProbeScope& operator=(const ProbeScope&) = delete;
 };
 
+// The page's view, made by its web module.
+QWebEngineView* view_of(const Advertisement& page)
+{
+    return qobject_cast<QWebEngineView*>(page.web_view);
+}
+
 const WebEngineProbe MISSING { false, QStringLiteral("programme QtWebEngineProcess introuvable: /nulle/part"),
     QStringLiteral("programme auxiliaire /nulle/part (absent)") };
 
@@ -190,9 +196,9 @@ protected:
 TEST_F(AdvertisementWebTest, OverlayCoversTheContentAndATouchLeadsHome)
 {
     const auto page = make<Advertisement>();
-    ASSERT_NE(page->web_view, nullptr);
+    ASSERT_NE(view_of(*page), nullptr);
     ASSERT_NE(page->overlay_button, nullptr);
-    EXPECT_EVENTUALLY_EQ(page->web_view->url(), QUrl(QString::fromLatin1(ADDRESS)));
+    EXPECT_EVENTUALLY_EQ(view_of(*page)->url(), QUrl(QString::fromLatin1(ADDRESS)));
     for (const QSize size : { QSize(1024, 600), QSize(1920, 1080) }) {
         page->resize(size);
         page->show();
@@ -202,7 +208,7 @@ TEST_F(AdvertisementWebTest, OverlayCoversTheContentAndATouchLeadsHome)
     QTest::mouseClick(page->overlay_button, Qt::LeftButton);
     EXPECT_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
     // A showing reloads nothing.
-    QSignalSpy loads(page->web_view, &QWebEngineView::loadStarted);
+    QSignalSpy loads(view_of(*page), &QWebEngineView::loadStarted);
     page->refresh_ui();
     EXPECT_EQ(loads.count(), 0);
 }
@@ -211,7 +217,7 @@ TEST_F(AdvertisementWebTest, EmptyAddressLoadsNothing)
 {
     env.set("ADVERTISEMENT_URL", "");
     const auto page = make<Advertisement>();
-    EXPECT_TRUE(page->web_view->url().isEmpty());
+    EXPECT_TRUE(view_of(*page)->url().isEmpty());
 }
 
 // Asked for notifications and the location, the content hears a refusal at once.
@@ -220,19 +226,19 @@ TEST_F(AdvertisementWebTest, ContentIsRefusedNotificationsAndLocation)
     const auto page = make<Advertisement>();
     page->resize(400, 300);
     page->show();
-    page->web_view->setHtml(
+    view_of(*page)->setHtml(
         QStringLiteral("<script>"
                        "Notification.requestPermission().then(p => { document.title += ' notif:' + p; });"
                        "navigator.geolocation.getCurrentPosition(() => { document.title += ' geo:ok'; },"
                        " e => { document.title += ' geo:' + e.code; });"
                        "</script>"),
         QUrl(QStringLiteral("http://localhost/")));
-    EXPECT_EVENTUALLY_WITHIN(page->web_view->title().contains(QStringLiteral("notif"))
-            && page->web_view->title().contains(QStringLiteral("geo")),
+    EXPECT_EVENTUALLY_WITHIN(view_of(*page)->title().contains(QStringLiteral("notif"))
+            && view_of(*page)->title().contains(QStringLiteral("geo")),
         10000);
-    EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("notif:denied")));
+    EXPECT_TRUE(view_of(*page)->title().contains(QStringLiteral("notif:denied")));
     // 1 is the refusal of the geolocation API.
-    EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("geo:1")));
+    EXPECT_TRUE(view_of(*page)->title().contains(QStringLiteral("geo:1")));
 }
 
 // Asked for the camera and microphone, the content is refused; a download it starts is cancelled before anyone
@@ -243,10 +249,10 @@ TEST_F(AdvertisementWebTest, ContentIsRefusedDevicesDownloadsAndWindows)
     page->resize(400, 300);
     page->show();
     std::vector<QWebEngineDownloadRequest::DownloadState> downloads;
-    QObject::connect(page->web_view->page()->profile(), &QWebEngineProfile::downloadRequested, page.get(),
+    QObject::connect(view_of(*page)->page()->profile(), &QWebEngineProfile::downloadRequested, page.get(),
         [&](QWebEngineDownloadRequest* download) { downloads.push_back(download->state()); });
     const QWidgetList windows = QApplication::topLevelWidgets();
-    page->web_view->setHtml(
+    view_of(*page)->setHtml(
         QStringLiteral(
             "<a id='file' download='file.bin'>file</a><script>"
             "navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
@@ -257,9 +263,9 @@ TEST_F(AdvertisementWebTest, ContentIsRefusedDevicesDownloadsAndWindows)
             "link.click();"
             "</script>"),
         QUrl(QStringLiteral("http://localhost/")));
-    EXPECT_EVENTUALLY_WITHIN(page->web_view->title().contains(QStringLiteral("media")) && !downloads.empty(), 10000);
-    EXPECT_TRUE(page->web_view->title().contains(QStringLiteral("media:NotAllowedError")))
-        << page->web_view->title().toStdString();
+    EXPECT_EVENTUALLY_WITHIN(view_of(*page)->title().contains(QStringLiteral("media")) && !downloads.empty(), 10000);
+    EXPECT_TRUE(view_of(*page)->title().contains(QStringLiteral("media:NotAllowedError")))
+        << view_of(*page)->title().toStdString();
     ASSERT_EQ(downloads.size(), 1U);
     EXPECT_EQ(downloads[0], QWebEngineDownloadRequest::DownloadCancelled);
     for (QWidget* window : QApplication::topLevelWidgets()) {

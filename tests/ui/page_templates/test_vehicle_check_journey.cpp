@@ -9,6 +9,7 @@
 
 #include "src/services/opening_responses/opening_reponses.h"
 #include "ui/code_manager.h"
+#include "ui/page_customs/wenholt/check_car_cleaning.h"
 #include "ui/page_templates/anomalies.h"
 #include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/fuel_level.h"
@@ -89,15 +90,7 @@ public:
         ASSERT_EQ(shown(), QStringLiteral("Home"));
     }
 
-    // A support code of cell 22 for the next customer: it opens its cell once, so each customer gets one.
-    QString new_code()
-    {
-        const QString code = QStringLiteral("AB%1C").arg(100 + ++m_customers);
-        database().execute(
-            QStringLiteral("INSERT INTO tarnelbkg_lockercell_admin (lockersystem, lockercell, code) VALUES (1, 22, ?)"),
-            { code });
-        return code;
-    }
+    QString new_code() { return new_support_code(); }
 
     // What the action page does with a tap: the journey's first page for that action, then the action stored.
     void choose(const char* action)
@@ -193,9 +186,6 @@ public:
     }
 
     QString extras() const { return to_text(JsonValue(app_state().booking_activities_extras())); }
-
-private:
-    int m_customers = 0;
 };
 
 QByteArray default_journey_file()
@@ -288,7 +278,7 @@ const QByteArray EDITION_JOURNEY = R"({"wenholt_journey": {
 
 TEST_F(VehicleCheckJourneyTest, EditionJourneyAnswersReachEachCustomersOpening)
 {
-    build_journey("wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<test::Check_car_cleaning>() });
+    build_journey("wenholt", QStringLiteral("wenholt"), EDITION_JOURNEY, { page_class<wenholt::Check_car_cleaning>() });
     Fuel_level& fuel = page<Fuel_level>("Fuel_level");
     Anomalies& question = page<Anomalies>("Anomalies");
     Check_anomalies& checklist = page<Check_anomalies>("Check_anomalies");

@@ -9,6 +9,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/design_manager.h"
+#include "ui/page_customs/wenholt/check_car_cleaning.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 #include "ui/page_templates/anomalies.h"
@@ -327,7 +328,8 @@ TEST_F(CheckAnomaliesTest, TheHeaderLogoGoesHomeThenClearsTheAnswers)
 
 TEST_F(CheckAnomaliesTest, WithoutATranslationFileTheRowsShowTheirKeys)
 {
-    env.set("COMPANY", "wenholt");
+    // A language that no translation folder gives a file for.
+    state.set_language(QStringLiteral("de"));
     const auto page = make<Check_anomalies>(QStringLiteral("default"));
     page->refresh_ui();
     EXPECT_EQ(row_labels(*page, QStringLiteral("anomaly_row_")),
@@ -477,7 +479,7 @@ TEST_F(CheckCleaningTest, BuiltWithTheDefaultItemsItShowsTheirTranslationsAndVal
 
 TEST_F(CheckCleaningTest, StylesAreTheThemeValuesWithPxOnlyAfterBareNumbers)
 {
-    const auto page = make<test::Check_car_cleaning>(QStringLiteral("yarrowick"));
+    const auto page = make<yarrowick::Check_car_cleaning>(QStringLiteral("yarrowick"));
     EXPECT_EQ(page->yes_label->parentWidget()->styleSheet(), DEFAULT_FRAME_STYLE);
     EXPECT_EQ(page->yes_label->styleSheet(), DEFAULT_LABEL_STYLE);
     EXPECT_EQ(answer(page->proprete_states, 1, 0)->styleSheet(), DEFAULT_RADIO_YES_STYLE);
@@ -501,7 +503,8 @@ TEST_F(CheckCleaningTest, StylesAreTheThemeValuesWithPxOnlyAfterBareNumbers)
 
 TEST_F(CheckCleaningTest, AnEditionPageShowsItsKeysUntilTheFirstShowingThenTheirTranslations)
 {
-    const auto page = make<test::Check_car_cleaning>(QStringLiteral("yarrowick"));
+    env.set("COMPANY", "yarrowick");
+    const auto page = make<yarrowick::Check_car_cleaning>(QStringLiteral("yarrowick"));
     EXPECT_EQ(page->page_name(), QStringLiteral("Check_car_cleaning"));
     EXPECT_EQ(row_labels(*page, QStringLiteral("proprete_row_")), (QStringList { "cleaning_1", "cleaning_2" }));
     page->refresh_ui();
@@ -522,7 +525,7 @@ TEST_F(CheckCleaningTest, AnEditionPageShowsItsKeysUntilTheFirstShowingThenTheir
 
 TEST_F(CheckCleaningTest, ValidatingAppendsTheAnswersClearsThemThenGoesOn)
 {
-    const auto page = make<test::Check_car_cleaning>(QStringLiteral("yarrowick"));
+    const auto page = make<yarrowick::Check_car_cleaning>(QStringLiteral("yarrowick"));
     page->refresh_ui();
     state.set_booking_activities_extras(extras_of({ { "fuelLevel", "50%" } }));
     // Answered from the bottom up: the records keep the item order.
@@ -547,7 +550,7 @@ TEST_F(CheckCleaningTest, ValidatingAppendsTheAnswersClearsThemThenGoesOn)
 
 TEST_F(CheckCleaningTest, ShowingsAndTheLogoClearTheAnswers)
 {
-    const auto page = make<test::Check_car_cleaning>(QStringLiteral("yarrowick"));
+    const auto page = make<yarrowick::Check_car_cleaning>(QStringLiteral("yarrowick"));
     page->refresh_ui();
     const auto answer_all = [&] {
         QTest::mouseClick(answer(page->proprete_states, 0, 0), Qt::LeftButton);
@@ -1013,7 +1016,7 @@ TEST_F(VehicleCheckBuildTest, AMissingKeyAnywhereStopsTheBuildAndLeavesNothingBe
                     { "background", "color", "border-radius", "padding" })
                 + entries(QStringLiteral("check_anomalies.anomaly_label"), { "font-size", "color", "padding" })
                 + sides(QStringLiteral("check_anomalies")) },
-        { "check_cleaning", "yarrowick", page_class<test::Check_car_cleaning>(),
+        { "check_cleaning", "yarrowick", page_class<yarrowick::Check_car_cleaning>(),
             entries(QStringLiteral("check_car_cleaning.cleaning_frame"),
                 { "background", "color", "border-radius", "padding" })
                 + entries(QStringLiteral("check_car_cleaning.cleaning_label"), { "font-size", "color", "padding" })
@@ -1122,8 +1125,8 @@ TEST_F(VehicleCheckLookTest, EveryChecklistThemeFindsItsAnswerBoxes)
         { "dunstaval", page_class<Check_anomalies>() },
         { "harrowby", page_class<Check_anomalies>() },
         { "wenholt", page_class<Check_anomalies>() },
-        { "wenholt", page_class<test::Check_car_cleaning>() },
-        { "yarrowick", page_class<test::Check_car_cleaning>() },
+        { "wenholt", page_class<wenholt::Check_car_cleaning>() },
+        { "yarrowick", page_class<yarrowick::Check_car_cleaning>() },
         { "yarrowick", page_class<test::Check_bike_anomalies>() },
     };
     for (const Case& c : cases) {
@@ -1168,7 +1171,14 @@ TEST_F(VehicleCheckLookTest, EachPageIsDrawnAtTheThreeScreenClasses)
             [](VehicleCheckLookTest& t, const QString& name) { return t.make<Check_anomalies>(name); },
             [&](Page& page) { checklist_answers(static_cast<Check_anomalies&>(page).anomaly_states); } },
         { "check_cleaning", "yarrowick",
-            [](VehicleCheckLookTest& t, const QString& name) { return t.make<test::Check_car_cleaning>(name); },
+            [](VehicleCheckLookTest& t, const QString& name) {
+                // Its texts are the yarrowick edition's.
+                t.env.set("COMPANY", "yarrowick");
+                auto page = t.make<yarrowick::Check_car_cleaning>(name);
+                page->refresh_ui();
+                t.env.set("COMPANY", "default");
+                return page;
+            },
             [&](Page& page) { checklist_answers(static_cast<CheckCleaning&>(page).proprete_states); } },
         { "anomalies", "yarrowick",
             [](VehicleCheckLookTest& t, const QString& name) { return t.make<Anomalies>(name); }, [](Page&) {} },

@@ -1,13 +1,15 @@
 #pragma once
 
 // The vehicle check pages built alone, as the registry builds them, with a navigation that records where the page
-// goes and what it asks the journey; and edition pages derived from the templates, as the editions write them.
+// goes and what it asks the journey; and checklists derived from the templates.
 
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
 #include "tests/support/env_scope.h"
 #include "tests/ui/page_test_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
+#include "ui/page_customs/yarrowick/check_bike_anomalies.h"
+#include "ui/page_customs/yarrowick/check_car_cleaning.h"
 #include "ui/page_templates/check_anomalies.h"
 #include "ui/page_templates/check_cleaning.h"
 #include "ui/theme/theme_package.h"
@@ -25,29 +27,14 @@
 namespace kelta::test
 {
 
-// A bike checklist of an edition: its own section, texts and six items.
-class Check_bike_anomalies : public Check_anomalies
+// The yarrowick bike checklist, which notes what the list held when its hook ran before navigation.
+class Check_bike_anomalies : public yarrowick::Check_bike_anomalies
 {
 public:
-    static constexpr auto class_page_name = "Check_bike_anomalies";
-    using Check_anomalies::Check_anomalies;
+    using yarrowick::Check_bike_anomalies::Check_bike_anomalies;
 
-    QString get_theme_key() const override { return QStringLiteral("check_bike_anomalies"); }
-    QString get_translation_key() const override { return QStringLiteral("check_bike_anomalies"); }
-    CheckItems get_anomalies_config() override
-    {
-        CheckItems items;
-        const char* fields[]
-            = { "workingBrakes", "undamagedFrame", "workingTires", "workingChain", "workingLights", "workingBell" };
-        for (int i = 0; i < 6; ++i) {
-            items.push_back({ QStringLiteral("item"), translator->tr(QStringLiteral("anomaly_%1").arg(i + 1)),
-                QString::fromLatin1(fields[i]) });
-        }
-        return items;
-    }
     void on_before_navigation() override
     {
-        // What the list held when the hook ran.
         seen_before_navigation = args().app_state->booking_activities_extras().size();
     }
 
@@ -88,24 +75,6 @@ public:
     CheckItems get_anomalies_config() override { return {}; }
 };
 
-// The car cleanliness checklist of an edition: two items given by their translation keys, the default texts'
-// section and the object type "car".
-class Check_car_cleaning : public CheckCleaning
-{
-public:
-    static constexpr auto class_page_name = "Check_car_cleaning";
-
-    Check_car_cleaning(PageArgs args, PageServices services)
-        : CheckCleaning(std::move(args), std::move(services),
-            CheckItems { { QStringLiteral("Propreté intérieure"), QStringLiteral("cleaning_1"),
-                             QStringLiteral("cleaningInside") },
-                { QStringLiteral("Propreté extérieure"), QStringLiteral("cleaning_2"),
-                    QStringLiteral("cleaningOutside") } },
-            QStringLiteral("check_cleaning"), QStringLiteral("car"))
-    {
-    }
-};
-
 // A cleanliness checklist of the given items, translation section and object type, under the name "Cleaning".
 inline PageClass cleaning_class(std::optional<CheckItems> items, const QString& translator_key, const QString& object)
 {
@@ -133,13 +102,13 @@ public:
         state.set_language(QStringLiteral("en"));
     }
 
-    // The six arguments of the contract over the theme `theme_name` and the default edition's pictures.
+    // The six arguments of the contract over the theme `theme_name` and the pictures of `assets_name`.
     PageArgs args(const QString& theme_name)
     {
         PageArgs a;
         a.theme = &theme();
         a.theme_name = theme_name;
-        a.assets_name = QStringLiteral("default");
+        a.assets_name = assets_name;
         a.navigate_to = [this](const QString& name) {
             navigations << name;
             if (on_navigate) {
@@ -196,6 +165,8 @@ public:
 
     EnvScope env;
     ProgramDirScope program_dir;
+    // The picture folder the pages are given.
+    QString assets_name = QStringLiteral("default");
     AppState state;
     QStringList navigations;
     std::function<void(const QString&)> on_navigate;

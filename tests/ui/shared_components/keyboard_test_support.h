@@ -1,14 +1,19 @@
 #pragma once
 
 #include "tests/ui/shared_components/widget_test_support.h"
+#include "ui/shared_components/virtual_keyboard_form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace kelta::test
 {
@@ -44,6 +49,26 @@ inline QPushButton* button_with_text(const QWidget& parent, const QString& text)
         }
     }
     return nullptr;
+}
+
+// Acts on the keyboard dialog as soon as it runs modally, then closes it if `act` left it open. The watch belongs
+// to `owner`.
+inline void when_dialog_opens(QObject* owner, std::function<void(VirtualKeyboardForm&)> act)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* open = qobject_cast<VirtualKeyboardForm*>(QApplication::activeModalWidget());
+        if (open == nullptr || !open->isVisible()) {
+            return;
+        }
+        timer->stop();
+        act(*open);
+        if (open->isVisible()) {
+            open->reject();
+        }
+    });
+    timer->start();
 }
 
 } // namespace kelta::test

@@ -163,20 +163,7 @@ protected:
     // Acts on the keyboard dialog as soon as it runs modally, then closes it if `act` left it open.
     void when_dialog_opens(std::function<void(VirtualKeyboardForm&)> act)
     {
-        auto* timer = new QTimer(drivers.get());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-            auto* open = qobject_cast<VirtualKeyboardForm*>(QApplication::activeModalWidget());
-            if (open == nullptr || !open->isVisible()) {
-                return;
-            }
-            timer->stop();
-            act(*open);
-            if (open->isVisible()) {
-                open->reject();
-            }
-        });
-        timer->start();
+        test::when_dialog_opens(drivers.get(), std::move(act));
     }
 
     EnvScope env;

@@ -1,6 +1,7 @@
 #include "ui/shared_components/vantrel/header.h"
 
 #include "ui/shared_components/help_button.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -38,7 +39,7 @@ void Header::initUI()
     layout->addStretch();
 
     logo_button = new QPushButton(this);
-    logo_button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
+    logo_button->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/logo/logo.png")));
     logo_button->setStyleSheet(QStringLiteral("border:none;"));
     logo_button->setIconSize(LOGO_SIZE);
     logo_button->setFlat(true);

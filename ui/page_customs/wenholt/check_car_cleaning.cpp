@@ -1,0 +1,12 @@
+#include "ui/page_customs/wenholt/check_car_cleaning.h"
+
+namespace kelta::wenholt
+{
+
+Check_car_cleaning::Check_car_cleaning(PageArgs args, PageServices services)
+    : CheckCleaning(std::move(args), std::move(services), car_cleaning_items(), QStringLiteral("check_car_cleaning"),
+        QStringLiteral("car"))
+{
+}
+
+} // namespace kelta::wenholt
