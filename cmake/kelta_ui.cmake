@@ -104,6 +104,23 @@ add_library(kelta_ui STATIC
     ui/page_templates/vehicle_check_page.cpp
     ui/page_templates/yes_no_checklist.h
     ui/page_templates/yes_no_checklist.cpp
+    # The vantrel edition's pages, filed by both the vantrel and the vantrelcity journeys.
+    ui/page_customs/vantrel/action.h
+    ui/page_customs/vantrel/action.cpp
+    ui/page_customs/vantrel/algo_identification.h
+    ui/page_customs/vantrel/algo_identification.cpp
+    ui/page_customs/vantrel/algo_validation.h
+    ui/page_customs/vantrel/algo_validation.cpp
+    ui/page_customs/vantrel/check_dropoff.h
+    ui/page_customs/vantrel/check_dropoff.cpp
+    ui/page_customs/vantrel/code_basic_validation.h
+    ui/page_customs/vantrel/code_basic_validation.cpp
+    ui/page_customs/vantrel/end.h
+    ui/page_customs/vantrel/end.cpp
+    ui/page_customs/vantrel/home.h
+    ui/page_customs/vantrel/home.cpp
+    ui/page_customs/vantrel/terms_and_conditions.h
+    ui/page_customs/vantrel/terms_and_conditions.cpp
 
     ui/page_customs/trenmor/code_unlock_screen.h
     ui/page_customs/trenmor/code_unlock_screen.cpp
@@ -221,6 +238,8 @@ add_library(kelta_ui STATIC
     ui/journey_tables/ostravel_pages.cpp
     ui/journey_tables/mirvelle_pages.cpp
     ui/journey_tables/plaxon_pages.cpp
+    ui/journey_tables/vantrel_pages.cpp
+    ui/journey_tables/vantrelcity_pages.cpp
     ui/journey_tables/trenmor_pages.cpp
     ui/journey_tables/pirrowen_pages.cpp
     ui/journey_tables/tibbard_pages.cpp

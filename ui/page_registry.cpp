@@ -37,6 +37,8 @@ PageRegistry build_registry()
     register_ostravel_pages(registry);
     register_mirvelle_pages(registry);
     register_plaxon_pages(registry);
+    register_vantrel_pages(registry);
+    register_vantrelcity_pages(registry);
     register_trenmor_pages(registry);
     register_pirrowen_pages(registry);
     register_tibbard_pages(registry);

@@ -14,6 +14,11 @@ QString convert(const ThemeValue::Map& style_properties_dictionnary)
 {
     QStringList items;
     for (const auto& [name, value] : style_properties_dictionnary) {
+        // A nested table (a button's variants, a border's own colours) is no style property: written out, its
+        // braces would break the style text.
+        if (value.is_map()) {
+            continue;
+        }
         items << name + QStringLiteral(": ") + to_text(value) + QStringLiteral("; ");
     }
     return items.join(QLatin1Char(' '));

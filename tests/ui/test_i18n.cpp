@@ -335,6 +335,15 @@ const std::map<QString, OwnSections>& own_sections()
                 { "end", { "title", "instruction", "open_again_button", "back_to_home" } },
                 { "help", { "title", "instruction_reboot", "instruction_assistance", "my_name_is", "phone" } },
             } },
+        { "vantrel",
+            {
+                { "code_basic_validation", { "instruction", "validate_button" } },
+                { "algo_identification", { "instruction", "validate_button" } },
+                { "action", { "collect_button", "dropoff_button", "greeting", "visit_purpose" } },
+                { "check_dropoff", { "confirm_dropoff", "title" } },
+                { "end", { "back_home", "instruction", "instruction_dropoff", "inviting_review", "title" } },
+                { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
+            } },
         { "yarrowick",
             {
                 { "car_or_bike", { "title", "car_button", "bike_button" } },
@@ -410,7 +419,7 @@ TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
     for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
-             "plaxon", "tollaby", "wenholt", "pirrowen", "dunstaval" }) {
+             "plaxon", "tollaby", "wenholt", "pirrowen", "dunstaval", "vantrel" }) {
         QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         // A section the default folder lacks belongs to an edition page, whose keys a test of its own checks.

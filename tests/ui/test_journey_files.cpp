@@ -315,6 +315,78 @@ TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
     }
 }
 
+// The journeys of the vantrel edition's pages: the registry's table and the journey's file both hold exactly these.
+const std::map<QString, QStringList>& vantrel_journey_pages()
+{
+    static const QStringList pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+        QStringLiteral("Algo_validation"), QStringLiteral("Check_dropoff"), QStringLiteral("Code_basic_validation"),
+        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock") };
+    static const std::map<QString, QStringList> journeys {
+        { QStringLiteral("vantrel"), pages + QStringList { QStringLiteral("Terms_and_conditions") } },
+        { QStringLiteral("vantrelcity"), pages },
+    };
+    return journeys;
+}
+
+TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
+{
+    for (const auto& [name, pages] : vantrel_journey_pages()) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected = pages;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
+            filed << page;
+        }
+        filed.sort();
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(name).pages;
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+        // Both journeys build the edition's classes, not the template pages of the same names.
+        for (const QString& page : { QStringLiteral("Code_basic_validation"), QStringLiteral("Algo_identification"),
+                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action") }) {
+            const auto& made = resolve_page(page, name)->make.target_type();
+            EXPECT_EQ(made, resolve_page(page, QStringLiteral("vantrel"))->make.target_type()) << page.toStdString();
+            EXPECT_NE(made, resolve_page(page, QStringLiteral("default"))->make.target_type()) << page.toStdString();
+        }
+    }
+}
+
+// The vantrel roads: the action leads both actions to the terms (vantrel) or to the booking code (vantrelcity),
+// and the terms to the booking code.
+TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
+{
+    struct Road
+    {
+        const char* journey;
+        const char* page;
+        NavigationContext context;
+        const char* next;
+    };
+    const auto chose = [](const char* action) {
+        JsonValue::Object context;
+        context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(action)));
+        return NavigationContext(context);
+    };
+    const std::vector<Road> roads {
+        { "vantrel", "Home", std::nullopt, "Action" },
+        { "vantrel", "Action", chose("dropoff"), "Terms_and_conditions" },
+        { "vantrel", "Action", chose("checkout"), "Terms_and_conditions" },
+        { "vantrel", "Terms_and_conditions", std::nullopt, "Code_basic_validation" },
+        { "vantrelcity", "Home", std::nullopt, "Action" },
+        { "vantrelcity", "Action", chose("dropoff"), "Code_basic_validation" },
+        { "vantrelcity", "Action", chose("checkout"), "Code_basic_validation" },
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(std::string(road.journey) + " " + road.page);
+        const QStringList next = Navigation_manager(QString::fromLatin1(road.journey))
+                                     .get_next_possible_pages(QString::fromLatin1(road.page), road.context);
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_EQ(next.first(), QString::fromLatin1(road.next));
+    }
+}
+
 // The yarrowick table files its six pages and the template pages of its row; its file lists them and the lock page,
 // which comes through "default".
 TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)

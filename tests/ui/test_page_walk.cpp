@@ -47,6 +47,12 @@ const QStringList TEMPLATE_PAGE_PICTURES {
     QStringLiteral("lock_screen.png"), // lock page
 };
 
+// The pictures that the vantrel pages name in their asset folder.
+const QStringList VANTREL_PICTURES { QStringLiteral("touch_to_start.png"), // start page
+    QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png"),
+    // drop-off check, one per language of the walk
+    QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
+
 struct Edition
 {
     const char* company;
@@ -75,6 +81,8 @@ const std::vector<Edition> EDITIONS {
     { "wenholt", "wenholt" },
     { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },
     { "tibbard", "tibbard" },
+    { "vantrel", "vantrel" },
+    { "vantrelcity", "vantrelcity" },
 };
 
 // The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
@@ -92,6 +100,8 @@ const std::map<QString, QStringList> EDITION_PICTURES {
         { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
     { QStringLiteral("belltrove"),
         { QStringLiteral("broyage.png"), QStringLiteral("salles.png"), QStringLiteral("entreprises.png") } },
+    { QStringLiteral("vantrel"), VANTREL_PICTURES },
+    { QStringLiteral("vantrelcity"), VANTREL_PICTURES },
 };
 
 class PageWalk : public KioskPagesTest
@@ -284,16 +294,20 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
     }
 }
 
-// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home.
+// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home, and
+// so does one whose start page does not consult the lock (the vantrel editions': their code pages go to the lock
+// page when the kiosk refuses a code as blocked).
 TEST_F(PageWalk, ABlockedKioskShowsTheLockPageWhereItsJourneyHasOne)
 {
     database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
                                       "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
         { kiosk_now() });
+    const QStringList start_pages_without_lock_check { QStringLiteral("vantrel"), QStringLiteral("vantrelcity") };
     for (const Edition& edition : EDITIONS) {
         SCOPED_TRACE(edition.company);
         build(edition);
         const QString expected = manager->pages().contains(QStringLiteral("Screen_lock"))
+                && !start_pages_without_lock_check.contains(QString::fromLatin1(edition.journey))
             ? QStringLiteral("Screen_lock")
             : QStringLiteral("Home");
         EXPECT_EQ(shown(), expected);

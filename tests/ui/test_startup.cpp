@@ -408,8 +408,9 @@ QStringList built_pages(const QStringList& records)
 
 // The profiles with a journey of their own whose pages are all in the program: each edition adds its company here
 // once every page of its journey is filed.
-const char* const OWN_JOURNEY_PROFILES[] = { "dovrin", "harrowby", "kemberlow", "ostravel", "trenmor", "mirvelle",
-    "vorrel", "belltrove", "yarrowick", "plaxon", "tollaby", "wenholt", "pirrowen", "tibbard", "dunstaval" };
+const char* const OWN_JOURNEY_PROFILES[]
+    = { "dovrin", "harrowby", "kemberlow", "ostravel", "trenmor", "mirvelle", "vorrel", "belltrove", "yarrowick",
+          "plaxon", "tollaby", "wenholt", "pirrowen", "tibbard", "dunstaval", "vantrel", "vantrelcity" };
 
 // The profiles with a journey of their own: the kiosk builds every page of the journey, logs no page error and
 // shows Home.

@@ -27,10 +27,13 @@ TEST(Convert, ExactTexts)
         { "integer bare", { { "border-radius", 12 } }, QStringLiteral("border-radius: 12; ") },
         { "booleans", { { "active", true }, { "hidden", false } }, QStringLiteral("active: True;  hidden: False; ") },
         { "empty text", { { "background", "" } }, QStringLiteral("background: ; ") },
+        // Left out, wherever it stands.
         { "nested map",
             { { "padding", "2px" },
-                { "disabled", ThemeValue::Map { { "color", "#FFFFFF" }, { "width", 10 }, { "on", true } } } },
-            QStringLiteral("padding: 2px;  disabled: {'color': '#FFFFFF', 'width': 10, 'on': True}; ") },
+                { "disabled", ThemeValue::Map { { "color", "#FFFFFF" }, { "width", 10 }, { "on", true } } },
+                { "color", "#000" } },
+            QStringLiteral("padding: 2px;  color: #000; ") },
+        { "only a nested map", { { "dropoff", ThemeValue::Map { { "color", "#000" } } } }, QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,6 +103,18 @@ render employee_icon.svg "$img/mirvelle/employee_icon.png"
 render phone.svg "$img/mirvelle/phone.png"
 # The kemberlow theme gives its lock page a background of its own.
 recolour bg.svg "$img/kemberlow/bg.png" "#09002E=#0064EC" "#1B1464=#003A8C"
+# The vantrel editions: light backgrounds behind the yellow start button, and its "touch to start" icon.
+edition vantrel Vantrel "#FFD400" "#B89800" "#000000" "#000000" "#000000"
+edition vantrelcity "Vantrel City" "#FFD400" "#B89800" "#000000" "#000000" "#000000"
+for edition in vantrel vantrelcity; do
+    recolour background_1280x800.svg "$img/$edition/background_1280x800.png" "#09002E=#FFFFFF" "#1B1464=#FFF6C2"
+    recolour background_1024x600.svg "$img/$edition/background_1024x600.png" "#09002E=#FFFFFF" "#1B1464=#FFF6C2"
+    render touch_to_start.svg "$img/$edition/touch_to_start.png"
+done
+# The drop-off check picture, one per language code of the kiosks' LANGUAGES.
+for edition in vantrel vantrelcity; do
+    recolour check_dropoff.svg "$img/$edition/check_dropoff_fr.png" "LABEL=Déposer, refermer, valider"
+    recolour check_dropoff.svg "$img/$edition/check_dropoff_en.png" "LABEL=Drop off, close, confirm"
 # vorrel: the home page's backgrounds and the lock page's, the cleanliness options, the drop-off form's list arrow and
 # test boxes (the belltrove theme names the form's pictures in this folder too).
 edition vorrel Vorrel "#1E1E1E" "#000000" "#FFFFFF" "#1E1E1E" "#FFFFFF"

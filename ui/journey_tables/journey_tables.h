@@ -17,6 +17,8 @@ void register_kemberlow_pages(PageRegistry& registry);
 void register_ostravel_pages(PageRegistry& registry);
 void register_mirvelle_pages(PageRegistry& registry);
 void register_plaxon_pages(PageRegistry& registry);
+void register_vantrel_pages(PageRegistry& registry);
+void register_vantrelcity_pages(PageRegistry& registry);
 void register_trenmor_pages(PageRegistry& registry);
 void register_pirrowen_pages(PageRegistry& registry);
 void register_tibbard_pages(PageRegistry& registry);

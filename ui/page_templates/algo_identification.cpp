@@ -44,10 +44,7 @@ void Algo_identification::init_ui()
     setMaximumHeight(max_page_height);
 
     auto* container = new QFrame(this);
-    container->setStyleSheet(QStringLiteral("background:")
-        + to_text(theme[QStringLiteral("code_basic_validation")][QStringLiteral("validation_container")]
-                       [QStringLiteral("background")])
-        + QLatin1Char(';'));
+    container->setStyleSheet(container_style());
     auto* container_layout = new QVBoxLayout(container);
     container_layout->setContentsMargins(0, 0, 0, 0);
     container_layout->setSpacing(sized(5, 8, 12));
@@ -113,12 +110,24 @@ void Algo_identification::init_ui()
 
     page_layout->addWidget(container);
 
-    connect_at_edge(
-        header->logoButton, &QPushButton::clicked, "clear_input_and_label", [this] { clear_input_and_label(); });
+    connect_code_input(header->logoButton);
+}
+
+void Algo_identification::connect_code_input(QPushButton* logo)
+{
+    connect_at_edge(logo, &QPushButton::clicked, "clear_input_and_label", [this] { clear_input_and_label(); });
     connect_at_edge(
         code_input, &QLineEdit::textChanged, "enabled_validate_button", [this] { enabled_validate_button(); });
     connect_at_edge(
         validate_button, &QPushButton::clicked, "got_to_algo_validation", [this] { got_to_algo_validation(); });
+}
+
+QString Algo_identification::container_style() const
+{
+    return QStringLiteral("background:")
+        + to_text(theme[QStringLiteral("code_basic_validation")][QStringLiteral("validation_container")]
+                       [QStringLiteral("background")])
+        + QLatin1Char(';');
 }
 
 void Algo_identification::refresh_ui()

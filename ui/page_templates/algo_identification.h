@@ -53,10 +53,12 @@ public:
 
 protected:
     void reset_timer_fired() override { reset_label_error(); }
-
-private:
     // The validate button's look while the first half is too short.
     QString disabled_style() const;
+    // The coloured frame around the page's widgets.
+    QString container_style() const;
+    // Wires the header's `logo` (after its own connection to Home), the field and the validate button.
+    void connect_code_input(QPushButton* logo);
 };
 
 } // namespace kelta

@@ -142,14 +142,19 @@ void Algo_validation::init_ui()
         [this] { validate_code(code_part_1->text() + code_input_part_2->text()); });
 }
 
-void Algo_validation::refresh_ui()
+void Algo_validation::refresh_parts_and_buttons()
 {
     code_part_1->setText(app_state->code_algo_identification());
     code_input_part_2->setText(app_state->code_algo_validation());
     translator = app_state->get_translator(section());
-    const std::shared_ptr<Translator> global = global_translator();
     validate_button->setText(translator->tr(QStringLiteral("validate_button")));
     back_btn->setText(translator->tr(QStringLiteral("back_btn")));
+}
+
+void Algo_validation::refresh_ui()
+{
+    refresh_parts_and_buttons();
+    const std::shared_ptr<Translator> global = global_translator();
     header->titleLabel->setText(translator->tr(QStringLiteral("title")));
     header->update_help_button_text(global->tr(QStringLiteral("help_button")));
     relayout_keyboard();

@@ -42,6 +42,8 @@ public:
 protected:
     void reset_timer_fired() override { total_reset_input_code_and_label_error(); }
     bool reads_codes() const override { return false; }
+    // The first steps of each showing: both parts from the state, the page's translator, the buttons' texts.
+    void refresh_parts_and_buttons();
 };
 
 } // namespace kelta

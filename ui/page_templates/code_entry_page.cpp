@@ -165,7 +165,17 @@ void CodeEntryPage::init_ui()
     add_keyboard(code_validation_layout, code_input, std::nullopt);
     page_layout->addWidget(code_validation_container);
 
-    connect_at_edge(header->logoButton, &QPushButton::clicked, "total_reset_input_code_and_label_error",
+    connect_code_input(header->logoButton);
+    if (rfid_button) {
+        connect_at_edge(rfid_button, &QPushButton::clicked, "handle_uid_read", [this] {
+            handle_uid_read({ { QStringLiteral("uid"), settings::required("RFID_DEV_UID") } });
+        });
+    }
+}
+
+void CodeEntryPage::connect_code_input(QPushButton* logo)
+{
+    connect_at_edge(logo, &QPushButton::clicked, "total_reset_input_code_and_label_error",
         [this] { total_reset_input_code_and_label_error(); });
     connect_at_edge(
         code_input, &QLineEdit::textChanged, "enabled_validate_button", [this] { enabled_validate_button(); });
@@ -173,11 +183,6 @@ void CodeEntryPage::init_ui()
         [this] { reset_input_code_and_label_error(); });
     connect_at_edge(
         validate_button, &QPushButton::clicked, "validate_code", [this] { validate_code(code_input->text()); });
-    if (rfid_button) {
-        connect_at_edge(rfid_button, &QPushButton::clicked, "handle_uid_read", [this] {
-            handle_uid_read({ { QStringLiteral("uid"), settings::required("RFID_DEV_UID") } });
-        });
-    }
 }
 
 void CodeEntryPage::refresh_texts(bool reads_by_itself)

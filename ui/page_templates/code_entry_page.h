@@ -60,6 +60,8 @@ public:
 
 protected:
     void reset_timer_fired() override { total_reset_input_code_and_label_error(); }
+    // Wires the header's `logo` (after its own connection to Home), the field and the validate button.
+    void connect_code_input(QPushButton* logo);
     // The texts of every showing: the validate button, the title ("title_scan" when the kiosk reads codes by
     // itself), the help button, and the keys laid out for the current language.
     void refresh_texts(bool reads_by_itself);

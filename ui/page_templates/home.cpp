@@ -152,11 +152,7 @@ void Home::init_ui()
     language_layout = new QVBoxLayout();
     top_layout->addLayout(language_layout);
     for (const QStringList& entry : languages) {
-        auto* button = make_language_button(entry, page_theme(), args().app_state->language(), this,
-            [this](const QString& code) { set_language(code); });
-        // Adopted by the page's tree at once, before anything else can fail.
-        language_layout->addWidget(button);
-        list_btn_language.append(button);
+        add_language_button(entry, language_layout);
         language_layout->setContentsMargins(12, 12, 0, 0);
         language_layout->setSpacing(8);
     }
@@ -202,6 +198,16 @@ void Home::init_ui()
     main_layout = new QVBoxLayout(this);
     main_layout->addWidget(global_container);
     main_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+BtnLanguage* Home::add_language_button(const QStringList& entry, QBoxLayout* row)
+{
+    auto* button = make_language_button(
+        entry, page_theme(), args().app_state->language(), this, [this](const QString& code) { set_language(code); });
+    // Adopted by the page's tree at once, before anything else can fail.
+    row->addWidget(button);
+    list_btn_language.append(button);
+    return button;
 }
 
 QPushButton* Home::create_start_button()

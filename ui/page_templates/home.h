@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -65,6 +66,9 @@ public:
     virtual void init_ui();
     // The start button, wired to on_start and sized for the screen.
     virtual QPushButton* create_start_button();
+    // The button of one LANGUAGES entry ("code,name"; throws otherwise), added to `row` and to list_btn_language,
+    // wired to set_language.
+    BtnLanguage* add_language_button(const QStringList& entry, QBoxLayout* row);
     // The button's font and fixed height by screen class: SCREEN_RES compared as text with "1280".
     void configure_button_size(QPushButton* button, int minSize, int maxSize);
 

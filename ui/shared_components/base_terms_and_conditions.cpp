@@ -175,9 +175,14 @@ void BaseTermsAndConditions::refresh_accept_button()
 
 void BaseTermsAndConditions::catch_action()
 {
+    accept_with(translator_name, QStringLiteral("validées"));
+}
+
+void BaseTermsAndConditions::accept_with(const QString& extra_field, const QString& value)
+{
     args().app_state->booking_activities_extras().push_back(JsonValue(JsonValue::Object {
-        { QStringLiteral("extra_field"), translator_name },
-        { QStringLiteral("value"), QStringLiteral("validées") },
+        { QStringLiteral("extra_field"), extra_field },
+        { QStringLiteral("value"), value },
     }));
     const QStringList next_pages = get_next_pages(page_name());
     if (!next_pages.isEmpty()) {

@@ -59,6 +59,9 @@ public:
 
 protected:
     void init_ui();
+    // Appends the acceptance {"extra_field": extra_field, "value": value} to the activity extras, then shows the
+    // first page the journey gives after this one (none: the page stays).
+    void accept_with(const QString& extra_field, const QString& value);
     // The theme table of the page's frame, browser and button: the section "terms_and_conditions".
     virtual const ThemeValue& terms_theme() const;
     // Sets the accept button's text in the current language at each showing.

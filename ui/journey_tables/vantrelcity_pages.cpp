@@ -1,0 +1,28 @@
+#include "ui/journey_tables/journey_tables.h"
+
+#include "ui/page_customs/vantrel/action.h"
+#include "ui/page_customs/vantrel/algo_identification.h"
+#include "ui/page_customs/vantrel/algo_validation.h"
+#include "ui/page_customs/vantrel/check_dropoff.h"
+#include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/end.h"
+#include "ui/page_customs/vantrel/home.h"
+#include "ui/page_templates/screen_lock.h"
+
+namespace kelta
+{
+
+// The vantrel edition's pages: this journey has no folder of its own and files the classes of ui/page_customs/vantrel.
+void register_vantrelcity_pages(PageRegistry& registry)
+{
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Action>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Algo_identification>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Algo_validation>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Check_dropoff>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Code_basic_validation>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::End>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Home>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<Screen_lock>());
+}
+
+} // namespace kelta
