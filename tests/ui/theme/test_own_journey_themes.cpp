@@ -407,9 +407,11 @@ QStringList pages_left_out(const QString& theme_name, const QString& journey, co
 TEST_F(OwnJourneyThemes, JourneyPagesBuildAgainstTheirTheme)
 {
     // Pages take their texts from the translation folder of the edition that COMPANY selects. The code pages read
-    // the kiosk's shortest code, the help page the kiosk's name from its database.
+    // the kiosk's shortest code, the help page the kiosk's name from its database, the review stars of an end page the
+    // inactivity time.
     test::EnvScope env;
     env.set("MIN_CODE_LENGTH", "6");
+    env.set("IDLE_TIME", "60");
     const test::TestDatabase database;
     database.execute(QStringLiteral("INSERT INTO tarnelbkg_lockersystem VALUES (1, 'LS-1', 'Kiosk', 0, '', 0, 0, 7)"));
     for (const char* screen : { "1024", "1280", "1920" }) {
