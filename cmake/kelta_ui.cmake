@@ -140,6 +140,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/help.cpp
     ui/page_customs/mirvelle/home.h
     ui/page_customs/mirvelle/home.cpp
+    ui/page_customs/mirvelle/lockers.h
+    ui/page_customs/mirvelle/lockers.cpp
     ui/page_customs/mirvelle/miles.h
     ui/page_customs/mirvelle/miles.cpp
     ui/page_customs/mirvelle/qr_code.h

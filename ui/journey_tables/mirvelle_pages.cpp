@@ -4,6 +4,7 @@
 #include "ui/page_customs/mirvelle/code_basic_validation.h"
 #include "ui/page_customs/mirvelle/help.h"
 #include "ui/page_customs/mirvelle/home.h"
+#include "ui/page_customs/mirvelle/lockers.h"
 #include "ui/page_customs/mirvelle/miles.h"
 #include "ui/page_customs/mirvelle/qr_code.h"
 #include "ui/page_customs/mirvelle/repair_order.h"
@@ -25,6 +26,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_basic_validation>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Help>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Lockers>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Miles>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Qr_code>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Repair_order>());
