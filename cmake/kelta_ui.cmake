@@ -144,6 +144,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/lockers.cpp
     ui/page_customs/mirvelle/miles.h
     ui/page_customs/mirvelle/miles.cpp
+    ui/page_customs/mirvelle/open_locker.h
+    ui/page_customs/mirvelle/open_locker.cpp
     ui/page_customs/mirvelle/qr_code.h
     ui/page_customs/mirvelle/qr_code.cpp
     ui/page_customs/mirvelle/repair_order.h

@@ -356,14 +356,17 @@ const std::map<QString, OwnSections>& own_sections()
                 { "reservation", { "title", "action_button", "booking_button" } },
                 { "web", { "booking_message", "scan_message", "site_message", "back_home_button" } },
             } },
-        // The mirvelle locker list has no text for no last action: it shows the key.
+        // The mirvelle locker list shows no booking start: it has no text for it.
         { "mirvelle",
             {
                 { "select_user_type", { "title", "customer_button", "employee_button" } },
                 { "special_terms_and_conditions", { "title", "accept_button" } },
                 { "repair_order", { "title", "repair_order_text", "accept_button" } },
                 { "qr_code", { "title", "accept_button" } },
-                { "lockers", { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
+                { "lockers",
+                    { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered", "None" } },
+                { "open_locker",
+                    { "title", "instruction_dropoff", "instruction_checkout", "confirm_dropoff", "confirm_checkout" } },
             } },
     };
     return editions;

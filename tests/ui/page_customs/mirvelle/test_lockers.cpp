@@ -3,11 +3,13 @@
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/page_customs/mirvelle/lockers.h"
+#include "ui/page_customs/mirvelle/open_locker.h"
 #include "ui/shared_components/header.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,17 +29,22 @@ public:
         env.unset("DEFAULT_ACTION");
     }
 
-    mirvelle::Lockers& build_list()
+    // The opening page is the edition's own with `real_opening`, else a stand-in.
+    mirvelle::Lockers& build_list(bool real_opening = false)
     {
         JourneysDir::get().make_empty();
         JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"),
-            R"({"mirvelle_journey": {"pages": ["Home", "Lockers", "Open_locker", "Screen_lock"],
+            R"({"mirvelle_journey": {"pages": ["Home", "Lockers", "Open_locker", "End", "Screen_lock"],
             "transitions": {}}})");
         registry = {};
         register_default_pages(registry);
         register_mirvelle_pages(registry);
-        for (const char* name : { "Home", "Open_locker", "Screen_lock" }) {
-            _register(registry, QStringLiteral("mirvelle"), recording_class(QString::fromLatin1(name)));
+        QStringList stand_ins { "Home", "End", "Screen_lock" };
+        if (!real_opening) {
+            stand_ins << "Open_locker";
+        }
+        for (const QString& name : stand_ins) {
+            _register(registry, QStringLiteral("mirvelle"), recording_class(name));
         }
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         manager->resize(1024, 600);
@@ -242,8 +249,8 @@ TEST_F(MirvelleLockersTest, TilesShowNumberLastActionAndLabelsCut)
     ASSERT_EQ(page.page_layout->count(), 3);
     QPushButton* cell_tile = tile_at(page, 0);
     EXPECT_EQ(number_label(cell_tile)->text(), number_text(12));
-    // No last action: the missing key in brackets, the "None" colour.
-    EXPECT_EQ(last_action_label(cell_tile)->text(), QStringLiteral("[None]"));
+    // No last action: the text and the colour of "None".
+    EXPECT_EQ(last_action_label(cell_tile)->text(), QStringLiteral("No action yet"));
     EXPECT_TRUE(last_action_label(cell_tile)->styleSheet().startsWith(QStringLiteral("background:#D3D3D3;")))
         << last_action_label(cell_tile)->styleSheet().toStdString();
     EXPECT_EQ(item_label(cell_tile)->text(), QString(52, QLatin1Char('x')));
@@ -370,6 +377,53 @@ TEST_F(MirvelleLockersTest, LockedKioskShowsTheLockPageAndStillRefreshesTheList)
     EXPECT_EQ(tiles(page).size(), 6u);
     EXPECT_EQ(page.header->titleLabel->text(), QStringLiteral("Vos casiers"));
     EXPECT_EQ(page.next_button->text(), QStringLiteral("Suivant"));
+}
+
+// The opening page after a tap: its texts and alignment follow the action and the language, each showing forgets
+// the transaction once (one rebuild of the list), and its button leads to "End".
+TEST_F(MirvelleLockersTest, OpeningPageFollowsTheActionAndForgetsTheTransaction)
+{
+    struct Case
+    {
+        const char* language;
+        const char* action;
+        Qt::Alignment alignment;
+        const char* instruction;
+        const char* button;
+    };
+    const std::vector<Case> cases {
+        { "fr", "dropoff", Qt::AlignLeft, "Déposez vos clés dans le casier,\npuis refermez bien la porte.",
+            "J'ai déposé mes clés" },
+        { "en", "checkout", Qt::AlignHCenter | Qt::AlignVCenter,
+            "Take your keys from the locker,\nthen close the door firmly.", "I have collected my keys" },
+    };
+    give_cells({ 1 });
+    build_list(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        app_state().set_language(QString::fromLatin1(c.language));
+        app_state().set_action(QString::fromLatin1(c.action));
+        identify_badge_holder();
+        app_state().set_booking_activities_extras(extras_of({ { "mileage", "1200Km" } }));
+        mirvelle::Lockers& page = show_list();
+        ASSERT_EQ(tiles(page).size(), 1u);
+        QSignalSpy rebuilds(&app_state(), &AppState::data_updated);
+        tap(tile_at(page, 0));
+        ASSERT_EQ(shown(), QStringLiteral("Open_locker"));
+        EXPECT_EQ(rebuilds.count(), 1);
+        EXPECT_TRUE(app_state().booking_activities_extras().empty());
+        EXPECT_TRUE(tiles(page).empty());
+        auto& opening
+            = *qobject_cast<mirvelle::Open_locker*>(manager->pages().at(QStringLiteral("Open_locker")).data());
+        EXPECT_EQ(opening.instruction->alignment(), c.alignment);
+        EXPECT_EQ(opening.instruction->text(), QString::fromUtf8(c.instruction));
+        EXPECT_EQ(opening.confirm_drop_or_checkout->text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(opening.header->titleLabel->text(),
+            QString::fromLatin1(c.language) == QStringLiteral("fr") ? QStringLiteral("Casier ouvert")
+                                                                    : QStringLiteral("Locker open"));
+        tap(opening.confirm_drop_or_checkout);
+        EXPECT_EQ(shown(), QStringLiteral("End"));
+    }
 }
 
 } // namespace
