@@ -367,6 +367,9 @@ const std::map<QString, OwnSections>& own_sections()
                     { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered", "None" } },
                 { "open_locker",
                     { "title", "instruction_dropoff", "instruction_checkout", "confirm_dropoff", "confirm_checkout" } },
+                { "end",
+                    { "back_home_button", "open_again_button", "thanks_for_visiting", "mirvelle_consumer_service",
+                        "vehicle_dropped", "sms_information", "thanks", "repair_start", "repair_end" } },
             } },
     };
     return editions;

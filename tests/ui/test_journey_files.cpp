@@ -946,7 +946,8 @@ TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
     const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
         QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
         QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help"),
-        QStringLiteral("Code_basic_validation"), QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
+        QStringLiteral("Code_basic_validation"), QStringLiteral("Lockers"), QStringLiteral("Open_locker"),
+        QStringLiteral("End") };
     const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
     QStringList expected = own + templates;
     expected.sort();

@@ -2,6 +2,7 @@
 // service: paging, the tiles, and what a tap on a cell or a booking leads to.
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
+#include "ui/page_customs/mirvelle/end.h"
 #include "ui/page_customs/mirvelle/lockers.h"
 #include "ui/page_customs/mirvelle/open_locker.h"
 #include "ui/shared_components/header.h"
@@ -29,19 +30,20 @@ public:
         env.unset("DEFAULT_ACTION");
     }
 
-    // The opening page is the edition's own with `real_opening`, else a stand-in.
+    // The opening and end pages are the edition's own with `real_opening`, else stand-ins.
     mirvelle::Lockers& build_list(bool real_opening = false)
     {
         JourneysDir::get().make_empty();
         JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"),
-            R"({"mirvelle_journey": {"pages": ["Home", "Lockers", "Open_locker", "End", "Screen_lock"],
+            R"({"mirvelle_journey": {"pages": ["Home", "Action", "Lockers", "Open_locker", "End", "Screen_lock"],
             "transitions": {}}})");
         registry = {};
         register_default_pages(registry);
         register_mirvelle_pages(registry);
-        QStringList stand_ins { "Home", "End", "Screen_lock" };
+        QStringList stand_ins { "Home", "Action", "Screen_lock" };
         if (!real_opening) {
-            stand_ins << "Open_locker";
+            stand_ins << "Open_locker"
+                      << "End";
         }
         for (const QString& name : stand_ins) {
             _register(registry, QStringLiteral("mirvelle"), recording_class(name));
@@ -424,6 +426,50 @@ TEST_F(MirvelleLockersTest, OpeningPageFollowsTheActionAndForgetsTheTransaction)
         tap(opening.confirm_drop_or_checkout);
         EXPECT_EQ(shown(), QStringLiteral("End"));
     }
+}
+
+// The end page's two messages by user type and action, matched exactly; its buttons change nothing in the state.
+TEST_F(MirvelleLockersTest, EndPageMessagesFollowTheUserTypeAndTheAction)
+{
+    struct Case
+    {
+        const char* user_type;
+        std::optional<QString> action;
+        const char* end_text;
+        const char* service_text;
+    };
+    const std::vector<Case> cases {
+        { "customer", QStringLiteral("checkout"), "Thank you for your visit!",
+            "Our customer service is here for you." },
+        { "customer", QStringLiteral("dropoff"), "Your vehicle has been dropped off.",
+            "We will keep you informed by text message." },
+        { "employee", QStringLiteral("checkout"), "Thank you!", "Good work on the vehicle." },
+        { "employee", QStringLiteral("dropoff"), "Thank you!", "The vehicle is ready for its customer." },
+        { "", QStringLiteral("checkout"), "Thank you!", "Good work on the vehicle." },
+        { "Customer", QStringLiteral("Checkout"), "Thank you!", "The vehicle is ready for its customer." },
+        { "customer", std::nullopt, "Your vehicle has been dropped off.",
+            "We will keep you informed by text message." },
+    };
+    build_list(true);
+    auto& end = *qobject_cast<mirvelle::End*>(manager->pages().at(QStringLiteral("End")).data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user_type) + " " + c.action.value_or(QStringLiteral("none")).toStdString());
+        app_state().set_user_type(QString::fromLatin1(c.user_type));
+        app_state().set_action(c.action);
+        manager->navigate_to(QStringLiteral("End"));
+        EXPECT_EQ(end.end_message->text(), QString::fromUtf8(c.end_text));
+        EXPECT_EQ(end.customer_service_message->text(), QString::fromUtf8(c.service_text));
+        tap(end.open_again_button);
+        EXPECT_EQ(shown(), QStringLiteral("Action"));
+        EXPECT_EQ(app_state().user_type(), QString::fromLatin1(c.user_type));
+        EXPECT_EQ(app_state().action(), c.action);
+    }
+    app_state().set_language(QStringLiteral("fr"));
+    manager->navigate_to(QStringLiteral("End"));
+    EXPECT_EQ(end.back_home_button->text(), QStringLiteral("Retour à l'accueil"));
+    EXPECT_EQ(end.end_message->text(), QStringLiteral("Votre véhicule est bien déposé."));
+    tap(end.back_home_button);
+    EXPECT_EQ(shown(), QStringLiteral("Home"));
 }
 
 } // namespace
