@@ -156,12 +156,18 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/choice_page.cpp
     ui/page_customs/mirvelle/code_basic_validation.h
     ui/page_customs/mirvelle/code_basic_validation.cpp
+    ui/page_customs/mirvelle/end.h
+    ui/page_customs/mirvelle/end.cpp
     ui/page_customs/mirvelle/help.h
     ui/page_customs/mirvelle/help.cpp
     ui/page_customs/mirvelle/home.h
     ui/page_customs/mirvelle/home.cpp
+    ui/page_customs/mirvelle/lockers.h
+    ui/page_customs/mirvelle/lockers.cpp
     ui/page_customs/mirvelle/miles.h
     ui/page_customs/mirvelle/miles.cpp
+    ui/page_customs/mirvelle/open_locker.h
+    ui/page_customs/mirvelle/open_locker.cpp
     ui/page_customs/mirvelle/qr_code.h
     ui/page_customs/mirvelle/qr_code.cpp
     ui/page_customs/mirvelle/repair_order.h

@@ -369,6 +369,21 @@ const std::map<QString, OwnSections>& own_sections()
                 { "reservation", { "title", "action_button", "booking_button" } },
                 { "web", { "booking_message", "scan_message", "site_message", "back_home_button" } },
             } },
+        // The mirvelle locker list shows no booking start: it has no text for it.
+        { "mirvelle",
+            {
+                { "select_user_type", { "title", "customer_button", "employee_button" } },
+                { "special_terms_and_conditions", { "title", "accept_button" } },
+                { "repair_order", { "title", "repair_order_text", "accept_button" } },
+                { "qr_code", { "title", "accept_button" } },
+                { "lockers",
+                    { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered", "None" } },
+                { "open_locker",
+                    { "title", "instruction_dropoff", "instruction_checkout", "confirm_dropoff", "confirm_checkout" } },
+                { "end",
+                    { "back_home_button", "open_again_button", "thanks_for_visiting", "mirvelle_consumer_service",
+                        "vehicle_dropped", "sms_information", "thanks", "repair_start", "repair_end" } },
+            } },
     };
     return editions;
 }
@@ -510,33 +525,20 @@ TEST_F(TranslatorTest, TrenmorFolderGivesTheTextsOfItsPages)
     }
 }
 
-// The sections of the mirvelle pages give exactly their keys, none empty, in French and English; the sections that
-// the default folder lacks are all here.
+// The sections of the mirvelle pages that the default folder holds too give exactly their keys, none empty, in French
+// and English (the edition's own sections are checked with the other editions').
 TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
 {
     const std::map<QString, QStringList> sections {
         { QStringLiteral("home"), { QStringLiteral("start_button") } },
-        { QStringLiteral("select_user_type"),
-            { QStringLiteral("title"), QStringLiteral("customer_button"), QStringLiteral("employee_button") } },
         { QStringLiteral("action"),
             { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
         { QStringLiteral("terms_and_conditions"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
-        { QStringLiteral("special_terms_and_conditions"),
-            { QStringLiteral("title"), QStringLiteral("accept_button") } },
-        { QStringLiteral("repair_order"),
-            { QStringLiteral("title"), QStringLiteral("repair_order_text"), QStringLiteral("accept_button") } },
-        { QStringLiteral("qr_code"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
         { QStringLiteral("help"),
             { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
                 QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
     };
     m_env.set("COMPANY", "mirvelle");
-    const QStringList defaults
-        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder :
-        QDir(TRANSLATIONS_DIR() + QStringLiteral("/mirvelle")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        EXPECT_TRUE(defaults.contains(folder) || sections.contains(folder)) << folder.toStdString();
-    }
     for (const char* lang : { "fr", "en" }) {
         for (const auto& [section, keys] : sections) {
             SCOPED_TRACE(std::string(lang) + " " + section.toStdString());

@@ -168,7 +168,9 @@ public:
     bool hasHeightForWidth() const override { return false; }
 };
 
-void show_error_box(const QString& text)
+} // namespace
+
+void Lockers::show_error_box(const QString& text)
 {
     QMessageBox box;
     box.setIcon(QMessageBox::Critical);
@@ -178,8 +180,6 @@ void show_error_box(const QString& text)
     box.setStyleSheet(ERROR_BOX_STYLE());
     box.exec();
 }
-
-} // namespace
 
 Lockers::Lockers(PageArgs args, PageServices services)
     : Page(std::move(args), std::move(services))
@@ -195,15 +195,20 @@ const ThemeValue& Lockers::lockers_theme() const
 
 void Lockers::build()
 {
-    company = args().assets_name;
-    translator = app_state().get_translator(QStringLiteral("lockers"));
-    locker_filter = settings::value_or("LOCKER_FILTER", QStringLiteral("all"));
-    current_page = 0;
-    data = app_state().uid_datas();
     code_manager = qobject_cast<CodeManager*>(Page::services().value(0));
     if (!code_manager) {
         throw RuntimeError(QStringLiteral("Lockers needs the code manager"));
     }
+    build_list(settings::value_or("LOCKER_FILTER", QStringLiteral("all")));
+}
+
+void Lockers::build_list(const QString& filter)
+{
+    company = args().assets_name;
+    translator = app_state().get_translator(QStringLiteral("lockers"));
+    locker_filter = filter;
+    current_page = 0;
+    data = app_state().uid_datas();
     select_items();
     init_ui();
 }
@@ -439,7 +444,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
 {
     const ThemeValue& lockers = lockers_theme();
     const ThemeValue& item_btn = lockers[QStringLiteral("item_btn")];
-    const QString action_text = to_text(std::visit([](const auto& record) { return record.lastaction; }, item));
+    const QString action_text = last_action_key(item);
 
     // Owned here until the grid takes it, so that a theme look-up that throws leaves no tile behind.
     TileParts tile = new_tile_parts(item);
@@ -504,6 +509,26 @@ void Lockers::show_object_name(QLabel* item_label, const LockercellExtra& cell) 
     item_label->setText(first_characters(to_text(cell.objectname), LABEL_LENGTH));
     item_label->setStyleSheet(item_label_style(lockers_theme(), false));
     item_label->setAlignment(Qt::AlignCenter);
+}
+
+void Lockers::show_tag(QLabel* item_label, const Booking& booking) const
+{
+    // The tag comes from the database: shown as plain text.
+    item_label->setTextFormat(Qt::PlainText);
+    item_label->setText(first_characters(to_text(booking.tag), LABEL_LENGTH));
+    item_label->setWordWrap(true);
+    item_label->setAlignment(Qt::AlignCenter);
+    item_label->setStyleSheet(item_label_style(lockers_theme(), true));
+}
+
+QString Lockers::last_action_key(const LockerItem& item)
+{
+    return to_text(std::visit([](const auto& record) { return record.lastaction; }, item));
+}
+
+const ThemeValue* Lockers::look_of(const ThemeValue& entry, const QString& key)
+{
+    return entry.contains(key) ? &entry[key] : nullptr;
 }
 
 std::optional<QString> Lockers::data_text(const UidDatas& data, const char* key)

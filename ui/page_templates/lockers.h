@@ -113,6 +113,10 @@ protected:
     const ThemeValue& lockers_theme() const;
     // access_filter and all_items from data.
     void select_items();
+    // The page's state from `filter` and the application state, then init_ui().
+    void build_list(const QString& filter);
+    // The modal error box of a refused request, in the list's message-box look.
+    static void show_error_box(const QString& text);
     // The number of pages of tiles; ValueError when locker_filter names no list.
     int total_pages() const;
     // The number of items; ValueError when locker_filter names no list.
@@ -142,6 +146,12 @@ protected:
     static QString item_label_style(const ThemeValue& lockers, bool booking);
     // A cell tile's item label: its first 52 characters of the object name, plain, in the cell label's look.
     void show_object_name(QLabel* item_label, const LockercellExtra& cell) const;
+    // A booking tile's item label as plain text: the first 52 characters of its tag, wrapped, in the booking look.
+    void show_tag(QLabel* item_label, const Booking& booking) const;
+    // The item's last action as a key of the translations and the theme; "None" when it has none.
+    static QString last_action_key(const LockerItem& item);
+    // An entry of `entry`, or none where the theme has no look for it.
+    static const ThemeValue* look_of(const ThemeValue& entry, const QString& key);
     // A text entry of the identification result; none when missing or not a text.
     static std::optional<QString> data_text(const UidDatas& data, const char* key);
     // The extras that a cell tap sends: the pending list, none when it is empty.

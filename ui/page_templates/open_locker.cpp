@@ -103,10 +103,7 @@ void Open_locker::init_ui()
     main_layout->addWidget(header);
 
     const int icon_size = get_dimension(90, 120, is_large_screen);
-    locker_icon = new QToolButton(container);
-    locker_icon->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
-    locker_icon->setStyleSheet(QStringLiteral("border:none;"));
-    locker_icon->setIconSize(QSize(icon_size, icon_size));
+    locker_icon = new_locker_picture(company, icon_size, container);
 
     instruction = new QLabel(translator->tr(QStringLiteral("instruction")), container);
     instruction->setStyleSheet(INSTRUCTION_STYLE(section));
@@ -170,6 +167,15 @@ void Open_locker::clear_uid_datas()
 void Open_locker::go_to_end_page()
 {
     navigate_to(END);
+}
+
+QToolButton* new_locker_picture(const QString& company, int size, QWidget* parent)
+{
+    auto* picture = new QToolButton(parent);
+    picture->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
+    picture->setStyleSheet(QStringLiteral("border:none;"));
+    picture->setIconSize(QSize(size, size));
+    return picture;
 }
 
 } // namespace kelta

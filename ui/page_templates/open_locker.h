@@ -67,4 +67,7 @@ protected:
     const ThemeValue& open_locker_theme() const;
 };
 
+// The borderless picture of a locker of the edition `company`, `size` pixels square; pressing it does nothing.
+QToolButton* new_locker_picture(const QString& company, int size, QWidget* parent);
+
 } // namespace kelta

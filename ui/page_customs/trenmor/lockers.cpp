@@ -3,7 +3,6 @@
 #include "log/logger.h"
 #include "src/services/security/simultaneous_openings.h"
 #include "src/services/security/successive_openings.h"
-#include "src/utils/string_utils.h"
 #include "src/utils/text_form.h"
 #include "ui/error_report.h"
 #include "ui/i18n.h"
@@ -20,17 +19,10 @@ namespace
 
 const QString LOGGER = QStringLiteral("pages_lockers_trenmor");
 const QString ERROR_MESSAGE = QStringLiteral("Error_message");
-constexpr int LABEL_LENGTH = 52;
 
 const log::Logger& logger()
 {
     return log::get_logger(LOGGER);
-}
-
-// An entry of `entry`, or none where the theme has no look for it: the value is then left out of the style.
-const ThemeValue* look_of(const ThemeValue& entry, const QString& key)
-{
-    return entry.contains(key) ? &entry[key] : nullptr;
 }
 
 } // namespace
@@ -52,7 +44,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
 {
     const ThemeValue& lockers = lockers_theme();
     const ThemeValue& item_btn = lockers[QStringLiteral("item_btn")];
-    const QString action_text = to_text(std::visit([](const auto& record) { return record.lastaction; }, item));
+    const QString action_text = last_action_key(item);
 
     TileParts tile = new_tile_parts(item);
     QPushButton* item_button = tile.item_button.get();
@@ -82,11 +74,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
         });
     } else {
         const auto& booking = std::get<Booking>(item);
-        item_label->setTextFormat(Qt::PlainText);
-        item_label->setText(first_characters(to_text(booking.tag), LABEL_LENGTH));
-        item_label->setWordWrap(true);
-        item_label->setAlignment(Qt::AlignCenter);
-        item_label->setStyleSheet(item_label_style(lockers, true));
+        show_tag(item_label, booking);
         if (booking.state != QStringLiteral("EXPIRED")) {
             connect_booking_tap(item_button, booking, action);
         } else {

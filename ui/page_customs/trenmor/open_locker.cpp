@@ -2,13 +2,12 @@
 
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/page_templates/open_locker.h"
 #include "ui/shared_components/header.h"
 #include "ui/theme/theme_value.h"
-#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -58,10 +57,7 @@ void Open_locker::init_ui()
         translator->tr(QStringLiteral("title")), page_theme(), company, args().navigate_to, args().app_state);
     main_layout->addWidget(header);
 
-    auto* locker_icon = new QToolButton(container);
-    locker_icon->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/casier.png")));
-    locker_icon->setStyleSheet(QStringLiteral("border:none;"));
-    locker_icon->setIconSize(QSize(90, 90));
+    QToolButton* locker_icon = new_locker_picture(company, 90, container);
 
     instruction = new QLabel(translator->tr(QStringLiteral("instruction")), container);
     instruction->setStyleSheet(

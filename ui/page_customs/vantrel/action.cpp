@@ -8,6 +8,7 @@
 #include "ui/shared_components/vantrel/header.h"
 #include "ui/theme/theme_value.h"
 #include "utils/style_properties_to_one_string.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -92,7 +93,7 @@ void Action::create_vantrel_buttons(QHBoxLayout* layout)
             at_slot_edge(page_name(), page_name() + QStringLiteral(".navigate_to_next_page"),
                 [&] { navigate_to_next_page(action); });
         });
-        button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QLatin1String(picture)));
+        button->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QLatin1String(picture)));
         button->setIconSize(QSize(icon, icon));
         button->setText(translator->tr(QString::fromLatin1(key)));
         button->setFont(bold(20));

@@ -8,6 +8,7 @@
 #include "ui/shared_components/vantrel/header.h"
 #include "ui/theme/theme_value.h"
 #include "utils/style_properties_to_one_string.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -108,7 +109,7 @@ void Check_dropoff::show_picture()
     const QMargins around = locker_open_img->parentWidget()->layout()->contentsMargins();
     const int room = screen ? screen->geometry().width() - 2 * MARGIN - around.left() - around.right() : 1010;
     const int width = std::min(1010, room);
-    locker_open_img->setIcon(QIcon(picture_path()));
+    locker_open_img->setIcon(cached_icon(picture_path()));
     locker_open_img->setIconSize(QSize(std::min(990, width - 20), 190));
     locker_open_img->setFixedWidth(width);
 }

@@ -8,6 +8,7 @@
 #include "ui/shared_components/small_screen.h"
 #include "ui/theme/theme_value.h"
 #include "utils/style_properties_to_one_string.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFont>
 #include <QFrame>
@@ -97,7 +98,7 @@ QPushButton* Home::create_start_button()
         [this] { at_slot_edge(page_name(), page_name() + QStringLiteral(".on_start"), [this] { on_start(); }); });
     button->setFixedHeight(160);
     button->setStyleSheet(convert(page_theme()[QStringLiteral("homepage")][QStringLiteral("start_button")]));
-    button->setIcon(QIcon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/touch_to_start.png")));
+    button->setIcon(cached_icon(QStringLiteral("ui/assets/img/") + company + QStringLiteral("/touch_to_start.png")));
     button->setIconSize(QSize(64, 64));
     QFont font;
     font.setWeight(QFont::Bold);
