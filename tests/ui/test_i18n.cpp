@@ -316,13 +316,34 @@ TEST_F(TranslatorTest, ShippedDefaultEditionFilesAreComplete)
     }
 }
 
-// The sections of an edition's own pages, which the default folder does not hold, with the keys each must give.
-using OwnSections = std::map<QString, std::vector<QString>>;
-const std::map<QString, OwnSections>& own_sections()
+// Section name to the keys it must give.
+using Sections = std::map<QString, QStringList>;
+
+// The texts of an edition's translation folder. One row an edition.
+struct EditionTexts
 {
-    static const std::vector<QString> anomalies { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2",
-        "anomaly_3", "anomaly_4", "anomaly_5", "anomaly_6" };
-    static const std::map<QString, OwnSections> editions {
+    const char* company;
+    // The sections of the edition's own pages, and those of the default folder's names whose keys the edition's pages
+    // read instead: exactly these keys. Every other section of the folder is one that the default folder holds too.
+    Sections own {};
+    // Sections that the default folder holds too, with exactly these keys, which are also the default folder's.
+    Sections shared {};
+    // Every section of the folder (empty: not checked).
+    QStringList folders {};
+};
+
+const QStringList ANOMALIES { "title", "yes", "no", "validate", "anomaly_1", "anomaly_2", "anomaly_3", "anomaly_4",
+    "anomaly_5", "anomaly_6" };
+const QStringList GRID { "title", "element_header", "good_condition", "bad_condition", "validate_button" };
+const QStringList DROPOFF_INFO { "title", "parking_label", "etage_label", "connecteur_label", "test_label",
+    "multimedia_label", "connectivite_label", "cluster_label", "next_button", "parking_placeholder",
+    "commentaire_placeholder", "test_commentaire_placeholder" };
+
+const std::vector<EditionTexts>& edition_texts()
+{
+    static const std::vector<EditionTexts> editions {
+        { "dovrin" },
+        { "harrowby" },
         { "ostravel",
             {
                 { "qrcode_validation",
@@ -348,15 +369,15 @@ const std::map<QString, OwnSections>& own_sections()
             {
                 { "car_or_bike", { "title", "car_button", "bike_button" } },
                 { "bike_battery_level", { "title", "validate" } },
-                { "check_bike_anomalies", anomalies },
-                { "check_car_anomalies", anomalies },
+                { "check_bike_anomalies", ANOMALIES },
+                { "check_car_anomalies", ANOMALIES },
                 { "check_bike_cleaning", { "title", "yes", "no", "validate", "cleaning_1" } },
                 { "check_car_cleaning", { "title", "yes", "no", "validate", "cleaning_1", "cleaning_2" } },
             } },
         { "plaxon",
             {
                 { "driving_licence", { "title", "licence_question", "yes", "no" } },
-                { "check_car_anomalies", anomalies },
+                { "check_car_anomalies", ANOMALIES },
             } },
         { "tollaby", { { "drop_off", { "drop_off_message", "back_button", "call_assistance" } } } },
         { "dunstaval",
@@ -383,63 +404,111 @@ const std::map<QString, OwnSections>& own_sections()
                 { "end",
                     { "back_home_button", "open_again_button", "thanks_for_visiting", "mirvelle_consumer_service",
                         "vehicle_dropped", "sms_information", "thanks", "repair_start", "repair_end" } },
+            },
+            {
+                { "home", { "start_button" } },
+                { "action", { "title", "dropoff_button", "collect_button" } },
+                { "terms_and_conditions", { "title", "accept_button" } },
+                { "help", { "title", "phone", "time_slots", "back_home", "my_name_is" } },
             } },
+        { "vorrel",
+            {
+                { "dropoff_info", DROPOFF_INFO },
+                { "terms_and_conditions_1", { "title", "accept_button" } },
+                { "terms_and_conditions_2", { "title", "accept_button" } },
+                { "terms_and_conditions_3", { "title", "accept_button" } },
+                { "vehicle_cleanliness",
+                    { "title", "cleanliness_good", "cleanliness_medium", "cleanliness_bad", "validate_button" } },
+                { "vehicle_bodywork",
+                    GRID
+                        + QStringList { "bodywork_mirror", "bodywork_window", "bodywork_windshield",
+                            "bodywork_access" } },
+                { "vehicle_mechanical",
+                    GRID
+                        + QStringList { "mechanical_tire", "mechanical_battery", "mechanical_engine",
+                            "mechanical_gearbox" } },
+            } },
+        { "belltrove",
+            {
+                { "dropoff_info", DROPOFF_INFO },
+                { "access_type",
+                    { "title", "broyage_button", "broyage_subtitle", "salles_button", "salles_subtitle",
+                        "entreprises_button", "entreprises_subtitle" } },
+                { "broyage_conditions",
+                    { "subtitle", "checkbox_1", "checkbox_2", "checkbox_3", "checkbox_4", "validate_button" } },
+                { "broyat_question", { "title", "question", "yes", "no", "validate" } },
+            } },
+        // The locker list without a text for no last action, which it leaves blank; the refusal page with the keys of
+        // its creation and of its showings.
+        { "trenmor",
+            {
+                { "lockers", { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
+                { "open_locker", { "title", "instruction" } },
+                { "end", { "end_message" } },
+                { "error_message", { "message", "advice", "back_button", "error_message", "return_button" } },
+            },
+            {},
+            { "action", "algo_identification", "algo_validation", "code_unlock_screen", "end", "error_message",
+                "global", "help", "home", "lockers", "open_locker", "personal_code_validation", "screen_lock" } },
     };
     return editions;
 }
 
-const OwnSections& own_sections_of(const char* company)
+QStringList sections_in(const QString& folder)
 {
-    static const OwnSections none;
-    const auto it = own_sections().find(QString::fromLatin1(company));
-    return it == own_sections().end() ? none : it->second;
+    return QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// The editions' own sections give exactly their keys, none empty, in French and English; every other section of
+// The translator's texts are exactly those of `keys`, none of them blank.
+void expect_exactly(const Translator& translator, QStringList keys)
+{
+    QStringList given = translator.translations().keys();
+    keys.sort();
+    given.sort();
+    EXPECT_EQ(given, keys);
+    for (const QString& text : translator.translations()) {
+        EXPECT_FALSE(text.trimmed().isEmpty());
+    }
+}
+
+// The editions' listed sections give exactly their keys, none empty, in French and English; every other section of
 // their folder is one that the default folder holds too.
 TEST_F(TranslatorTest, EditionOwnSectionsGiveTheirKeys)
 {
-    const QStringList default_sections
-        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const auto& [company, sections] : own_sections()) {
-        m_env.set("COMPANY", company.toUtf8());
-        for (const QString& folder :
-            QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + company).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            EXPECT_TRUE(default_sections.contains(folder) || sections.contains(folder))
-                << company.toStdString() << " " << folder.toStdString();
+    const QStringList default_sections = sections_in(QStringLiteral("default"));
+    for (const EditionTexts& edition : edition_texts()) {
+        SCOPED_TRACE(edition.company);
+        m_env.set("COMPANY", edition.company);
+        const QStringList folders = sections_in(QString::fromLatin1(edition.company));
+        for (const QString& folder : folders) {
+            EXPECT_TRUE(default_sections.contains(folder) || edition.own.contains(folder)) << folder.toStdString();
+        }
+        if (!edition.folders.isEmpty()) {
+            EXPECT_EQ(folders, edition.folders);
         }
         for (const char* lang : { "fr", "en" }) {
-            for (const auto& [section, keys] : sections) {
-                SCOPED_TRACE(company.toStdString() + " " + lang + " " + section.toStdString());
-                Translator translator(QString::fromLatin1(lang));
-                StderrCapture capture;
-                translator.load_translations(section);
-                EXPECT_EQ(capture.take(), QString());
-                QStringList expected(keys.begin(), keys.end());
-                QStringList given = translator.translations().keys();
-                expected.sort();
-                given.sort();
-                EXPECT_EQ(given, expected);
-                for (const QString& text : translator.translations()) {
-                    EXPECT_FALSE(text.trimmed().isEmpty());
+            for (const Sections* listed : { &edition.own, &edition.shared }) {
+                for (const auto& [section, keys] : *listed) {
+                    SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
+                    Translator translator(QString::fromLatin1(lang));
+                    StderrCapture capture;
+                    translator.load_translations(section);
+                    EXPECT_EQ(capture.take(), QString());
+                    expect_exactly(translator, keys);
                 }
             }
         }
     }
 }
 
-// The editions with a translation folder of their own give, for each section they hold that the default folder
-// holds too, every text that the default folder gives for it, and a message for each status code, in French and
-// English.
+// For each section an edition's folder holds that the default folder holds too (its own pages' aside), every text
+// that the default folder gives for it, and a message for each status code, in French and English.
 TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
 {
-    for (const char* company : { "dovrin", "harrowby", "ostravel", "mirvelle", "vorrel", "belltrove", "yarrowick",
-             "plaxon", "tollaby", "wenholt", "pirrowen", "dunstaval", "vantrel" }) {
-        QStringList sections = QDir(TRANSLATIONS_DIR() + QLatin1Char('/') + QLatin1String(company))
-                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        // A section the default folder lacks belongs to an edition page, whose keys a test of its own checks.
-        const QStringList defaults
-            = QDir(TRANSLATIONS_DIR() + QStringLiteral("/default")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList defaults = sections_in(QStringLiteral("default"));
+    for (const EditionTexts& edition : edition_texts()) {
+        const char* company = edition.company;
+        QStringList sections = sections_in(QString::fromLatin1(company));
         sections.removeIf([&](const QString& section) { return !defaults.contains(section); });
         EXPECT_TRUE(sections.contains(QStringLiteral("global"))) << company;
         for (const char* lang : { "fr", "en" }) {
@@ -449,7 +518,7 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 return Translator(QString::fromLatin1(lang));
             };
             for (const QString& section : sections) {
-                if (own_sections_of(company).contains(section)) {
+                if (edition.own.contains(section)) {
                     continue;
                 }
                 SCOPED_TRACE(section.toStdString());
@@ -460,151 +529,13 @@ TEST_F(TranslatorTest, EditionFoldersGiveEveryTextOfTheDefaultFolder)
                 defaults.load_translations(section);
                 own.load_translations(section);
                 EXPECT_EQ(capture.take(), QString());
-                QStringList expected = defaults.translations().keys();
-                QStringList given = own.translations().keys();
-                expected.sort();
-                given.sort();
-                EXPECT_EQ(given, expected);
-                for (const QString& text : own.translations()) {
-                    EXPECT_FALSE(text.trimmed().isEmpty());
-                }
+                expect_exactly(own, defaults.translations().keys());
             }
             const OrderedMap<QString, QString> default_messages = translator_of("default").translate_back();
             const OrderedMap<QString, QString> messages = translator_of(company).translate_back();
             EXPECT_EQ(messages.keys(), default_messages.keys());
             for (const QString& code : messages.keys()) {
                 EXPECT_FALSE(messages.at(code).trimmed().isEmpty()) << code.toStdString();
-            }
-        }
-    }
-}
-
-// The trenmor folder: the sections of the template pages give every text of the default folder; the edition pages'
-// sections give exactly the keys those pages read (the locker list without a text for no last action, which it
-// leaves blank; the refusal page with the keys of its creation and of its showings).
-TEST_F(TranslatorTest, TrenmorFolderGivesTheTextsOfItsPages)
-{
-    const std::map<QString, QStringList> own {
-        { QStringLiteral("lockers"),
-            { "title", "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
-        { QStringLiteral("open_locker"), { "title", "instruction" } },
-        { QStringLiteral("end"), { "end_message" } },
-        { QStringLiteral("error_message"), { "message", "advice", "back_button", "error_message", "return_button" } },
-    };
-    const QStringList sections
-        = QDir(TRANSLATIONS_DIR() + QStringLiteral("/trenmor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(sections,
-        (QStringList { "action", "algo_identification", "algo_validation", "code_unlock_screen", "end", "error_message",
-            "global", "help", "home", "lockers", "open_locker", "personal_code_validation", "screen_lock" }));
-    for (const char* lang : { "fr", "en" }) {
-        for (const QString& section : sections) {
-            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
-            m_env.set("COMPANY", "default");
-            Translator defaults(QString::fromLatin1(lang));
-            m_env.set("COMPANY", "trenmor");
-            Translator trenmor(QString::fromLatin1(lang));
-            StderrCapture capture;
-            if (!own.contains(section)) {
-                defaults.load_translations(section);
-            }
-            trenmor.load_translations(section);
-            EXPECT_EQ(capture.take(), QString());
-            QStringList expected = own.contains(section) ? own.at(section) : defaults.translations().keys();
-            QStringList given = trenmor.translations().keys();
-            expected.sort();
-            given.sort();
-            EXPECT_EQ(given, expected);
-            for (const QString& text : trenmor.translations()) {
-                EXPECT_FALSE(text.trimmed().isEmpty());
-            }
-        }
-        m_env.set("COMPANY", "trenmor");
-        const OrderedMap<QString, QString> messages = Translator(QString::fromLatin1(lang)).translate_back();
-        m_env.set("COMPANY", "default");
-        EXPECT_EQ(messages.keys(), Translator(QString::fromLatin1(lang)).translate_back().keys());
-    }
-}
-
-// The sections of the mirvelle pages that the default folder holds too give exactly their keys, none empty, in French
-// and English (the edition's own sections are checked with the other editions').
-TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
-{
-    const std::map<QString, QStringList> sections {
-        { QStringLiteral("home"), { QStringLiteral("start_button") } },
-        { QStringLiteral("action"),
-            { QStringLiteral("title"), QStringLiteral("dropoff_button"), QStringLiteral("collect_button") } },
-        { QStringLiteral("terms_and_conditions"), { QStringLiteral("title"), QStringLiteral("accept_button") } },
-        { QStringLiteral("help"),
-            { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
-                QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
-    };
-    m_env.set("COMPANY", "mirvelle");
-    for (const char* lang : { "fr", "en" }) {
-        for (const auto& [section, keys] : sections) {
-            SCOPED_TRACE(std::string(lang) + " " + section.toStdString());
-            Translator translator(QString::fromLatin1(lang));
-            StderrCapture capture;
-            translator.load_translations(section);
-            EXPECT_EQ(capture.take(), QString());
-            QStringList given = translator.translations().keys();
-            QStringList expected = keys;
-            given.sort();
-            expected.sort();
-            EXPECT_EQ(given, expected);
-            for (const QString& text : translator.translations()) {
-                EXPECT_FALSE(text.trimmed().isEmpty());
-            }
-        }
-    }
-}
-
-// The sections of the editions' own pages give exactly the texts those pages read, in French and English.
-TEST_F(TranslatorTest, EditionPageSectionsGiveTheirPagesTexts)
-{
-    const QStringList grid { "title", "element_header", "good_condition", "bad_condition", "validate_button" };
-    const QStringList dropoff_info { "title", "parking_label", "etage_label", "connecteur_label", "test_label",
-        "multimedia_label", "connectivite_label", "cluster_label", "next_button", "parking_placeholder",
-        "commentaire_placeholder", "test_commentaire_placeholder" };
-    struct Section
-    {
-        const char* company;
-        const char* name;
-        QStringList keys;
-    };
-    const std::vector<Section> sections {
-        { "vorrel", "dropoff_info", dropoff_info },
-        { "vorrel", "terms_and_conditions_1", { "title", "accept_button" } },
-        { "vorrel", "terms_and_conditions_2", { "title", "accept_button" } },
-        { "vorrel", "terms_and_conditions_3", { "title", "accept_button" } },
-        { "vorrel", "vehicle_cleanliness",
-            { "title", "cleanliness_good", "cleanliness_medium", "cleanliness_bad", "validate_button" } },
-        { "vorrel", "vehicle_bodywork",
-            grid + QStringList { "bodywork_mirror", "bodywork_window", "bodywork_windshield", "bodywork_access" } },
-        { "vorrel", "vehicle_mechanical",
-            grid + QStringList { "mechanical_tire", "mechanical_battery", "mechanical_engine", "mechanical_gearbox" } },
-        { "belltrove", "dropoff_info", dropoff_info },
-        { "belltrove", "access_type",
-            { "title", "broyage_button", "broyage_subtitle", "salles_button", "salles_subtitle", "entreprises_button",
-                "entreprises_subtitle" } },
-        { "belltrove", "broyage_conditions",
-            { "subtitle", "checkbox_1", "checkbox_2", "checkbox_3", "checkbox_4", "validate_button" } },
-        { "belltrove", "broyat_question", { "title", "question", "yes", "no", "validate" } },
-    };
-    for (const char* lang : { "fr", "en" }) {
-        for (const Section& section : sections) {
-            SCOPED_TRACE(std::string(section.company) + " " + section.name + " " + lang);
-            m_env.set("COMPANY", section.company);
-            Translator translator(QString::fromLatin1(lang));
-            StderrCapture capture;
-            translator.load_translations(QString::fromLatin1(section.name));
-            EXPECT_EQ(capture.take(), QString());
-            QStringList given = translator.translations().keys();
-            QStringList expected = section.keys;
-            given.sort();
-            expected.sort();
-            EXPECT_EQ(given, expected);
-            for (const QString& text : translator.translations()) {
-                EXPECT_FALSE(text.trimmed().isEmpty());
             }
         }
     }

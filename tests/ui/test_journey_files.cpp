@@ -59,26 +59,6 @@ struct TemplateJourney
     QStringList own_roads;
 };
 
-// The pages of each of these journeys, as the page registry files them: template pages only.
-const std::map<QString, QStringList>& template_journey_pages()
-{
-    static const QStringList locker_pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
-        QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"),
-        QStringLiteral("Code_unlock_screen"), QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"),
-        QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
-    static const QStringList vehicle_return = locker_pages
-        + QStringList { QStringLiteral("Anomalies"), QStringLiteral("Check_anomalies"), QStringLiteral("Fuel_level"),
-              QStringLiteral("Miles"), QStringLiteral("Screen_lock") };
-    static const std::map<QString, QStringList> pages {
-        { QStringLiteral("dovrin"), vehicle_return },
-        { QStringLiteral("harrowby"), vehicle_return },
-        { QStringLiteral("kemberlow"),
-            locker_pages + QStringList { QStringLiteral("Personal_code_validation"), QStringLiteral("Screen_lock") } },
-        { QStringLiteral("jossamer"), locker_pages },
-    };
-    return pages;
-}
-
 const std::vector<TemplateJourney>& template_journeys()
 {
     static const std::vector<TemplateJourney> journeys {
@@ -294,156 +274,6 @@ TEST_F(JourneyFilesTest, EveryListedPageWithAnEditionClassResolvesToIt)
     }
 }
 
-// The registry's table of each of these journeys and the journey's file both hold exactly its pages.
-TEST_F(JourneyFilesTest, TemplateJourneyTablesAndFilesHoldTheirPages)
-{
-    ASSERT_EQ(template_journey_pages().size(), template_journeys().size());
-    for (const auto& [name, pages] : template_journey_pages()) {
-        SCOPED_TRACE(name.toStdString());
-        QStringList expected = pages;
-        expected.sort();
-        QStringList filed;
-        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
-            filed << page;
-            EXPECT_EQ(cls.page_name, page);
-        }
-        filed.sort();
-        EXPECT_EQ(filed, expected);
-        QStringList listed = journey(name).pages;
-        listed.sort();
-        EXPECT_EQ(listed, expected);
-    }
-}
-
-// The journeys of the vantrel edition's pages: the registry's table and the journey's file both hold exactly these.
-const std::map<QString, QStringList>& vantrel_journey_pages()
-{
-    static const QStringList pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
-        QStringLiteral("Algo_validation"), QStringLiteral("Check_dropoff"), QStringLiteral("Code_basic_validation"),
-        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock") };
-    static const std::map<QString, QStringList> journeys {
-        { QStringLiteral("vantrel"), pages + QStringList { QStringLiteral("Terms_and_conditions") } },
-        { QStringLiteral("vantrelcity"), pages },
-    };
-    return journeys;
-}
-
-TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
-{
-    for (const auto& [name, pages] : vantrel_journey_pages()) {
-        SCOPED_TRACE(name.toStdString());
-        QStringList expected = pages;
-        expected.sort();
-        QStringList filed;
-        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
-            filed << page;
-        }
-        filed.sort();
-        EXPECT_EQ(filed, expected);
-        QStringList listed = journey(name).pages;
-        listed.sort();
-        EXPECT_EQ(listed, expected);
-        // Both journeys build the edition's classes, not the template pages of the same names.
-        for (const QString& page : { QStringLiteral("Code_basic_validation"), QStringLiteral("Algo_identification"),
-                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action") }) {
-            const auto& made = resolve_page(page, name)->make.target_type();
-            EXPECT_EQ(made, resolve_page(page, QStringLiteral("vantrel"))->make.target_type()) << page.toStdString();
-            EXPECT_NE(made, resolve_page(page, QStringLiteral("default"))->make.target_type()) << page.toStdString();
-        }
-    }
-}
-
-// The vantrel roads: the action leads both actions to the terms (vantrel) or to the booking code (vantrelcity),
-// and the terms to the booking code.
-TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
-{
-    struct Road
-    {
-        const char* journey;
-        const char* page;
-        NavigationContext context;
-        const char* next;
-    };
-    const auto chose = [](const char* action) {
-        JsonValue::Object context;
-        context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(action)));
-        return NavigationContext(context);
-    };
-    const std::vector<Road> roads {
-        { "vantrel", "Home", std::nullopt, "Action" },
-        { "vantrel", "Action", chose("dropoff"), "Terms_and_conditions" },
-        { "vantrel", "Action", chose("checkout"), "Terms_and_conditions" },
-        { "vantrel", "Terms_and_conditions", std::nullopt, "Code_basic_validation" },
-        { "vantrelcity", "Home", std::nullopt, "Action" },
-        { "vantrelcity", "Action", chose("dropoff"), "Code_basic_validation" },
-        { "vantrelcity", "Action", chose("checkout"), "Code_basic_validation" },
-    };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(std::string(road.journey) + " " + road.page);
-        const QStringList next = Navigation_manager(QString::fromLatin1(road.journey))
-                                     .get_next_possible_pages(QString::fromLatin1(road.page), road.context);
-        ASSERT_FALSE(next.isEmpty());
-        EXPECT_EQ(next.first(), QString::fromLatin1(road.next));
-    }
-}
-
-// The yarrowick table files its six pages and the template pages of its row; its file lists them and the lock page,
-// which comes through "default".
-TEST_F(JourneyFilesTest, YarrowickTableAndFileHoldItsPages)
-{
-    QStringList expected { "Bike_battery_level", "Car_or_bike", "Check_bike_anomalies", "Check_bike_cleaning",
-        "Check_car_anomalies", "Check_car_cleaning", "Action", "Algo_identification", "Algo_validation", "Anomalies",
-        "Code_basic_validation", "Code_unlock_screen", "End", "Fuel_level", "Help", "Home", "Lockers", "Miles",
-        "Open_locker" };
-    expected.sort();
-    QStringList filed;
-    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("yarrowick"))) {
-        filed << page;
-        EXPECT_EQ(cls.page_name, page);
-    }
-    EXPECT_EQ(filed, expected);
-    QStringList listed = journey(QStringLiteral("yarrowick")).pages;
-    listed.sort();
-    expected << QStringLiteral("Screen_lock");
-    expected.sort();
-    EXPECT_EQ(listed, expected);
-    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("yarrowick")),
-        &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(QStringLiteral("Screen_lock")));
-}
-
-// The tables of the small editions file their own pages and the template pages of their row; their files list
-// exactly these pages.
-TEST_F(JourneyFilesTest, SmallEditionTablesAndFilesHoldTheirPages)
-{
-    const QStringList locker { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation",
-        "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_locker", "Screen_lock" };
-    const std::map<QString, QStringList> pages {
-        { QStringLiteral("plaxon"),
-            locker + QStringList { "Check_car_anomalies", "Driving_licence", "Anomalies", "Fuel_level" } },
-        { QStringLiteral("tollaby"), locker + QStringList { "Drop_off" } },
-        { QStringLiteral("dunstaval"),
-            locker + QStringList { "Parking_info", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
-        { QStringLiteral("wenholt"),
-            locker + QStringList { "Check_car_cleaning", "Anomalies", "Check_anomalies", "Fuel_level", "Miles" } },
-        { QStringLiteral("pirrowen"), locker + QStringList { "Reservation", "Web" } },
-        { QStringLiteral("tibbard"), locker },
-    };
-    for (const auto& [name, listed_pages] : pages) {
-        SCOPED_TRACE(name.toStdString());
-        QStringList expected = listed_pages;
-        expected.sort();
-        QStringList filed;
-        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
-            filed << page;
-            EXPECT_EQ(cls.page_name, page);
-        }
-        EXPECT_EQ(filed, expected);
-        QStringList listed = journey(name).pages;
-        listed.sort();
-        EXPECT_EQ(listed, expected);
-    }
-}
-
 // Where the edition's roads do not say otherwise, a page leads where it leads in the default journey, less the
 // pages that the edition does not hold.
 TEST_F(JourneyFilesTest, TemplateJourneysTakeTheDefaultRoads)
@@ -482,118 +312,309 @@ NavigationContext context_of(std::initializer_list<std::pair<const char*, const 
     return context;
 }
 
-// Where each page goes, as the pages ask: the first page the journey answers for their context.
-TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
+// A road a page asks for: the journey's first answer for `page` in `context`.
+struct Road
 {
-    struct Road
-    {
-        QStringList journeys;
-        const char* page;
-        NavigationContext context;
-        const char* next;
+    const char* page;
+    NavigationContext context;
+    const char* next;
+};
+
+// Every journey's table and file, and where its pages lead. One row an edition journey.
+struct Edition
+{
+    QString journey;
+    // The edition's own classes: where the default table files a page of the same name, another class.
+    QStringList own {};
+    // The template pages of its row: where the default table files a page of the same name, that class.
+    QStringList templates {};
+    // Pages its file lists and its table leaves to "default".
+    QStringList from_default {};
+    std::vector<Road> roads {};
+    // Its own pages are the classes of this journey (empty: of its own).
+    QString classes_of {};
+    // Its own pages name their next pages themselves: its file gives them no road.
+    bool own_pages_roadless = false;
+    // The file's whole "transitions", when that is all it holds (empty: not checked as a whole).
+    const char* transitions = "";
+};
+
+// The template pages of a locker journey.
+const QStringList LOCKER { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation",
+    "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_locker" };
+
+NavigationContext chose(const char* action)
+{
+    return context_of({ { "user_action", action } });
+}
+
+NavigationContext code(const char* action, const char* validation_type)
+{
+    return context_of({ { "user_action", action }, { "validation_type", validation_type } });
+}
+
+// Home's road, then `roads`, then the code pages' roads of the template journeys: the code opens and the opening page
+// follows, whatever the action; a badge lists the holder's cells.
+std::vector<Road> template_roads(const char* from_home, std::vector<Road> roads)
+{
+    roads.insert(roads.begin(), { "Home", std::nullopt, from_home });
+    const std::vector<Road> codes {
+        { "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
+        { "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
+        { "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
+        { "Algo_identification", code("dropoff", "basic_code"), "Open_locker" },
+        { "Algo_identification", code("checkout", "rfid"), "Lockers" },
+        { "Algo_validation", code("dropoff", "basic_code"), "Open_locker" },
+        { "Lockers", std::nullopt, "Open_locker" },
+        { "Open_locker", std::nullopt, "End" },
     };
-    const QStringList checked { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby") };
-    const QStringList vehicles { QStringLiteral("dovrin"), QStringLiteral("harrowby") };
-    const QStringList all { QStringLiteral("default"), QStringLiteral("dovrin"), QStringLiteral("harrowby"),
-        QStringLiteral("kemberlow"), QStringLiteral("jossamer"), QStringLiteral("vorrel"), QStringLiteral("belltrove"),
-        QStringLiteral("yarrowick"), QStringLiteral("plaxon"), QStringLiteral("tollaby"), QStringLiteral("wenholt"),
-        QStringLiteral("pirrowen"), QStringLiteral("tibbard"), QStringLiteral("dunstaval") };
-    QStringList home_to_action = all;
-    home_to_action.removeAll(QStringLiteral("pirrowen"));
-    const QStringList kemberlow { QStringLiteral("kemberlow") };
-    const QStringList jossamer { QStringLiteral("jossamer") };
-    const QStringList vorrel { QStringLiteral("vorrel") };
-    const QStringList belltrove { QStringLiteral("belltrove") };
-    const QStringList yarrowick { QStringLiteral("yarrowick") };
-    const QStringList plaxon { QStringLiteral("plaxon") };
-    const QStringList tollaby { QStringLiteral("tollaby") };
-    const QStringList wenholt { QStringLiteral("wenholt") };
-    const QStringList dunstaval { QStringLiteral("dunstaval") };
-    const QStringList both_to_code { QStringLiteral("pirrowen"), QStringLiteral("tibbard") };
-    const auto code = [](const char* action, const char* validation_type) {
-        return context_of({ { "user_action", action }, { "validation_type", validation_type } });
-    };
-    const std::vector<Road> roads {
-        { home_to_action, "Home", std::nullopt, "Action" },
-        { { QStringLiteral("pirrowen") }, "Home", std::nullopt, "Reservation" },
-        // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
-        { checked, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
-        { checked, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { jossamer, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
-        { jossamer, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { kemberlow, "Action", context_of({ { "user_action", "dropoff" } }), "Personal_code_validation" },
-        { kemberlow, "Action", context_of({ { "user_action", "checkout" } }), "Personal_code_validation" },
-        // A vorrel drop-off accepts three sets of terms, then fills in the drop-off form.
-        { vorrel, "Action", context_of({ { "user_action", "dropoff" } }), "Terms_and_conditions_1" },
-        { vorrel, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { vorrel, "Terms_and_conditions_1", std::nullopt, "Terms_and_conditions_2" },
-        { vorrel, "Terms_and_conditions_2", std::nullopt, "Terms_and_conditions_3" },
-        { vorrel, "Terms_and_conditions_3", std::nullopt, "Dropoff_info" },
-        // A belltrove resident names the access; the shredding platform asks its conditions and question first.
-        { belltrove, "Action", context_of({ { "user_action", "dropoff" } }), "Access_type" },
-        { belltrove, "Action", context_of({ { "user_action", "checkout" } }), "Access_type" },
-        { belltrove, "Access_type",
-            context_of({ { "user_action", "dropoff" }, { "access_type", "Plateforme de broyage" } }),
-            "Broyage_conditions" },
-        { belltrove, "Access_type",
-            context_of({ { "user_action", "checkout" }, { "access_type", "Salles communales" } }),
-            "Code_basic_validation" },
-        { belltrove, "Access_type",
-            context_of({ { "user_action", "dropoff" }, { "access_type", "Interventions entreprises" } }),
-            "Code_basic_validation" },
-        { belltrove, "Broyage_conditions", context_of({ { "user_action", "dropoff" } }), "Broyat_question" },
-        { belltrove, "Broyat_question", JsonValue::Object {}, "Code_basic_validation" },
-        { { QStringLiteral("default") }, "Miles", JsonValue::Object {}, "Check_anomalies" },
-        { vehicles, "Miles", JsonValue::Object {}, "Fuel_level" },
-        { vehicles, "Fuel_level", std::nullopt, "Anomalies" },
-        { vehicles, "Anomalies", context_of({ { "user_action", "yes" } }), "Check_anomalies" },
-        { vehicles, "Anomalies", context_of({ { "user_action", "no" } }), "Code_basic_validation" },
-        { checked, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+    roads.insert(roads.end(), codes.begin(), codes.end());
+    return roads;
+}
+
+// Both actions lead to `next`.
+std::vector<Road> both_actions_to(const char* next)
+{
+    return { { "Action", chose("dropoff"), next }, { "Action", chose("checkout"), next } };
+}
+
+// A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
+std::vector<Road> vehicle_return_roads()
+{
+    return template_roads("Action",
+        {
+            { "Action", chose("dropoff"), "Miles" },
+            { "Action", chose("checkout"), "Code_basic_validation" },
+            { "Miles", JsonValue::Object {}, "Fuel_level" },
+            { "Fuel_level", std::nullopt, "Anomalies" },
+            { "Anomalies", chose("yes"), "Check_anomalies" },
+            { "Anomalies", chose("no"), "Code_basic_validation" },
+            { "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        });
+}
+
+// The default journey's roads: it is no edition's, and its table holds every template page.
+std::vector<Road> default_roads()
+{
+    return template_roads("Action",
+        {
+            { "Action", chose("dropoff"), "Miles" },
+            { "Action", chose("checkout"), "Code_basic_validation" },
+            { "Miles", JsonValue::Object {}, "Check_anomalies" },
+            { "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+        });
+}
+
+const std::vector<Edition>& editions()
+{
+    static const std::vector<Edition> rows {
+        { "dovrin", {}, LOCKER + QStringList { "Anomalies", "Check_anomalies", "Fuel_level", "Miles", "Screen_lock" },
+            {}, vehicle_return_roads() },
+        { "harrowby", {}, LOCKER + QStringList { "Anomalies", "Check_anomalies", "Fuel_level", "Miles", "Screen_lock" },
+            {}, vehicle_return_roads() },
+        { "kemberlow", {}, LOCKER + QStringList { "Personal_code_validation", "Screen_lock" }, {},
+            template_roads("Action", both_actions_to("Personal_code_validation")) },
+        { "jossamer", {}, LOCKER, {}, template_roads("Action", both_actions_to("Code_basic_validation")) },
+        // The action leads both actions to the terms, and the terms to the booking code.
+        { "vantrel",
+            { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation", "End",
+                "Home", "Terms_and_conditions" },
+            { "Screen_lock" }, {},
+            { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Terms_and_conditions" },
+                { "Action", chose("checkout"), "Terms_and_conditions" },
+                { "Terms_and_conditions", std::nullopt, "Code_basic_validation" } } },
+        // The vantrel pages but the terms: the action leads both actions to the booking code.
+        { .journey = "vantrelcity",
+            .own = { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation",
+                "End", "Home" },
+            .templates = { "Screen_lock" },
+            .roads = { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Code_basic_validation" },
+                { "Action", chose("checkout"), "Code_basic_validation" } },
+            .classes_of = "vantrel" },
         // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
         // battery level (both named by the pages themselves) on.
-        { yarrowick, "Action", context_of({ { "user_action", "dropoff" } }), "Car_or_bike" },
-        { yarrowick, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { yarrowick, "Miles", JsonValue::Object {}, "Fuel_level" },
-        { yarrowick, "Fuel_level", std::nullopt, "Check_car_anomalies" },
-        { yarrowick, "Check_car_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
-        { yarrowick, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
-        { yarrowick, "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
-        { yarrowick, "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
-        { plaxon, "Action", context_of({ { "user_action", "dropoff" } }), "Driving_licence" },
-        { plaxon, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { plaxon, "Fuel_level", std::nullopt, "Check_car_anomalies" },
-        { plaxon, "Check_car_anomalies", JsonValue::Object {}, "Code_basic_validation" },
-        { tollaby, "Action", context_of({ { "user_action", "dropoff" } }), "Drop_off" },
-        { tollaby, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { wenholt, "Action", context_of({ { "user_action", "dropoff" } }), "Miles" },
-        { wenholt, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { wenholt, "Miles", JsonValue::Object {}, "Fuel_level" },
-        { wenholt, "Fuel_level", std::nullopt, "Check_anomalies" },
-        { wenholt, "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
-        { wenholt, "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
-        { dunstaval, "Action", context_of({ { "user_action", "dropoff" } }), "Parking_info" },
-        { dunstaval, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        { dunstaval, "Miles", JsonValue::Object {}, "Fuel_level" },
-        { dunstaval, "Fuel_level", std::nullopt, "Check_anomalies" },
-        { dunstaval, "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
-        { both_to_code, "Action", context_of({ { "user_action", "dropoff" } }), "Code_basic_validation" },
-        { both_to_code, "Action", context_of({ { "user_action", "checkout" } }), "Code_basic_validation" },
-        // The code opens and the opening page follows, whatever the action; a badge lists the holder's cells.
-        { all, "Code_basic_validation", code("dropoff", "basic_code"), "Open_locker" },
-        { all, "Code_basic_validation", code("checkout", "basic_code"), "Open_locker" },
-        { all, "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
-        { all, "Algo_identification", code("dropoff", "basic_code"), "Open_locker" },
-        { all, "Algo_identification", code("checkout", "rfid"), "Lockers" },
-        { all, "Algo_validation", code("dropoff", "basic_code"), "Open_locker" },
-        { all, "Lockers", std::nullopt, "Open_locker" },
-        { all, "Open_locker", std::nullopt, "End" },
+        { "yarrowick",
+            { "Bike_battery_level", "Car_or_bike", "Check_bike_anomalies", "Check_bike_cleaning", "Check_car_anomalies",
+                "Check_car_cleaning" },
+            LOCKER + QStringList { "Anomalies", "Fuel_level", "Miles" }, { "Screen_lock" },
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Car_or_bike" },
+                    { "Action", chose("checkout"), "Code_basic_validation" },
+                    { "Miles", JsonValue::Object {}, "Fuel_level" },
+                    { "Fuel_level", std::nullopt, "Check_car_anomalies" },
+                    { "Check_car_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+                    { "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+                    { "Check_bike_anomalies", JsonValue::Object {}, "Check_bike_cleaning" },
+                    { "Check_bike_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+                }) },
+        { "plaxon", { "Check_car_anomalies", "Driving_licence" },
+            LOCKER + QStringList { "Anomalies", "Fuel_level", "Screen_lock" }, {},
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Driving_licence" },
+                    { "Action", chose("checkout"), "Code_basic_validation" },
+                    { "Fuel_level", std::nullopt, "Check_car_anomalies" },
+                    { "Check_car_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+                }) },
+        { "tollaby", { "Drop_off" }, LOCKER + QStringList { "Screen_lock" }, {},
+            template_roads("Action",
+                { { "Action", chose("dropoff"), "Drop_off" },
+                    { "Action", chose("checkout"), "Code_basic_validation" } }) },
+        { "dunstaval", { "Parking_info" },
+            LOCKER + QStringList { "Anomalies", "Check_anomalies", "Fuel_level", "Miles", "Screen_lock" }, {},
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Parking_info" },
+                    { "Action", chose("checkout"), "Code_basic_validation" },
+                    { "Miles", JsonValue::Object {}, "Fuel_level" },
+                    { "Fuel_level", std::nullopt, "Check_anomalies" },
+                    { "Check_anomalies", JsonValue::Object {}, "Code_basic_validation" },
+                }) },
+        { "wenholt", { "Check_car_cleaning" },
+            LOCKER + QStringList { "Anomalies", "Check_anomalies", "Fuel_level", "Miles", "Screen_lock" }, {},
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Miles" },
+                    { "Action", chose("checkout"), "Code_basic_validation" },
+                    { "Miles", JsonValue::Object {}, "Fuel_level" },
+                    { "Fuel_level", std::nullopt, "Check_anomalies" },
+                    { "Check_anomalies", JsonValue::Object {}, "Check_car_cleaning" },
+                    { "Check_car_cleaning", JsonValue::Object {}, "Code_basic_validation" },
+                }) },
+        { "pirrowen", { "Reservation", "Web" }, LOCKER + QStringList { "Screen_lock" }, {},
+            template_roads("Reservation", both_actions_to("Code_basic_validation")) },
+        { "tibbard", { "Home" },
+            { "Action", "Algo_identification", "Algo_validation", "Code_basic_validation", "Code_unlock_screen", "End",
+                "Help", "Lockers", "Open_locker", "Screen_lock" },
+            {}, template_roads("Action", both_actions_to("Code_basic_validation")) },
+        // A drop-off accepts three sets of terms, then fills in the drop-off form.
+        { "vorrel",
+            { "Dropoff_info", "Terms_and_conditions_1", "Terms_and_conditions_2", "Terms_and_conditions_3",
+                "Vehicle_bodywork", "Vehicle_cleanliness", "Vehicle_mechanical" },
+            LOCKER, { "Screen_lock" },
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Terms_and_conditions_1" },
+                    { "Action", chose("checkout"), "Code_basic_validation" },
+                    { "Terms_and_conditions_1", std::nullopt, "Terms_and_conditions_2" },
+                    { "Terms_and_conditions_2", std::nullopt, "Terms_and_conditions_3" },
+                    { "Terms_and_conditions_3", std::nullopt, "Dropoff_info" },
+                }) },
+        // A resident names the access; the shredding platform asks its conditions and question first.
+        { "belltrove", { "Access_type", "Broyage_conditions", "Broyat_question", "Dropoff_info" },
+            LOCKER + QStringList { "Screen_lock" }, {},
+            template_roads("Action",
+                {
+                    { "Action", chose("dropoff"), "Access_type" },
+                    { "Action", chose("checkout"), "Access_type" },
+                    { "Access_type",
+                        context_of({ { "user_action", "dropoff" }, { "access_type", "Plateforme de broyage" } }),
+                        "Broyage_conditions" },
+                    { "Access_type",
+                        context_of({ { "user_action", "checkout" }, { "access_type", "Salles communales" } }),
+                        "Code_basic_validation" },
+                    { "Access_type",
+                        context_of({ { "user_action", "dropoff" }, { "access_type", "Interventions entreprises" } }),
+                        "Code_basic_validation" },
+                    { "Broyage_conditions", chose("dropoff"), "Broyat_question" },
+                    { "Broyat_question", JsonValue::Object {}, "Code_basic_validation" },
+                }) },
+        // The edition's pages name their next pages themselves: the file's one road is the template code pages'
+        // badge road, to the edition's locker list.
+        { .journey = "mirvelle",
+            .own
+            = { "Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions", "Special_terms_and_conditions",
+                "Repair_order", "Qr_code", "Help", "Code_basic_validation", "Lockers", "Open_locker", "End" },
+            .templates = { "Algo_identification", "Algo_validation" },
+            .own_pages_roadless = true,
+            .transitions = R"({"Algo_identification": {"next_pages": {"Lockers": {"condition":
+                {"equals": {"key": "validation_type", "value": "rfid"}}}}}})" },
+        // The personal-code journey: the booking code page is not built.
+        { .journey = "trenmor",
+            .own = { "Code_unlock_screen", "End", "Error_message", "Lockers", "Open_locker" },
+            .templates
+            = { "Action", "Algo_identification", "Algo_validation", "Help", "Home", "Personal_code_validation" },
+            .from_default = { "Screen_lock" },
+            .roads = { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Personal_code_validation" },
+                { "Action", chose("checkout"), "Personal_code_validation" },
+                { "Algo_identification", code("dropoff", "basic_code"), "Open_locker" },
+                { "Algo_validation", code("dropoff", "basic_code"), "Open_locker" },
+                { "Algo_identification", code("checkout", "basic_code"), "Open_locker" },
+                { "Algo_validation", code("checkout", "basic_code"), "Open_locker" } },
+            .own_pages_roadless = true },
+        // The action leads to the QR-code page, whose button leads to the typed code.
+        { "ostravel",
+            { "Algo_identification", "Algo_validation", "Code_basic_validation", "End", "Help", "Open_locker",
+                "Qrcode_validation" },
+            { "Action", "Code_unlock_screen", "Home", "Lockers", "Screen_lock" }, {},
+            { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Qrcode_validation" },
+                { "Action", chose("checkout"), "Qrcode_validation" },
+                { "Qrcode_validation", std::nullopt, "Code_basic_validation" },
+                { "Algo_identification", code("checkout", "basic_code"), "Open_locker" },
+                { "Algo_identification", code("checkout", "rfid"), "Lockers" },
+                { "Algo_validation", code("dropoff", "basic_code"), "Open_locker" } } },
     };
-    for (const QString& name : all) {
+    return rows;
+}
+
+// Each edition journey's table files exactly its own pages and the template pages of its row, each under its class's
+// page name; its file lists them and the pages that come through "default".
+TEST_F(JourneyFilesTest, EditionTablesAndFilesHoldTheirPages)
+{
+    QStringList rows;
+    for (const Edition& edition : editions()) {
+        rows << edition.journey;
+    }
+    for (const TemplateJourney& expected : template_journeys()) {
+        EXPECT_TRUE(rows.contains(expected.name)) << expected.name.toStdString();
+    }
+    const JourneyPages& defaults = PAGES_BY_JOURNEY().at(QStringLiteral("default"));
+    for (const Edition& edition : editions()) {
+        SCOPED_TRACE(edition.journey.toStdString());
+        QStringList expected = edition.own + edition.templates;
+        expected.sort();
+        QStringList filed;
+        for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(edition.journey)) {
+            filed << page;
+            EXPECT_EQ(cls.page_name, page);
+            const auto in_default = defaults.find(page);
+            if (in_default != defaults.end()) {
+                EXPECT_EQ(cls.make.target_type() == in_default->second.make.target_type(), !edition.own.contains(page))
+                    << page.toStdString()
+                    << (edition.own.contains(page) ? " is the template page" : " is not the template page");
+            }
+        }
+        EXPECT_EQ(filed, expected);
+        QStringList listed = journey(edition.journey).pages;
+        listed.sort();
+        expected += edition.from_default;
+        expected.sort();
+        EXPECT_EQ(listed, expected);
+        for (const QString& page : edition.from_default) {
+            EXPECT_EQ(resolve_page(page, edition.journey), resolve_page(page, QStringLiteral("default")))
+                << page.toStdString();
+        }
+        if (!edition.classes_of.isEmpty()) {
+            for (const QString& page : edition.own) {
+                EXPECT_EQ(resolve_page(page, edition.journey)->make.target_type(),
+                    resolve_page(page, edition.classes_of)->make.target_type())
+                    << page.toStdString();
+            }
+        }
+    }
+}
+
+// Where each page goes, as the pages ask: the first page the journey answers for their context.
+TEST_F(JourneyFilesTest, EditionJourneysLeadWhereTheirPagesExpect)
+{
+    std::vector<std::pair<QString, std::vector<Road>>> journeys { { QStringLiteral("default"), default_roads() } };
+    for (const Edition& edition : editions()) {
+        journeys.emplace_back(edition.journey, edition.roads);
+    }
+    for (const auto& [name, roads] : journeys) {
         const Navigation_manager navigator(name);
         for (const Road& road : roads) {
-            if (!road.journeys.contains(name)) {
-                continue;
-            }
             SCOPED_TRACE(name.toStdString() + " " + road.page);
             const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(road.page), road.context);
             ASSERT_FALSE(next.isEmpty());
@@ -602,56 +623,20 @@ TEST_F(JourneyFilesTest, TemplateJourneysLeadWhereTheirPagesExpect)
     }
 }
 
-// The trenmor journey: the registry files the edition's five pages and six template pages; the journey lists them
-// and the lock page, which comes from "default" (the booking code page is not built); and its roads.
-TEST_F(JourneyFilesTest, TrenmorTableFileAndRoads)
+// The pages of an edition that name their next pages themselves have no road in its file.
+TEST_F(JourneyFilesTest, EditionPagesThatNameTheirNextPageHaveNoRoad)
 {
-    const QStringList own { QStringLiteral("Code_unlock_screen"), QStringLiteral("End"),
-        QStringLiteral("Error_message"), QStringLiteral("Lockers"), QStringLiteral("Open_locker") };
-    const QStringList templates { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
-        QStringLiteral("Algo_validation"), QStringLiteral("Help"), QStringLiteral("Home"),
-        QStringLiteral("Personal_code_validation") };
-    QStringList filed;
-    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("trenmor"))) {
-        filed << page;
-        // An edition page is no class of the default table; a template page is the default table's class.
-        const auto in_default = PAGES_BY_JOURNEY().at(QStringLiteral("default")).find(page);
-        if (own.contains(page)) {
-            EXPECT_TRUE(in_default == PAGES_BY_JOURNEY().at(QStringLiteral("default")).end()
-                || in_default->second.make.target_type() != cls.make.target_type())
-                << page.toStdString();
+    for (const Edition& edition : editions()) {
+        SCOPED_TRACE(edition.journey.toStdString());
+        if (edition.own_pages_roadless) {
+            for (const QString& page : edition.own) {
+                EXPECT_FALSE(journey(edition.journey).transitions.contains(page)) << page.toStdString();
+            }
         }
-    }
-    QStringList expected = own + templates;
-    expected.sort();
-    EXPECT_EQ(filed, expected);
-
-    QStringList listed = journey(QStringLiteral("trenmor")).pages;
-    listed.sort();
-    expected << QStringLiteral("Screen_lock");
-    expected.sort();
-    EXPECT_EQ(listed, expected);
-    EXPECT_EQ(resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("trenmor")),
-        resolve_page(QStringLiteral("Screen_lock"), QStringLiteral("default")));
-
-    const Navigation_manager navigator(QStringLiteral("trenmor"));
-    const auto first = [&](const char* page, const NavigationContext& context) {
-        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
-        return next.isEmpty() ? QString() : next.first();
-    };
-    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
-    for (const char* action : { "dropoff", "checkout" }) {
-        SCOPED_TRACE(action);
-        EXPECT_EQ(
-            first("Action", context_of({ { "user_action", action } })), QStringLiteral("Personal_code_validation"));
-        for (const char* page : { "Algo_identification", "Algo_validation" }) {
-            EXPECT_EQ(first(page, context_of({ { "user_action", action }, { "validation_type", "basic_code" } })),
-                QStringLiteral("Open_locker"));
+        if (*edition.transitions != '\0') {
+            EXPECT_EQ(
+                journey(edition.journey).source.at("transitions"), nlohmann::ordered_json::parse(edition.transitions));
         }
-    }
-    // The edition's pages name their next page themselves: the journey gives them no road.
-    for (const QString& page : own) {
-        EXPECT_FALSE(journey(QStringLiteral("trenmor")).transitions.contains(page)) << page.toStdString();
     }
 }
 
@@ -870,12 +855,6 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
     }
 }
 
-// The pages of the ostravel journey, its table and its file alike.
-const QStringList OSTRAVEL_PAGES { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
-    QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"), QStringLiteral("Code_unlock_screen"),
-    QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"), QStringLiteral("Lockers"),
-    QStringLiteral("Open_locker"), QStringLiteral("Qrcode_validation"), QStringLiteral("Screen_lock") };
-
 // Where each ostravel page leads: the journey's first answer for each context the page passes, then the pages it
 // names itself (Help, which goes back, aside).
 QStringList ostravel_ways(const Navigation_manager& navigator, const QString& page)
@@ -938,42 +917,18 @@ QSet<QString> ostravel_reach(const Navigation_manager& navigator, const QString&
     return seen;
 }
 
-// The ostravel journey: its table and its file hold its twelve pages; the action leads to the QR-code page, whose
-// button leads to the typed code; every page reached from Home leads back to Home and to an opening, and nothing
-// leads to the two-part code pages.
-TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
+// The ostravel journey (its pages and first roads are in the editions' table): every page reached from Home leads
+// back to Home and to an opening, and nothing leads to the two-part code pages.
+TEST_F(JourneyFilesTest, OstravelPagesLeadHomeAndToAnOpening)
 {
     const QString name = QStringLiteral("ostravel");
-    QStringList filed;
-    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(name)) {
-        filed << page;
-        EXPECT_EQ(cls.page_name, page);
-    }
-    EXPECT_EQ(filed, OSTRAVEL_PAGES);
-    QStringList listed = journey(name).pages;
-    listed.sort();
-    EXPECT_EQ(listed, OSTRAVEL_PAGES);
     EXPECT_EQ(customer_profile(name).JOURNEY, name);
-
+    QStringList pages = journey(name).pages;
+    pages.sort();
     const Navigation_manager navigator(name);
-    const auto first = [&](const char* page, const NavigationContext& context) {
-        const QStringList next = navigator.get_next_possible_pages(QString::fromLatin1(page), context);
-        return next.isEmpty() ? QString() : next.first();
-    };
-    const auto code = [](const char* action, const char* validation_type) {
-        return context_of({ { "user_action", action }, { "validation_type", validation_type } });
-    };
-    EXPECT_EQ(first("Home", std::nullopt), QStringLiteral("Action"));
-    EXPECT_EQ(first("Action", context_of({ { "user_action", "dropoff" } })), QStringLiteral("Qrcode_validation"));
-    EXPECT_EQ(first("Action", context_of({ { "user_action", "checkout" } })), QStringLiteral("Qrcode_validation"));
-    EXPECT_EQ(first("Qrcode_validation", std::nullopt), QStringLiteral("Code_basic_validation"));
-    EXPECT_EQ(first("Algo_identification", code("checkout", "basic_code")), QStringLiteral("Open_locker"));
-    EXPECT_EQ(first("Algo_identification", code("checkout", "rfid")), QStringLiteral("Lockers"));
-    EXPECT_EQ(first("Algo_validation", code("dropoff", "basic_code")), QStringLiteral("Open_locker"));
-
     const QSet<QString> reached = ostravel_reach(navigator, HOME);
     QStringList unreachable;
-    for (const QString& page : OSTRAVEL_PAGES) {
+    for (const QString& page : pages) {
         if (!reached.contains(page) && page != QStringLiteral("Help")) {
             unreachable << page;
         }
@@ -981,7 +936,7 @@ TEST_F(JourneyFilesTest, OstravelJourneyLeadsByTheQrCodePage)
     EXPECT_EQ(unreachable,
         (QStringList {
             QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation"), QStringLiteral("Lockers") }));
-    for (const QString& page : OSTRAVEL_PAGES) {
+    for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
         const QSet<QString> onward = ostravel_reach(navigator, page);
         if (page != QStringLiteral("Help")) {
@@ -1022,43 +977,6 @@ TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
             }
         }
     }
-}
-
-// The mirvelle journey: its table files the edition's own pages and the template two-part code pages, and its file
-// lists them. The edition's pages name their next pages themselves: the file's one road is the template code pages'
-// badge road.
-TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
-{
-    const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
-        QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
-        QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help"),
-        QStringLiteral("Code_basic_validation"), QStringLiteral("Lockers"), QStringLiteral("Open_locker"),
-        QStringLiteral("End") };
-    const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
-    QStringList expected = own + templates;
-    expected.sort();
-    QStringList filed;
-    for (const auto& [page, cls] : PAGES_BY_JOURNEY().at(QStringLiteral("mirvelle"))) {
-        filed << page;
-        // An edition page is its own class, a template page the default journey's.
-        const PageClass* template_class = PAGES_BY_JOURNEY().at(QStringLiteral("default")).contains(page)
-            ? &PAGES_BY_JOURNEY().at(QStringLiteral("default")).at(page)
-            : nullptr;
-        if (templates.contains(page)) {
-            ASSERT_NE(template_class, nullptr) << page.toStdString();
-            EXPECT_TRUE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
-        } else if (template_class) {
-            EXPECT_FALSE(cls.make.target_type() == template_class->make.target_type()) << page.toStdString();
-        }
-    }
-    EXPECT_EQ(filed, expected);
-    QStringList listed = journey(QStringLiteral("mirvelle")).pages;
-    listed.sort();
-    EXPECT_EQ(listed, expected);
-    // The two-part code pages lead a badge holder to the edition's locker list.
-    EXPECT_EQ(journey(QStringLiteral("mirvelle")).source.at("transitions"),
-        nlohmann::ordered_json::parse(R"({"Algo_identification": {"next_pages": {"Lockers": {"condition":
-            {"equals": {"key": "validation_type", "value": "rfid"}}}}}})"));
 }
 
 } // namespace

@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace kelta::test
 {
 namespace
@@ -53,13 +51,24 @@ const QStringList VANTREL_PICTURES { QStringLiteral("touch_to_start.png"), // st
     // drop-off check, one per language of the walk
     QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
 
+// `names` in the asset folder `folder`, as paths under ui/assets/img/.
+QStringList in_folder(const char* folder, const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << QLatin1String(folder) + QLatin1Char('/') + name;
+    }
+    return paths;
+}
+
 struct Edition
 {
     const char* company;
     // The journey built: the profile's own, or one that the registry holds and no profile selects.
     const char* journey;
-    // Pictures under ui/assets/img/ that the edition's own pages name in code, beside the template pages' ones.
-    std::vector<const char*> pictures = {};
+    // Pictures under ui/assets/img/ that the edition's own pages name in code, beside the template pages' ones: label
+    // pictures (QPixmap) and pictures of style sheets, which no widget check sees.
+    QStringList pictures = {};
 };
 
 const std::vector<Edition> EDITIONS {
@@ -70,38 +79,25 @@ const std::vector<Edition> EDITIONS {
     // The jossamer profile names the default journey; its own journey is built with its theme all the same.
     { "jossamer", "jossamer" },
     { "trenmor", "trenmor" },
-    { "ostravel", "ostravel" },
-    { "mirvelle", "mirvelle" },
-    { "vorrel", "vorrel" },
-    { "belltrove", "belltrove" },
+    { "ostravel", "ostravel",
+        in_folder("ostravel",
+            { "one.png", "two.png", "three.png", "four.png", "five.png", "smartphone3.png", "keycar.png", "locker.png",
+                "check.png", "cross.png", "phone.png" }) },
+    { "mirvelle", "mirvelle",
+        in_folder("mirvelle",
+            { "background_1024x600.png", "background_1280x800.png", "customer_icon.png", "employee_icon.png",
+                "phone.png" }) },
+    { "vorrel", "vorrel", in_folder("vorrel", { "good.png", "medium.png", "bad.png" }) },
+    { "belltrove", "belltrove", in_folder("belltrove", { "broyage.png", "salles.png", "entreprises.png" }) },
     { "yarrowick", "yarrowick", { "car.png", "bike.png" } },
     { "plaxon", "plaxon" },
     { "dunstaval", "dunstaval" },
     { "tollaby", "tollaby" },
     { "wenholt", "wenholt" },
-    { "pirrowen", "pirrowen", { "pirrowen/action.png", "pirrowen/booking.png", "pirrowen/booking_qr_code.png" } },
+    { "pirrowen", "pirrowen", in_folder("pirrowen", { "action.png", "booking.png", "booking_qr_code.png" }) },
     { "tibbard", "tibbard" },
-    { "vantrel", "vantrel" },
-    { "vantrelcity", "vantrelcity" },
-};
-
-// The pictures that an edition's own pages name where no widget check sees them: label pictures (QPixmap) and
-// pictures of style sheets.
-const std::map<QString, QStringList> EDITION_PICTURES {
-    { QStringLiteral("ostravel"),
-        { QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png"), QStringLiteral("four.png"),
-            QStringLiteral("five.png"), QStringLiteral("smartphone3.png"), QStringLiteral("keycar.png"),
-            QStringLiteral("locker.png"), QStringLiteral("check.png"), QStringLiteral("cross.png"),
-            QStringLiteral("phone.png") } },
-    { QStringLiteral("mirvelle"),
-        { QStringLiteral("background_1024x600.png"), QStringLiteral("background_1280x800.png"),
-            QStringLiteral("customer_icon.png"), QStringLiteral("employee_icon.png"), QStringLiteral("phone.png") } },
-    { QStringLiteral("vorrel"),
-        { QStringLiteral("good.png"), QStringLiteral("medium.png"), QStringLiteral("bad.png") } },
-    { QStringLiteral("belltrove"),
-        { QStringLiteral("broyage.png"), QStringLiteral("salles.png"), QStringLiteral("entreprises.png") } },
-    { QStringLiteral("vantrel"), VANTREL_PICTURES },
-    { QStringLiteral("vantrelcity"), VANTREL_PICTURES },
+    { "vantrel", "vantrel", in_folder("vantrel", VANTREL_PICTURES) },
+    { "vantrelcity", "vantrelcity", in_folder("vantrelcity", VANTREL_PICTURES) },
 };
 
 class PageWalk : public KioskPagesTest
@@ -230,19 +226,9 @@ private:
 TEST_F(PageWalk, EachEditionHasEveryPictureItsPagesName)
 {
     for (const Edition& edition : EDITIONS) {
-        QStringList pictures = TEMPLATE_PAGE_PICTURES;
-        if (const auto own = EDITION_PICTURES.find(QString::fromLatin1(edition.company));
-            own != EDITION_PICTURES.end()) {
-            pictures += own->second;
-        }
-        for (const QString& picture : pictures) {
-            EXPECT_TRUE(
-                QFileInfo::exists(QStringLiteral("ui/assets/img/%1/").arg(QLatin1String(edition.company)) + picture))
+        for (const QString& picture : in_folder(edition.company, TEMPLATE_PAGE_PICTURES) + edition.pictures) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/") + picture))
                 << edition.company << " " << picture.toStdString();
-        }
-        for (const char* picture : edition.pictures) {
-            EXPECT_TRUE(QFileInfo::exists(QStringLiteral("ui/assets/img/") + QLatin1String(picture)))
-                << edition.company << " " << picture;
         }
     }
     for (const char* language : { "fr", "en" }) {

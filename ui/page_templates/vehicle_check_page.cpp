@@ -6,6 +6,8 @@
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/jauge.h"
 #include "ui/shared_components/small_screen.h"
+#include "ui/shared_components/virtual_keyboard_form.h"
+#include "ui/theme/theme_value.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,12 +27,26 @@ JsonValue activity_extra(const QString& field, const QString& value)
     });
 }
 
+QSize button_default_size(const ThemeValue& entry)
+{
+    const auto pixels = [](const ThemeValue& value) {
+        return int(whole_number(ThemeValue(to_text(value).remove(QStringLiteral("px")))));
+    };
+    const int height = pixels(entry[QStringLiteral("height")]);
+    return QSize(pixels(entry[QStringLiteral("width")]), height);
+}
+
 VehicleCheckPage::VehicleCheckPage(PageArgs args, PageServices services)
     : Page(std::move(args), std::move(services))
 {
 }
 
 VehicleCheckPage::~VehicleCheckPage() = default;
+
+int VehicleCheckPage::open_keyboard(QWidget* widget)
+{
+    return open_keyboard_form(widget, &page_theme(), args().app_state);
+}
 
 QVBoxLayout* VehicleCheckPage::create_main_layout()
 {
@@ -114,6 +130,29 @@ VehicleCheckPage::QuestionPage VehicleCheckPage::create_question_page(
     main_layout->addWidget(button_frame, 0, Qt::AlignCenter);
     main_layout->addSpacing(on_small_screen(100, 200));
     return page;
+}
+
+QLabel* VehicleCheckPage::create_label(const QString& text, const QString& style, int height)
+{
+    auto* label = new QLabel(text, this);
+    label->setStyleSheet(style);
+    label->setFixedHeight(height);
+    return label;
+}
+
+QPushButton* VehicleCheckPage::create_next_button(QBoxLayout* layout, QSize size, const QString& style)
+{
+    auto* row = new QHBoxLayout();
+    layout->addLayout(row);
+    row->addStretch();
+    auto* button = new QPushButton(translator->tr(QStringLiteral("next_button")), this);
+    button->setFixedHeight(size.height());
+    button->setFixedWidth(size.width());
+    button->setStyleSheet(style);
+    button->setCursor(Qt::PointingHandCursor);
+    row->addWidget(button);
+    row->addStretch();
+    return button;
 }
 
 void VehicleCheckPage::refresh_header()

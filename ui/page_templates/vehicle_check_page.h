@@ -12,7 +12,9 @@
 #include <memory>
 #include <utility>
 
+class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -28,14 +30,22 @@ class Translator;
 // An activity extra as the vehicle check pages record it: {"extra_field": field, "value": value}, in this order.
 JsonValue activity_extra(const QString& field, const QString& value);
 
-// What the vehicle check pages share: their asset folder, their translator, the header on top of a main layout
-// without margins, its texts on every showing, and the step to the journey's first next page.
+// The height and width of a button's default state in `entry` ("60px" gives 60). Throws KeyError naming a missing
+// key, ValueError for a size that is not a whole number once "px" is removed (the height is read first).
+QSize button_default_size(const ThemeValue& entry);
+
+// What the vehicle check pages and the forms asked before them share: their asset folder, their translator, the
+// header on top of a main layout without margins, its texts on every showing, the labels, next button and keyboard
+// dialog of a form, and the step to the journey's first next page.
 class VehicleCheckPage : public Page
 {
     Q_OBJECT
 
 public:
     ~VehicleCheckPage() override;
+
+    // Runs the keyboard dialog on `widget` (a field of a form) in the page's theme; the dialog's result.
+    int open_keyboard(QWidget* widget);
 
     QString company;
     std::shared_ptr<Translator> translator;
@@ -66,6 +76,11 @@ protected:
     };
     QuestionPage create_question_page(
         const QString& question_key, const QString& label_style, const QString& yes_style, const QString& no_style);
+    // A label of a form showing `text` in `style`, `height` pixels high, a child of the page.
+    QLabel* create_label(const QString& text, const QString& style, int height);
+    // The next button of a form, centred in a row of its own added to `layout`: `size`, in `style`, the translation
+    // of "next_button", the pointing-hand cursor.
+    QPushButton* create_next_button(QBoxLayout* layout, QSize size, const QString& style);
     // The header's title, and its help text from the section "global", in the language of `translator`.
     void refresh_header();
     // The journey's next pages of this page's registry name for `context`; the page goes to the first, and stays

@@ -3,12 +3,9 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/page_customs/vorrel/combo_box_item_delegate.h"
-#include "ui/page_templates/slot_edge.h"
-#include "ui/page_templates/vehicle_check_page.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/small_screen.h"
 #include "ui/shared_components/touch_line_edit.h"
-#include "ui/shared_components/virtual_keyboard_form.h"
 #include "ui/theme/theme_value.h"
 
 #include <QComboBox>
@@ -27,6 +24,9 @@ namespace kelta::dunstaval
 
 namespace
 {
+
+// The height of the form's labels.
+constexpr int LABEL_HEIGHT = 25;
 
 const QString SECTION = QStringLiteral("parking_info");
 
@@ -57,16 +57,10 @@ QString rule(const QString& selector, const QString& body)
     return selector + QStringLiteral(" { ") + body + QStringLiteral("} ");
 }
 
-// A size of the button's default state: "60px" gives 60.
-int button_size(const ThemeValue& value)
-{
-    return int(whole_number(ThemeValue(to_text(value).remove(QStringLiteral("px")))));
-}
-
 } // namespace
 
 Parking_info::Parking_info(PageArgs args, PageServices services)
-    : Page(std::move(args), std::move(services))
+    : VehicleCheckPage(std::move(args), std::move(services))
 {
 }
 
@@ -80,14 +74,6 @@ void Parking_info::build()
     init_ui();
 }
 
-QLabel* Parking_info::_styled_label(const QString& text, const QString& style)
-{
-    auto* label = new QLabel(text, this);
-    label->setStyleSheet(style);
-    label->setFixedHeight(25);
-    return label;
-}
-
 TouchLineEdit* Parking_info::create_field(int width, const QString& style)
 {
     auto* field = new TouchLineEdit([this](QWidget* widget) { open_keyboard(widget); }, this);
@@ -99,8 +85,7 @@ TouchLineEdit* Parking_info::create_field(int width, const QString& style)
 
 void Parking_info::init_ui()
 {
-    const ThemeValue& theme = page_theme();
-    const ThemeValue& parking = theme[SECTION];
+    const ThemeValue& parking = page_theme()[SECTION];
     // Every style first: a missing key then fails the build before any widget is made.
     const QString container_style = same_keys(parking["container"], { "background", "border", "border-radius" });
     const QString instruction_style = same_keys(parking["instruction_label"],
@@ -151,16 +136,10 @@ void Parking_info::init_ui()
         + rule(QStringLiteral("QPushButton:enabled"), same_keys(button["enabled"], { "background" }))
         + rule(QStringLiteral("QPushButton:hover:enabled"), same_keys(button["hover"], { "background" }))
         + rule(QStringLiteral("QPushButton:pressed:enabled"), same_keys(button["pressed"], { "background" }));
-    const int button_height = button_size(button_default["height"]);
-    const int button_width = button_size(button_default["width"]);
+    const QSize next_size = button_default_size(button_default);
 
-    auto* main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
-
-    header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
-    header->setParent(this);
-    main_layout->addWidget(header);
+    QVBoxLayout* main_layout = create_main_layout();
+    main_layout->addWidget(create_page_header());
 
     container = new QFrame(this);
     container->setStyleSheet(container_style);
@@ -182,7 +161,7 @@ void Parking_info::init_ui()
 
     parking_col = new QVBoxLayout();
     parking_col->setSpacing(8);
-    parking_label = _styled_label(translator->tr(QStringLiteral("parking_label")), label_style);
+    parking_label = create_label(translator->tr(QStringLiteral("parking_label")), label_style, LABEL_HEIGHT);
     parking_label->setAlignment(Qt::AlignCenter);
     parking_col->addWidget(parking_label);
     place_edit = create_field(280, field_style);
@@ -191,7 +170,7 @@ void Parking_info::init_ui()
 
     etage_col = new QVBoxLayout();
     etage_col->setSpacing(8);
-    etage_label = _styled_label(translator->tr(QStringLiteral("etage_label")), label_style);
+    etage_label = create_label(translator->tr(QStringLiteral("etage_label")), label_style, LABEL_HEIGHT);
     etage_label->setAlignment(Qt::AlignCenter);
     etage_col->addWidget(etage_label);
     etage_edit = create_field(180, field_style);
@@ -200,7 +179,7 @@ void Parking_info::init_ui()
 
     parking_name_col = new QVBoxLayout();
     parking_name_col->setSpacing(8);
-    parking_name_label = _styled_label(translator->tr(QStringLiteral("parking_name_label")), label_style);
+    parking_name_label = create_label(translator->tr(QStringLiteral("parking_name_label")), label_style, LABEL_HEIGHT);
     parking_name_label->setAlignment(Qt::AlignCenter);
     parking_name_label->setFixedHeight(55);
     parking_name_label->setFixedWidth(300);
@@ -215,24 +194,12 @@ void Parking_info::init_ui()
     // The written gap under the fields leaves no room for the button on a 600 pixel screen.
     container_layout->addSpacing(on_small_screen(24, 120));
 
-    auto* button_layout = new QHBoxLayout();
-    button_layout->addStretch();
-    next_button = new QPushButton(translator->tr(QStringLiteral("next_button")), this);
-    next_button->setFixedHeight(button_height);
-    next_button->setFixedWidth(button_width);
-    next_button->setStyleSheet(next_button_style);
-    next_button->setCursor(Qt::PointingHandCursor);
-    button_layout->addWidget(next_button);
-    button_layout->addStretch();
-    container_layout->addLayout(button_layout);
+    next_button = create_next_button(container_layout, next_size, next_button_style);
     container_layout->addStretch();
 
-    connect(next_button, &QPushButton::clicked, this, [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".on_next_clicked"), [this] { on_next_clicked(); });
-    });
-    const auto validate_in_slot = [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".validate_form"), [this] { validate_form(); });
-    };
+    connect(next_button, &QPushButton::clicked, this,
+        [this] { in_slot("on_next_clicked", [this] { on_next_clicked(); }); });
+    const auto validate_in_slot = [this] { in_slot("validate_form", [this] { validate_form(); }); };
     connect(place_edit, &QLineEdit::textChanged, this, validate_in_slot);
     connect(etage_edit, &QLineEdit::textChanged, this, validate_in_slot);
     connect(parking_name_combo, &QComboBox::currentTextChanged, this, validate_in_slot);
@@ -243,11 +210,9 @@ void Parking_info::init_ui()
 
 void Parking_info::refresh_ui()
 {
-    translator = args().app_state->get_translator(SECTION);
-    const std::shared_ptr<Translator> global = args().app_state->get_translator(QStringLiteral("global"));
+    translator = app_state().get_translator(SECTION);
     reset_form();
-    header->titleLabel->setText(translator->tr(QStringLiteral("title")));
-    header->update_help_button_text(global->tr(QStringLiteral("help_button")));
+    refresh_header();
     const std::pair<QLabel*, const char*> labels[] = {
         { instruction_label, "instruction_label" },
         { parking_label, "parking_label" },
@@ -262,11 +227,6 @@ void Parking_info::refresh_ui()
     next_button->setText(translator->tr(QStringLiteral("next_button")));
     place_edit->setPlaceholderText(translator->tr(QStringLiteral("parking_placeholder")));
     etage_edit->setPlaceholderText(translator->tr(QStringLiteral("etage_placeholder")));
-}
-
-int Parking_info::open_keyboard(QWidget* widget)
-{
-    return open_keyboard_form(widget, &page_theme(), args().app_state);
 }
 
 void Parking_info::validate_form()
@@ -292,10 +252,8 @@ void Parking_info::on_next_clicked()
     extras.push_back(activity_extra(QStringLiteral("parkingName"), parking_name_combo->currentText()));
     reset_form();
     // The fixed next page, whichever page is shown by then.
-    QTimer::singleShot(100, this, [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".on_next_clicked"),
-            [this] { navigate_to(QStringLiteral("Miles")); });
-    });
+    QTimer::singleShot(
+        100, this, [this] { in_slot("on_next_clicked", [this] { navigate_to(QStringLiteral("Miles")); }); });
 }
 
 } // namespace kelta::dunstaval

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/page_templates/vehicle_check_page.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -16,10 +14,7 @@ class QVBoxLayout;
 namespace kelta
 {
 
-class Header;
-class ThemeValue;
 class TouchLineEdit;
-class Translator;
 
 namespace vorrel
 {
@@ -33,7 +28,7 @@ namespace dunstaval
 // the car park chosen in a list. The next button shows only while all three are filled (blanks alone do not count);
 // it appends the three answers as typed, empties the form and shows "Miles" 100 ms later. Every showing starts with
 // an empty form.
-class Parking_info : public Page
+class Parking_info : public VehicleCheckPage
 {
     Q_OBJECT
 
@@ -49,8 +44,6 @@ public:
     // Takes the texts of the current language again and empties the form.
     void refresh_ui() override;
 
-    // Runs the keyboard dialog on `widget` (a field of the form); the dialog's result.
-    int open_keyboard(QWidget* widget);
     // Shows the next button exactly when both texts hold more than blanks and a car park is chosen.
     void validate_form();
     // Empties both texts, puts the list back on its empty entry, hides next.
@@ -62,10 +55,6 @@ public:
     const QStringList parking_names { QString(), QStringLiteral("Parking Nord"), QStringLiteral("Parking Centre"),
         QStringLiteral("Parking Sud") };
 
-    QString company;
-    std::shared_ptr<Translator> translator;
-
-    Header* header = nullptr;
     QFrame* container = nullptr;
     QLabel* instruction_label = nullptr;
     QVBoxLayout* parking_col = nullptr;
@@ -82,8 +71,6 @@ public:
 
 private:
     void init_ui();
-    // A new label showing `text` in `style`, 25 pixels high, a child of the page.
-    QLabel* _styled_label(const QString& text, const QString& style);
     // A read-only field that opens the keyboard dialog when touched.
     TouchLineEdit* create_field(int width, const QString& style);
 };

@@ -3,12 +3,9 @@
 #include "ui/app_state.h"
 #include "ui/i18n.h"
 #include "ui/page_customs/vorrel/combo_box_item_delegate.h"
-#include "ui/page_templates/slot_edge.h"
-#include "ui/page_templates/vehicle_check_page.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/small_screen.h"
 #include "ui/shared_components/touch_text_edit.h"
-#include "ui/shared_components/virtual_keyboard_form.h"
 #include "ui/theme/theme_value.h"
 
 #include <QCheckBox>
@@ -28,6 +25,9 @@ namespace kelta::vorrel
 
 namespace
 {
+
+// The height of the form's labels.
+constexpr int LABEL_HEIGHT = 20;
 
 using Declarations = QList<std::pair<const char*, const char*>>;
 
@@ -62,19 +62,13 @@ const QString MODIFIED_CHILDREN_STYLE = QStringLiteral("\n"
                                                        "            }\n"
                                                        "        ");
 
-// A size of the button's default state: a whole number followed by "px".
-int button_size(const ThemeValue& value)
-{
-    return int(whole_number(ThemeValue(to_text(value).remove(QStringLiteral("px")))));
-}
-
 const QString EFFECTUE = QStringLiteral("Effectué");
 const QString NON_EFFECTUE = QStringLiteral("Non effectué");
 
 } // namespace
 
 Dropoff_info::Dropoff_info(PageArgs args, PageServices services)
-    : Page(std::move(args), std::move(services))
+    : VehicleCheckPage(std::move(args), std::move(services))
 {
 }
 
@@ -91,14 +85,6 @@ void Dropoff_info::build()
     page_theme();
     translator = args().app_state->get_translator(QStringLiteral("dropoff_info"));
     init_ui();
-}
-
-QLabel* Dropoff_info::_styled_label(const QString& text, const QString& style)
-{
-    auto* label = new QLabel(text, this);
-    label->setStyleSheet(style);
-    label->setFixedHeight(20);
-    return label;
 }
 
 QComboBox* Dropoff_info::create_combo(const QStringList& entries, int width, ComboBoxItemDelegate*& delegate,
@@ -126,7 +112,6 @@ QVBoxLayout* Dropoff_info::create_test_column(
 
 void Dropoff_info::init_ui()
 {
-    const ThemeValue& theme = page_theme();
     const ThemeValue& dropoff = section();
     // Every style first: a missing key then fails the build before any widget is made.
     const QString container_style = declarations_style(dropoff[QStringLiteral("container")], CONTAINER, 12);
@@ -134,19 +119,13 @@ void Dropoff_info::init_ui()
     const QString field_style = declarations_style(dropoff[QStringLiteral("field_style")], FIELD, 12);
     const ThemeValue& button_default = dropoff[QStringLiteral("next_button")][QStringLiteral("default")];
     const QString next_button_style = declarations_style(button_default, BUTTON, 12);
-    const int button_height = button_size(button_default[QStringLiteral("height")]);
-    const int button_width = button_size(button_default[QStringLiteral("width")]);
+    const QSize next_size = button_default_size(button_default);
     const QString combined_styles = to_text(dropoff[QStringLiteral("field_focus_style")])
         + to_text(dropoff[QStringLiteral("checkbox_text_style")]) + MODIFIED_CHILDREN_STYLE;
     const OpenKeyboardCallback keyboard = [this](QWidget* field) { open_keyboard(field); };
 
-    auto* main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
-
-    header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
-    header->setParent(this);
-    main_layout->addWidget(header);
+    QVBoxLayout* main_layout = create_main_layout();
+    main_layout->addWidget(create_page_header());
 
     container = new QFrame(this);
     container->setStyleSheet(container_style);
@@ -162,7 +141,7 @@ void Dropoff_info::init_ui()
     parking_col = new QVBoxLayout();
     parking_layout->addLayout(parking_col);
     parking_col->setSpacing(2);
-    parking_label = _styled_label(translator->tr(QStringLiteral("parking_label")), label_style);
+    parking_label = create_label(translator->tr(QStringLiteral("parking_label")), label_style, LABEL_HEIGHT);
     parking_col->addWidget(parking_label);
     place_edit = new TouchLineEdit(keyboard, this);
     place_edit->setFixedWidth(270);
@@ -175,7 +154,7 @@ void Dropoff_info::init_ui()
     etage_col = new QVBoxLayout();
     parking_layout->addLayout(etage_col);
     etage_col->setSpacing(2);
-    etage_label = _styled_label(translator->tr(QStringLiteral("etage_label")), label_style);
+    etage_label = create_label(translator->tr(QStringLiteral("etage_label")), label_style, LABEL_HEIGHT);
     etage_col->addWidget(etage_label);
     etage_combo = create_combo(etages, 180, etage_delegate, 90, 250, 400, dropoff);
     etage_col->addWidget(etage_combo);
@@ -183,7 +162,7 @@ void Dropoff_info::init_ui()
     connecteur_col = new QVBoxLayout();
     parking_layout->addLayout(connecteur_col);
     connecteur_col->setSpacing(2);
-    connecteur_label = _styled_label(translator->tr(QStringLiteral("connecteur_label")), label_style);
+    connecteur_label = create_label(translator->tr(QStringLiteral("connecteur_label")), label_style, LABEL_HEIGHT);
     connecteur_col->addWidget(connecteur_label);
     auto* connecteur_combos_layout = new QHBoxLayout();
     connecteur_col->addLayout(connecteur_combos_layout);
@@ -209,7 +188,7 @@ void Dropoff_info::init_ui()
     test_section_layout = new QVBoxLayout();
     container_layout->addLayout(test_section_layout);
     test_section_layout->setSpacing(12);
-    test_label = _styled_label(translator->tr(QStringLiteral("test_label")), label_style);
+    test_label = create_label(translator->tr(QStringLiteral("test_label")), label_style, LABEL_HEIGHT);
     test_section_layout->addWidget(test_label);
     checkbox_layout = new QHBoxLayout();
     test_section_layout->addLayout(checkbox_layout);
@@ -229,16 +208,7 @@ void Dropoff_info::init_ui()
     test_commentaire_edit->viewport()->setCursor(Qt::PointingHandCursor);
     test_section_layout->addWidget(test_commentaire_edit);
 
-    auto* button_layout = new QHBoxLayout();
-    container_layout->addLayout(button_layout);
-    button_layout->addStretch();
-    next_button = new QPushButton(translator->tr(QStringLiteral("next_button")), this);
-    next_button->setFixedHeight(button_height);
-    next_button->setFixedWidth(button_width);
-    next_button->setStyleSheet(next_button_style);
-    next_button->setCursor(Qt::PointingHandCursor);
-    button_layout->addWidget(next_button);
-    button_layout->addStretch();
+    next_button = create_next_button(container_layout, next_size, next_button_style);
 
     if (is_small_screen()) {
         // The written sizes add up to more than a 600 pixel screen holds under the header.
@@ -255,12 +225,9 @@ void Dropoff_info::init_ui()
 
     set_texts();
 
-    connect(next_button, &QPushButton::clicked, this, [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".on_next_clicked"), [this] { on_next_clicked(); });
-    });
-    const auto validate_in_slot = [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".validate_form"), [this] { validate_form(); });
-    };
+    connect(next_button, &QPushButton::clicked, this,
+        [this] { in_slot("on_next_clicked", [this] { on_next_clicked(); }); });
+    const auto validate_in_slot = [this] { in_slot("validate_form", [this] { validate_form(); }); };
     connect(place_edit, &QLineEdit::textChanged, this, validate_in_slot);
     for (QCheckBox* box : { checkbox_multimedia, checkbox_connectivite, checkbox_cluster }) {
         connect(box, &QCheckBox::stateChanged, this, validate_in_slot);
@@ -274,7 +241,6 @@ void Dropoff_info::init_ui()
 
 void Dropoff_info::set_texts()
 {
-    header->titleLabel->setText(translator->tr(QStringLiteral("title")));
     const std::pair<QLabel*, const char*> labels[] = {
         { parking_label, "parking_label" },
         { etage_label, "etage_label" },
@@ -295,16 +261,10 @@ void Dropoff_info::set_texts()
 
 void Dropoff_info::refresh_ui()
 {
-    translator = args().app_state->get_translator(QStringLiteral("dropoff_info"));
-    const std::shared_ptr<Translator> global = args().app_state->get_translator(QStringLiteral("global"));
+    translator = app_state().get_translator(QStringLiteral("dropoff_info"));
     reset_form();
+    refresh_header();
     set_texts();
-    header->update_help_button_text(global->tr(QStringLiteral("help_button")));
-}
-
-int Dropoff_info::open_keyboard(QWidget* widget)
-{
-    return open_keyboard_form(widget, &page_theme(), args().app_state);
 }
 
 void Dropoff_info::validate_form()
@@ -344,10 +304,8 @@ void Dropoff_info::on_next_clicked()
     extras.push_back(activity_extra(QStringLiteral("testComment"), test_commentaire_edit->toPlainText()));
     reset_form();
     // The fixed next page, whichever page is shown by then.
-    QTimer::singleShot(100, this, [this] {
-        at_slot_edge(page_name(), page_name() + QStringLiteral(".on_next_clicked"),
-            [this] { navigate_to(QStringLiteral("Vehicle_cleanliness")); });
-    });
+    QTimer::singleShot(100, this,
+        [this] { in_slot("on_next_clicked", [this] { navigate_to(QStringLiteral("Vehicle_cleanliness")); }); });
 }
 
 } // namespace kelta::vorrel

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/page_templates/vehicle_check_page.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,11 +16,9 @@ class QVBoxLayout;
 namespace kelta
 {
 
-class Header;
 class ThemeValue;
 class TouchLineEdit;
 class TouchTextEdit;
-class Translator;
 
 namespace vorrel
 {
@@ -33,7 +29,7 @@ class ComboBoxItemDelegate;
 // connector (digit and letter), a comment, three tests ticked as done and a test comment. The next button is
 // enabled while the place holds more than blanks; it appends the eight answers as activity extras, empties the
 // form and shows "Vehicle_cleanliness" 100 ms later. Every showing starts with an empty form.
-class Dropoff_info : public Page
+class Dropoff_info : public VehicleCheckPage
 {
     Q_OBJECT
 
@@ -49,8 +45,6 @@ public:
     // Takes the texts of the current language again and empties the form.
     void refresh_ui() override;
 
-    // Runs the keyboard dialog on `widget` (a field of the form); the dialog's result.
-    int open_keyboard(QWidget* widget);
     // Enables the next button exactly when the place holds more than blanks, with its valid or invalid look.
     void validate_form();
     // Empties the fields, puts the lists back on their first entry, unticks the tests, disables next.
@@ -63,10 +57,6 @@ public:
     const QStringList connecteurs_chiffres { "5", "6", "7", "8", "9", "10" };
     const QStringList connecteurs_lettres { "A", "B" };
 
-    QString company;
-    std::shared_ptr<Translator> translator;
-
-    Header* header = nullptr;
     QFrame* container = nullptr;
     QVBoxLayout* parking_col = nullptr;
     QVBoxLayout* etage_col = nullptr;
@@ -98,8 +88,6 @@ public:
 
 private:
     void init_ui();
-    // A new label showing `text` in `style`, 20 pixels high, a child of the page.
-    QLabel* _styled_label(const QString& text, const QString& style);
     // A list of `entries` with its delegate of `row_height` on its pop-up view; the focus leaves it `focus_delay`
     // ms after each choice. No pop-up minimum when `popup_height` is 0.
     QComboBox* create_combo(const QStringList& entries, int width, ComboBoxItemDelegate*& delegate, int row_height,
@@ -107,7 +95,7 @@ private:
     // A test column: the box over its caption, both made in the page.
     QVBoxLayout* create_test_column(
         QCheckBox*& checkbox, QLabel*& caption, const QString& caption_key, const ThemeValue& section);
-    // Every text that construction and each showing set, from `translator`.
+    // Every text of the form that construction and each showing set, from `translator`.
     void set_texts();
     const ThemeValue& section() const;
 };
