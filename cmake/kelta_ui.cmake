@@ -168,10 +168,13 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/miles.cpp
     ui/page_customs/mirvelle/open_locker.h
     ui/page_customs/mirvelle/open_locker.cpp
+    ui/page_customs/mirvelle/page_font.h
     ui/page_customs/mirvelle/qr_code.h
     ui/page_customs/mirvelle/qr_code.cpp
     ui/page_customs/mirvelle/repair_order.h
     ui/page_customs/mirvelle/repair_order.cpp
+    ui/page_customs/mirvelle/screen_lock.h
+    ui/page_customs/mirvelle/screen_lock.cpp
     ui/page_customs/mirvelle/select_user_type.h
     ui/page_customs/mirvelle/select_user_type.cpp
     ui/page_customs/mirvelle/special_terms_and_conditions.h

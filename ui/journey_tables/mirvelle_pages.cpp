@@ -10,6 +10,7 @@
 #include "ui/page_customs/mirvelle/open_locker.h"
 #include "ui/page_customs/mirvelle/qr_code.h"
 #include "ui/page_customs/mirvelle/repair_order.h"
+#include "ui/page_customs/mirvelle/screen_lock.h"
 #include "ui/page_customs/mirvelle/select_user_type.h"
 #include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
 #include "ui/page_customs/mirvelle/terms_and_conditions.h"
@@ -34,6 +35,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Open_locker>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Qr_code>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Repair_order>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Screen_lock>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Select_user_type>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Special_terms_and_conditions>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Terms_and_conditions>());
