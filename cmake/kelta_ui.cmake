@@ -156,6 +156,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/choice_page.cpp
     ui/page_customs/mirvelle/code_basic_validation.h
     ui/page_customs/mirvelle/code_basic_validation.cpp
+    ui/page_customs/mirvelle/code_unlock_screen.h
+    ui/page_customs/mirvelle/code_unlock_screen.cpp
     ui/page_customs/mirvelle/end.h
     ui/page_customs/mirvelle/end.cpp
     ui/page_customs/mirvelle/help.h

@@ -2,6 +2,7 @@
 
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/code_basic_validation.h"
+#include "ui/page_customs/mirvelle/code_unlock_screen.h"
 #include "ui/page_customs/mirvelle/end.h"
 #include "ui/page_customs/mirvelle/help.h"
 #include "ui/page_customs/mirvelle/home.h"
@@ -27,6 +28,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_identification>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_validation>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_basic_validation>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_unlock_screen>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::End>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Help>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());

@@ -26,7 +26,6 @@ namespace
 {
 
 const QString SECTION = QStringLiteral("code_unlock_screen");
-const QString INVALID_CODE = QStringLiteral("Le code saisie est invalide");
 
 } // namespace
 
@@ -144,8 +143,7 @@ QString Code_unlock_screen::generate_sav_code() const
 
 QString Code_unlock_screen::assistance_text() const
 {
-    return translator->tr(QStringLiteral("assistance_message"))
-        + QStringLiteral(": <strong style='font-size:32px;'>&nbsp;&nbsp;") + sav_code + QStringLiteral(" </strong>");
+    return assistance_markup(translator->tr(QStringLiteral("assistance_message")), sav_code);
 }
 
 QString Code_unlock_screen::code_input_style() const
@@ -157,50 +155,18 @@ QString Code_unlock_screen::code_input_style() const
 
 QString Code_unlock_screen::validate_style(bool enabled) const
 {
-    const ThemeValue& button = page_theme()[QStringLiteral("code_basic_validation")][QStringLiteral("validate_button")];
-    if (!enabled) {
-        return QStringLiteral("background:lightGrey;color:") + to_text(button[QStringLiteral("color")])
-            + QStringLiteral(";border:2px solid lightGrey;");
-    }
-    return QStringLiteral("background:") + to_text(button[QStringLiteral("background")]) + QStringLiteral(";color:")
-        + to_text(button[QStringLiteral("color")]) + QStringLiteral(";border:")
-        + to_text(button[QStringLiteral("border")]) + QLatin1Char(';');
+    return unlock_validate_style(page_theme(), enabled);
 }
 
 void Code_unlock_screen::refresh_ui()
 {
-    AppState& state = *args().app_state;
-    code_input->setText(state.code_unlock_validation());
-    translator = state.get_translator(SECTION);
-    const std::shared_ptr<Translator> global = state.get_translator(QStringLiteral("global"));
-    sav_code = generate_sav_code();
-    validate_button->setText(translator->tr(QStringLiteral("validate_button")));
-    header->titleLabel->setText(translator->tr(QStringLiteral("title")));
-    header->update_help_button_text(global->tr(QStringLiteral("help_button")));
-    assistance_message->setText(assistance_text());
-    virtual_keyboard->language = state.language();
-    virtual_keyboard->addKeys();
+    refresh_unlock_page(*this, SECTION);
 }
 
 void Code_unlock_screen::validate_code()
 {
-    timer_to_reset_input_and_label_error->start(RESET_DELAY_MS);
-    const QString typed = code_input->text();
-    // A whole number (sign and blanks allowed), of any length; the check gets the text as typed.
-    if (!unlock_answer(typed)) {
-        error_label->setText(INVALID_CODE);
-        return;
-    }
-    const std::optional<bool> unlocked = try_unlock(page_name(), *lockingService, sav_code, typed, *args().app_state);
-    if (!unlocked) {
-        // Logged; nothing to tell the person at the kiosk, who may try again.
-        return;
-    }
-    if (*unlocked) {
-        navigate_to(QStringLiteral("Home"));
-        return;
-    }
-    error_label->setText(INVALID_CODE);
+    // A whole number (sign and blanks allowed), of any length.
+    check_unlock_answer(*this, [](const QString& typed) { return unlock_answer(typed).has_value(); });
 }
 
 void Code_unlock_screen::enable_validate_button()
