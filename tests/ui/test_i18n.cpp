@@ -537,6 +537,11 @@ TEST_F(TranslatorTest, MirvelleSectionsGiveTheirKeys)
         { QStringLiteral("help"),
             { QStringLiteral("title"), QStringLiteral("phone"), QStringLiteral("time_slots"),
                 QStringLiteral("back_home"), QStringLiteral("my_name_is") } },
+        { QStringLiteral("screen_lock"),
+            { QStringLiteral("lock_message"), QStringLiteral("try_again_message"), QStringLiteral("unlock_button") } },
+        { QStringLiteral("code_unlock_screen"),
+            { QStringLiteral("title"), QStringLiteral("back_btn"), QStringLiteral("assistance_message"),
+                QStringLiteral("validate_button") } },
     };
     m_env.set("COMPANY", "mirvelle");
     for (const char* lang : { "fr", "en" }) {

@@ -1025,15 +1025,15 @@ TEST_F(JourneyFilesTest, EditionFoldersHoldEverySectionTheirPagesRead)
 }
 
 // The mirvelle journey: its table files the edition's own pages and the template two-part code pages, and its file
-// lists them. The edition's pages name their next pages themselves: the file's one road is the template code pages'
-// badge road.
+// lists them. The edition's pages name their next pages themselves: the file's roads are the template code pages'
+// badge and code roads.
 TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
 {
     const QStringList own { QStringLiteral("Home"), QStringLiteral("Select_user_type"), QStringLiteral("Action"),
         QStringLiteral("Miles"), QStringLiteral("Terms_and_conditions"), QStringLiteral("Special_terms_and_conditions"),
         QStringLiteral("Repair_order"), QStringLiteral("Qr_code"), QStringLiteral("Help"),
         QStringLiteral("Code_basic_validation"), QStringLiteral("Lockers"), QStringLiteral("Open_locker"),
-        QStringLiteral("End") };
+        QStringLiteral("End"), QStringLiteral("Screen_lock"), QStringLiteral("Code_unlock_screen") };
     const QStringList templates { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") };
     QStringList expected = own + templates;
     expected.sort();
@@ -1055,10 +1055,14 @@ TEST_F(JourneyFilesTest, MirvelleTableAndFileHoldItsPagesAndRoads)
     QStringList listed = journey(QStringLiteral("mirvelle")).pages;
     listed.sort();
     EXPECT_EQ(listed, expected);
-    // The two-part code pages lead a badge holder to the edition's locker list.
+    EXPECT_EQ(expected.size(), 17);
+    // The two-part code pages lead a badge holder to the edition's locker list, an accepted code to the opening.
     EXPECT_EQ(journey(QStringLiteral("mirvelle")).source.at("transitions"),
-        nlohmann::ordered_json::parse(R"({"Algo_identification": {"next_pages": {"Lockers": {"condition":
-            {"equals": {"key": "validation_type", "value": "rfid"}}}}}})"));
+        nlohmann::ordered_json::parse(R"({"Algo_identification": {"next_pages": {
+            "Lockers": {"condition": {"equals": {"key": "validation_type", "value": "rfid"}}},
+            "Open_locker": {"condition": {"equals": {"key": "validation_type", "value": "basic_code"}}}}},
+            "Algo_validation": {"next_pages": {
+            "Open_locker": {"condition": {"equals": {"key": "validation_type", "value": "basic_code"}}}}}})"));
 }
 
 } // namespace
