@@ -78,6 +78,8 @@ add_library(kelta_ui STATIC
     ui/page_templates/code_page.cpp
     ui/page_templates/code_unlock_screen.h
     ui/page_templates/code_unlock_screen.cpp
+    ui/page_templates/unlock_page.h
+    ui/page_templates/unlock_page.cpp
     ui/page_templates/end.h
     ui/page_templates/end.cpp
     ui/page_templates/frame_page.h

@@ -70,48 +70,6 @@ QString unlock_input_style(const ThemeValue& theme);
 // `validate_button`, as the code entry pages give it.
 QString unlock_validate_style(const ThemeValue& theme, bool enabled);
 
-// A showing of an unlock page: the field as the state holds it, the texts of `section` and the help button's in the
-// language now chosen, a new challenge, and the keyboard laid out for that language.
-template <class UnlockPage> void refresh_unlock_page(UnlockPage& page, const QString& section)
-{
-    auto& state = *page.args().app_state;
-    page.code_input->setText(state.code_unlock_validation());
-    page.translator = state.get_translator(section);
-    const auto global = state.get_translator(QStringLiteral("global"));
-    page.sav_code = page.generate_sav_code();
-    page.validate_button->setText(page.translator->tr(QStringLiteral("validate_button")));
-    page.header->titleLabel->setText(page.translator->tr(QStringLiteral("title")));
-    page.header->update_help_button_text(global->tr(QStringLiteral("help_button")));
-    page.assistance_message->setText(
-        assistance_markup(page.translator->tr(QStringLiteral("assistance_message")), page.sav_code));
-    page.virtual_keyboard->language = state.language();
-    page.virtual_keyboard->addKeys();
-}
-
-// A click on an unlock page's validate button: the reset timer (re)started; an answer that `well_formed` refuses,
-// or that the check refuses, shows "Le code saisie est invalide"; an accepted one shows "Home"; a check that could
-// not be made (logged) shows nothing. The check gets the answer as typed.
-template <class UnlockPage>
-void check_unlock_answer(UnlockPage& page, const std::function<bool(const QString& typed)>& well_formed)
-{
-    page.timer_to_reset_input_and_label_error->start(UnlockPage::RESET_DELAY_MS);
-    const QString typed = page.code_input->text();
-    if (!well_formed(typed)) {
-        page.error_label->setText(QStringLiteral("Le code saisie est invalide"));
-        return;
-    }
-    const std::optional<bool> unlocked
-        = try_unlock(page.page_name(), *page.lockingService, page.sav_code, typed, *page.args().app_state);
-    if (!unlocked) {
-        return;
-    }
-    if (*unlocked) {
-        page.args().navigate_to(QStringLiteral("Home"));
-        return;
-    }
-    page.error_label->setText(QStringLiteral("Le code saisie est invalide"));
-}
-
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and
 // checked by the locking service, which records every attempt. An accepted code ends the lock and shows "Home";

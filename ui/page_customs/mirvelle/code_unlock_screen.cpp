@@ -1,6 +1,5 @@
 #include "ui/page_customs/mirvelle/code_unlock_screen.h"
 
-#include "src/services/security/locking_service.h"
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
@@ -23,40 +22,10 @@
 
 namespace kelta::mirvelle
 {
-namespace
-{
-
-const QString SECTION = QStringLiteral("code_unlock_screen");
-
-// Decimal digits 0 to 9 only, at least one: the keyboard also types letters and blanks.
-bool digits_only(const QString& typed)
-{
-    return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-} // namespace
-
-Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
-    : Page(std::move(args), std::move(services))
-{
-}
-
-Code_unlock_screen::~Code_unlock_screen() = default;
-
-void Code_unlock_screen::build()
-{
-    company = args().assets_name;
-    page_theme();
-    translator = args().app_state->get_translator(SECTION);
-    set_up_unlock_page(*this);
-    init_ui();
-}
-
 void Code_unlock_screen::init_ui()
 {
     const ThemeValue& theme = page_theme();
     const ThemeValue& unlock_screen = theme[QStringLiteral("unlock_screen")];
-    const ThemeValue& back_theme = theme[QStringLiteral("code_algo_validation")][QStringLiteral("back_btn")];
 
     // The layout is the page's from the start and every widget has its parent at once, so that a theme key found
     // missing part-way leaves nothing behind.
@@ -64,9 +33,8 @@ void Code_unlock_screen::init_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
 
-    header = new Header(translator->tr(QStringLiteral("title")), theme, company, args().navigate_to, args().app_state);
+    make_header();
     layout->addWidget(header);
-    header->logoButton->setEnabled(false);
 
     auto* spacer_widget = new QWidget(this);
     spacer_widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -90,16 +58,10 @@ void Code_unlock_screen::init_ui()
     main_container->addLayout(top_container);
     top_container->setAlignment(Qt::AlignCenter);
     top_container->setContentsMargins(0, 0, 0, 0);
-    back_btn = new QPushButton(translator->tr(QStringLiteral("back_btn")), code_validation_container);
-    back_btn->setStyleSheet(QStringLiteral("background:") + to_text(back_theme[QStringLiteral("background")])
-        + QStringLiteral(";color:") + to_text(back_theme[QStringLiteral("color")])
-        + QStringLiteral(";margin-left:10px;padding:10px;"));
-    back_btn->setFixedHeight(40);
-    back_btn->setCursor(Qt::PointingHandCursor);
+    make_back_button(code_validation_container);
     top_container->addWidget(back_btn);
     top_container->addSpacerItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    assistance_message = new QLabel(
-        assistance_markup(translator->tr(QStringLiteral("assistance_message")), sav_code), code_validation_container);
+    assistance_message = new QLabel(assistance_text(), code_validation_container);
     assistance_message->setAlignment(Qt::AlignCenter);
     assistance_message->setStyleSheet(QStringLiteral("color:")
         + to_text(unlock_screen[QStringLiteral("sav_message")][QStringLiteral("color")]) + u';');
@@ -115,7 +77,7 @@ void Code_unlock_screen::init_ui()
     code_input->setFixedHeight(70);
     code_input->setMinimumWidth(300);
     code_input->setMaximumWidth(400);
-    code_input->setStyleSheet(unlock_input_style(theme));
+    code_input->setStyleSheet(code_input_style());
     code_input->setAlignment(Qt::AlignCenter);
     code_input->setFont(code_input_font);
     input_container->addWidget(code_input);
@@ -129,12 +91,7 @@ void Code_unlock_screen::init_ui()
     validate_button->setCursor(Qt::PointingHandCursor);
     input_container->addWidget(validate_button);
 
-    error_label = new QLabel(code_validation_container);
-    error_label->setStyleSheet(QStringLiteral("color:red;"));
-    QFont error_label_font;
-    error_label_font.setWeight(QFont::Bold);
-    error_label->setFont(error_label_font);
-    error_label->setAlignment(Qt::AlignCenter);
+    make_error_label(code_validation_container);
     main_container->addWidget(error_label);
 
     auto* keyboard_container = new QWidget(code_validation_container);
@@ -146,38 +103,17 @@ void Code_unlock_screen::init_ui()
     virtual_keyboard = new VirtualKeyboard(code_input, *args().app_state, theme[QStringLiteral("global")]);
     virtual_keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     keyboard_layout->addWidget(virtual_keyboard);
-
-    connect(back_btn, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("Screen_lock")); });
-    connect(code_input, &QLineEdit::textChanged, this, &Code_unlock_screen::enable_validate_button);
-    connect(validate_button, &QPushButton::clicked, this, &Code_unlock_screen::validate_code);
 }
 
-QString Code_unlock_screen::generate_sav_code() const
+bool Code_unlock_screen::well_formed(const QString& typed) const
 {
-    // The challenge leads to an unlock answer: drawn from the system's cryptographic generator.
-    return LockingService::generate_nonce();
+    // Decimal digits 0 to 9 only, at least one: the keyboard also types letters and blanks.
+    return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-void Code_unlock_screen::refresh_ui()
+QString Code_unlock_screen::code_input_style() const
 {
-    refresh_unlock_page(*this, SECTION);
-}
-
-void Code_unlock_screen::validate_code()
-{
-    check_unlock_answer(*this, digits_only);
-}
-
-void Code_unlock_screen::enable_validate_button()
-{
-    enable_when_long_enough(page_name(), code_min_length, *code_input, *validate_button,
-        [this](bool enabled) { return unlock_validate_style(page_theme(), enabled); });
-}
-
-void Code_unlock_screen::total_reset_input_code_and_label_error()
-{
-    clear_unlock_attempt(page_name(), *error_label, *code_input, *timer_to_reset_input_and_label_error,
-        [this] { return unlock_input_style(page_theme()); });
+    return unlock_input_style(page_theme());
 }
 
 } // namespace kelta::mirvelle
