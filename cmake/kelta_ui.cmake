@@ -78,6 +78,8 @@ add_library(kelta_ui STATIC
     ui/page_templates/code_page.cpp
     ui/page_templates/code_unlock_screen.h
     ui/page_templates/code_unlock_screen.cpp
+    ui/page_templates/unlock_page.h
+    ui/page_templates/unlock_page.cpp
     ui/page_templates/end.h
     ui/page_templates/end.cpp
     ui/page_templates/frame_page.h
@@ -156,6 +158,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/choice_page.cpp
     ui/page_customs/mirvelle/code_basic_validation.h
     ui/page_customs/mirvelle/code_basic_validation.cpp
+    ui/page_customs/mirvelle/code_unlock_screen.h
+    ui/page_customs/mirvelle/code_unlock_screen.cpp
     ui/page_customs/mirvelle/end.h
     ui/page_customs/mirvelle/end.cpp
     ui/page_customs/mirvelle/help.h
@@ -168,10 +172,13 @@ add_library(kelta_ui STATIC
     ui/page_customs/mirvelle/miles.cpp
     ui/page_customs/mirvelle/open_locker.h
     ui/page_customs/mirvelle/open_locker.cpp
+    ui/page_customs/mirvelle/page_font.h
     ui/page_customs/mirvelle/qr_code.h
     ui/page_customs/mirvelle/qr_code.cpp
     ui/page_customs/mirvelle/repair_order.h
     ui/page_customs/mirvelle/repair_order.cpp
+    ui/page_customs/mirvelle/screen_lock.h
+    ui/page_customs/mirvelle/screen_lock.cpp
     ui/page_customs/mirvelle/select_user_type.h
     ui/page_customs/mirvelle/select_user_type.cpp
     ui/page_customs/mirvelle/special_terms_and_conditions.h

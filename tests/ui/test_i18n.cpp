@@ -410,6 +410,8 @@ const std::vector<EditionTexts>& edition_texts()
                 { "action", { "title", "dropoff_button", "collect_button" } },
                 { "terms_and_conditions", { "title", "accept_button" } },
                 { "help", { "title", "phone", "time_slots", "back_home", "my_name_is" } },
+                { "screen_lock", { "lock_message", "try_again_message", "unlock_button" } },
+                { "code_unlock_screen", { "title", "back_btn", "assistance_message", "validate_button" } },
             } },
         { "vorrel",
             {

@@ -520,16 +520,20 @@ const std::vector<Edition>& editions()
                     { "Broyage_conditions", chose("dropoff"), "Broyat_question" },
                     { "Broyat_question", JsonValue::Object {}, "Code_basic_validation" },
                 }) },
-        // The edition's pages name their next pages themselves: the file's one road is the template code pages'
-        // badge road, to the edition's locker list.
+        // The edition's pages name their next pages themselves: the file's roads are the template code pages'
+        // badge road, to the edition's locker list, and their code roads, to the opening.
         { .journey = "mirvelle",
             .own
             = { "Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions", "Special_terms_and_conditions",
-                "Repair_order", "Qr_code", "Help", "Code_basic_validation", "Lockers", "Open_locker", "End" },
+                "Repair_order", "Qr_code", "Help", "Code_basic_validation", "Lockers", "Open_locker", "End",
+                "Screen_lock", "Code_unlock_screen" },
             .templates = { "Algo_identification", "Algo_validation" },
             .own_pages_roadless = true,
-            .transitions = R"({"Algo_identification": {"next_pages": {"Lockers": {"condition":
-                {"equals": {"key": "validation_type", "value": "rfid"}}}}}})" },
+            .transitions = R"({"Algo_identification": {"next_pages": {
+                "Lockers": {"condition": {"equals": {"key": "validation_type", "value": "rfid"}}},
+                "Open_locker": {"condition": {"equals": {"key": "validation_type", "value": "basic_code"}}}}},
+                "Algo_validation": {"next_pages": {
+                "Open_locker": {"condition": {"equals": {"key": "validation_type", "value": "basic_code"}}}}}})" },
         // The personal-code journey: the booking code page is not built.
         { .journey = "trenmor",
             .own = { "Code_unlock_screen", "End", "Error_message", "Lockers", "Open_locker" },

@@ -2,6 +2,7 @@
 
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/code_basic_validation.h"
+#include "ui/page_customs/mirvelle/code_unlock_screen.h"
 #include "ui/page_customs/mirvelle/end.h"
 #include "ui/page_customs/mirvelle/help.h"
 #include "ui/page_customs/mirvelle/home.h"
@@ -10,6 +11,7 @@
 #include "ui/page_customs/mirvelle/open_locker.h"
 #include "ui/page_customs/mirvelle/qr_code.h"
 #include "ui/page_customs/mirvelle/repair_order.h"
+#include "ui/page_customs/mirvelle/screen_lock.h"
 #include "ui/page_customs/mirvelle/select_user_type.h"
 #include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
 #include "ui/page_customs/mirvelle/terms_and_conditions.h"
@@ -26,6 +28,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_identification>());
     _register(registry, QStringLiteral("mirvelle"), page_class<Algo_validation>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_basic_validation>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Code_unlock_screen>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::End>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Help>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Home>());
@@ -34,6 +37,7 @@ void register_mirvelle_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Open_locker>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Qr_code>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Repair_order>());
+    _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Screen_lock>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Select_user_type>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Special_terms_and_conditions>());
     _register(registry, QStringLiteral("mirvelle"), page_class<mirvelle::Terms_and_conditions>());

@@ -97,6 +97,31 @@ void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& i
     timer.stop();
 }
 
+QString assistance_markup(const QString& lead_in, const QString& challenge, int code_px)
+{
+    return lead_in + QStringLiteral(": <strong style='font-size:") + QString::number(code_px)
+        + QStringLiteral("px;'>&nbsp;&nbsp;") + challenge + QStringLiteral(" </strong>");
+}
+
+QString unlock_input_style(const ThemeValue& theme)
+{
+    const ThemeValue& code_theme = theme[QStringLiteral("unlock_screen")][QStringLiteral("code_input")];
+    return QStringLiteral("border:") + to_text(code_theme[QStringLiteral("border")]) + QStringLiteral(";color:")
+        + to_text(code_theme[QStringLiteral("color")]) + QStringLiteral(";padding:8px;");
+}
+
+QString unlock_validate_style(const ThemeValue& theme, bool enabled)
+{
+    const ThemeValue& button = theme[QStringLiteral("code_basic_validation")][QStringLiteral("validate_button")];
+    if (!enabled) {
+        return QStringLiteral("background:lightGrey;color:") + to_text(button[QStringLiteral("color")])
+            + QStringLiteral(";border:2px solid lightGrey;");
+    }
+    return QStringLiteral("background:") + to_text(button[QStringLiteral("background")]) + QStringLiteral(";color:")
+        + to_text(button[QStringLiteral("color")]) + QStringLiteral(";border:")
+        + to_text(button[QStringLiteral("border")]) + QLatin1Char(';');
+}
+
 Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
     : FramePage(std::move(args), std::move(services))
 {
@@ -225,9 +250,8 @@ QString Code_unlock_screen::generate_sav_code() const
 
 QString Code_unlock_screen::assistance_text() const
 {
-    return translator->tr(QStringLiteral("assistance_message")) + QStringLiteral(": <strong style='font-size:")
-        + QString::number(get_dimension(32, 48, is_large_screen)) + QStringLiteral("px;'>&nbsp;&nbsp;") + sav_code
-        + QStringLiteral(" </strong>");
+    return assistance_markup(
+        translator->tr(QStringLiteral("assistance_message")), sav_code, get_dimension(32, 48, is_large_screen));
 }
 
 QString Code_unlock_screen::style_enabled() const
@@ -301,11 +325,8 @@ void Code_unlock_screen::enable_validate_button()
 
 void Code_unlock_screen::total_reset_input_code_and_label_error()
 {
-    clear_unlock_attempt(page_name(), *error_label, *code_input, *timer_to_reset_input_and_label_error, [this] {
-        const ThemeValue& code_theme = page_theme()[QStringLiteral("unlock_screen")][QStringLiteral("code_input")];
-        return QStringLiteral("border:") + to_text(code_theme[QStringLiteral("border")]) + QStringLiteral(";color:")
-            + to_text(code_theme[QStringLiteral("color")]) + QStringLiteral(";padding:8px;");
-    });
+    clear_unlock_attempt(page_name(), *error_label, *code_input, *timer_to_reset_input_and_label_error,
+        [this] { return unlock_input_style(page_theme()); });
 }
 
 } // namespace kelta

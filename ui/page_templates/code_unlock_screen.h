@@ -60,6 +60,16 @@ void enable_when_long_enough(const QString& page, const std::optional<QString>& 
 void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& input, QTimer& timer,
     const std::function<QString()>& input_style);
 
+// The challenge line: the page's lead-in, then the challenge in bold at `code_px` pixels.
+QString assistance_markup(const QString& lead_in, const QString& challenge, int code_px = 32);
+
+// The unlock field's own style, from the theme's entry `unlock_screen` / `code_input`.
+QString unlock_input_style(const ThemeValue& theme);
+
+// The validate button's style when `enabled` or not, from the theme's entry `code_basic_validation` /
+// `validate_button`, as the code entry pages give it.
+QString unlock_validate_style(const ThemeValue& theme, bool enabled);
+
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and
 // checked by the locking service, which records every attempt. An accepted code ends the lock and shows "Home";

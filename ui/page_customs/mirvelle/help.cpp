@@ -3,6 +3,7 @@
 #include "src/utils/text_form.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/page_customs/mirvelle/page_font.h"
 #include "ui/theme/theme_value.h"
 #include "utils/style_properties_to_one_string.h"
 #include "ui/shared_components/pictures.h"
@@ -29,14 +30,6 @@ QLabel* instruction_label(const QString& text, const ThemeValue& color_entry, QW
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color:") + to_text(color_entry["color"]) + QLatin1Char(';'));
     return label;
-}
-
-QFont font_of(int point_size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPointSize(point_size);
-    font.setWeight(weight);
-    return font;
 }
 
 } // namespace

@@ -1,75 +1,27 @@
 #pragma once
 
-#include "ui/page.h"
-
-#include <QString>
-
-#include <memory>
-#include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTimer;
-
-namespace kelta
-{
-class Header;
-class LockingService;
-class Translator;
-class VirtualKeyboard;
-} // namespace kelta
+#include "ui/page_templates/unlock_page.h"
 
 namespace kelta::trenmor
 {
 
-// The support unlock of a locked kiosk: a six-digit support code, drawn at each showing, for the support team, who
-// give back the unlock code; it is typed on the embedded keyboard and checked by the locking service, which records
-// every attempt. A right code shows "Home"; a wrong one, or a text that is no whole number, shows "Le code saisie
-// est invalide" and keeps the support code. The field and the message clear themselves 2000 ms after each
-// validation.
-class Code_unlock_screen : public Page
+// The edition's support unlock page: the back button, the support code's line, the field and the validate button
+// in a band of their own, the embedded keyboard below; the header's logo leads nowhere. A whole number (sign and
+// blanks allowed), of any length, goes to the check.
+class Code_unlock_screen : public UnlockPage
 {
     Q_OBJECT
 
 public:
     static constexpr auto class_page_name = "Code_unlock_screen";
-    static constexpr int RESET_DELAY_MS = 2000;
 
-    Code_unlock_screen(PageArgs args, PageServices services);
-    ~Code_unlock_screen() override;
+    using UnlockPage::UnlockPage;
 
-    void build() override;
-    void refresh_ui() override;
+    void init_ui() override;
 
-    void init_ui();
-    QString generate_sav_code() const;
-
-    QString company;
-    std::shared_ptr<Translator> translator;
-    std::unique_ptr<LockingService> lockingService;
-    QString sav_code;
-    QTimer* timer_to_reset_input_and_label_error = nullptr;
-    // MIN_CODE_LENGTH as read when the page was built, converted at each use; none when unset.
-    std::optional<QString> code_min_length;
-
-    Header* header = nullptr;
-    QPushButton* back_btn = nullptr;
-    QLabel* assistance_message = nullptr;
-    QLineEdit* code_input = nullptr;
-    QPushButton* validate_button = nullptr;
-    QLabel* error_label = nullptr;
-    VirtualKeyboard* virtual_keyboard = nullptr;
-
-public slots:
-    void validate_code();
-    void enable_validate_button();
-    void total_reset_input_code_and_label_error();
-
-private:
-    QString assistance_text() const;
-    QString code_input_style() const;
-    QString validate_style(bool enabled) const;
+protected:
+    bool well_formed(const QString& typed) const override;
+    QString code_input_style() const override;
 };
 
 } // namespace kelta::trenmor

@@ -1,13 +1,23 @@
 // The mirvelle journey in the window of the page manager, over the real database and the recording locker service.
 
+#include "src/services/security/locking_service.h"
+#include "src/services/security/unlock_code_config.h"
+#include "tests/support/clock_scope.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/secret_file.h"
 #include "tests/ui/page_customs/mirvelle/mirvelle_test_helpers.h"
+#include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/code_basic_validation.h"
+#include "ui/page_customs/mirvelle/code_unlock_screen.h"
+#include "ui/page_customs/mirvelle/end.h"
 #include "ui/page_customs/mirvelle/home.h"
 #include "ui/page_customs/mirvelle/miles.h"
+#include "ui/page_customs/mirvelle/open_locker.h"
 #include "ui/page_customs/mirvelle/qr_code.h"
 #include "ui/page_customs/mirvelle/repair_order.h"
+#include "ui/page_customs/mirvelle/screen_lock.h"
 #include "ui/page_customs/mirvelle/select_user_type.h"
 #include "ui/page_customs/mirvelle/special_terms_and_conditions.h"
 #include "ui/page_customs/mirvelle/terms_and_conditions.h"
@@ -15,13 +25,18 @@
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/numeric.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kelta::test
 {
@@ -56,8 +71,8 @@ TEST_F(MirvelleHomeWindowTest, CodeActivityThatLocksTheKioskEndsTheShowingOnTheL
     EXPECT_EQ(home->start_button->text(), QStringLiteral("Start"));
 }
 
-// The window of the mirvelle journey over the program's page tables, the opening page a stand-in.
-class MirvelleDropOffJourneyTest : public KioskPagesTest
+// The window of the mirvelle journey over the program's page tables.
+class MirvelleWindowTest : public KioskPagesTest
 {
 public:
     void SetUp() override
@@ -70,12 +85,14 @@ public:
         env.unset("ACTION");
         env.set("DEFAULT_ACTION", "dropoff");
         app_state().set_language(QStringLiteral("fr"));
-        JourneysDir::get().make_empty();
-        JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"),
-            R"({"mirvelle_journey": {"pages": ["Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions",
-            "Special_terms_and_conditions", "Repair_order", "Qr_code", "Open_locker", "Help"], "transitions": {}}})");
         registry = PAGES_BY_JOURNEY();
-        _register(registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Open_locker")));
+    }
+
+    // The window over `journey` (the mirvelle journey file's text) and `registry`, "Home" shown.
+    void open_window(const QByteArray& journey)
+    {
+        JourneysDir::get().make_empty();
+        JourneysDir::get().write(QStringLiteral("mirvelle_journey.json"), journey);
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         manager->show();
         ASSERT_EQ(shown(), QStringLiteral("Home"));
@@ -126,6 +143,20 @@ private:
     int m_customers = 0;
 };
 
+// The opening page a stand-in.
+class MirvelleDropOffJourneyTest : public MirvelleWindowTest
+{
+public:
+    void SetUp() override
+    {
+        MirvelleWindowTest::SetUp();
+        _register(registry, QStringLiteral("mirvelle"), recording_class(QStringLiteral("Open_locker")));
+        open_window(R"({"mirvelle_journey": {"pages": ["Home", "Select_user_type", "Action", "Miles",
+            "Terms_and_conditions", "Special_terms_and_conditions", "Repair_order", "Qr_code", "Open_locker", "Help"],
+            "transitions": {}}})");
+    }
+};
+
 TEST_F(MirvelleDropOffJourneyTest, CustomerDropOffCollectsTheFourExtrasAndTheCodeStoresThemWithItsOpening)
 {
     walk_to_qr_code();
@@ -165,6 +196,127 @@ TEST_F(MirvelleDropOffJourneyTest, ActionAndExtrasGoWithTheCodeAsTheStateHoldsTh
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     ASSERT_EQ(activities().size(), 1U);
     EXPECT_TRUE(extras_rows().empty());
+}
+
+// The shipped journey file over the program's page tables: every page real, the locker service the recording peer.
+class MirvelleShippedJourneyTest : public MirvelleWindowTest
+{
+public:
+    void SetUp() override
+    {
+        MirvelleWindowTest::SetUp();
+        // After the base's set-up, which fixes the clock at kiosk_now().
+        clock.emplace(kiosk_now());
+        env.set("MIN_CODE_LENGTH", "6");
+        // The unlock answers' shifts, in a secrets file as the kiosk requires.
+        const QString unlock_config = m_secrets.filePath(QStringLiteral("unlock.json"));
+        ASSERT_TRUE(write_secret_file(unlock_config, R"({"S1": 13, "S2": 7, "S3": 17})"));
+        env.set("UNLOCK_CONFIG", QFile::encodeName(unlock_config));
+        UnlockCodeConfig::reset();
+        QFile shipped(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/mirvelle_journey.json"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        open_window(shipped.readAll());
+    }
+
+    void TearDown() override
+    {
+        MirvelleWindowTest::TearDown();
+        UnlockCodeConfig::reset();
+    }
+
+    // A refused code now with the safety level at 0: the kiosk is locked for SCREEN_LOCK_TIMER (60 s) from now.
+    void lock_kiosk()
+    {
+        database().execute(
+            QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                           "safety_level, lockersystem) VALUES ('ref-lock', 'X', 'A404', ?, 0, 1)"),
+            { clock->now() });
+    }
+
+    // From the lock page to the unlock page, as the kiosk shows them.
+    void open_unlock_page()
+    {
+        lock_kiosk();
+        manager->navigate_to(QStringLiteral("Screen_lock"));
+        ASSERT_EQ(shown(), QStringLiteral("Screen_lock"));
+        QTest::mouseClick(page<mirvelle::Screen_lock>("Screen_lock").unlock_button, Qt::LeftButton);
+        ASSERT_EQ(shown(), QStringLiteral("Code_unlock_screen"));
+    }
+
+    // The errors logged so far, but the QR code page's: the test runs no code reader worker.
+    QStringList errors()
+    {
+        QStringList found = logs.take().filter(QStringLiteral(" - ERROR - "));
+        found.removeIf([](const QString& line) { return line.contains(QStringLiteral("no code reader worker")); });
+        return found;
+    }
+
+    LogCapture logs;
+    std::optional<ClockScope> clock;
+
+private:
+    QTemporaryDir m_secrets;
+};
+
+TEST_F(MirvelleShippedJourneyTest, EveryPageOfTheJourneyIsBuiltWithItsOwnClass)
+{
+    QStringList built = manager->page_names();
+    built.sort();
+    EXPECT_EQ(built,
+        (QStringList { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
+            QStringLiteral("Algo_validation"), QStringLiteral("Code_basic_validation"),
+            QStringLiteral("Code_unlock_screen"), QStringLiteral("End"), QStringLiteral("Help"), QStringLiteral("Home"),
+            QStringLiteral("Lockers"), QStringLiteral("Miles"), QStringLiteral("Open_locker"),
+            QStringLiteral("Qr_code"), QStringLiteral("Repair_order"), QStringLiteral("Screen_lock"),
+            QStringLiteral("Select_user_type"), QStringLiteral("Special_terms_and_conditions"),
+            QStringLiteral("Terms_and_conditions") }));
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_NE(qobject_cast<mirvelle::Screen_lock*>(manager->pages().at(QStringLiteral("Screen_lock")).data()), nullptr);
+    EXPECT_NE(
+        qobject_cast<mirvelle::Code_unlock_screen*>(manager->pages().at(QStringLiteral("Code_unlock_screen")).data()),
+        nullptr);
+}
+
+TEST_F(MirvelleShippedJourneyTest, CustomerDropOffFromHomeOpensTheCodesCellAndEndsOnTheEndPage)
+{
+    walk_to_qr_code();
+    page<mirvelle::Qr_code>("Qr_code").handle_qr_code(new_code());
+    ASSERT_EQ(shown(), QStringLiteral("Open_locker"));
+    EXPECT_EQ(ProcessTest::openings(), std::vector<std::string> { R"(/open {"locker-number": 5})" });
+    ASSERT_EQ(activities().size(), 1U);
+    EXPECT_EQ(std::get<1>(activities()[0]), 5);
+    ASSERT_EQ(extras_rows().size(), 1U);
+    // The opening page forgets the transaction's answers once they are stored.
+    EXPECT_TRUE(app_state().booking_activities_extras().empty());
+
+    QTest::mouseClick(page<mirvelle::Open_locker>("Open_locker").confirm_drop_or_checkout, Qt::LeftButton);
+    ASSERT_EQ(shown(), QStringLiteral("End"));
+    auto& end = page<mirvelle::End>("End");
+    EXPECT_EQ(end.end_message->text(), end.translator->tr(QStringLiteral("vehicle_dropped")));
+    QTest::mouseClick(end.back_home_button, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringLiteral("Home"));
+    EXPECT_EQ(ProcessTest::openings().size(), 1U);
+    EXPECT_EQ(errors(), QStringList());
+}
+
+TEST_F(MirvelleShippedJourneyTest, LockRunningOutWhileTheUnlockPageIsShownBringsHomeBack)
+{
+    open_unlock_page();
+    clock->set(clock->now().add_seconds(61));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("Home"); }, 5000)) << shown().toStdString();
+    EXPECT_FALSE(page<mirvelle::Screen_lock>("Screen_lock").timer->isActive());
+}
+
+TEST_F(MirvelleShippedJourneyTest, RightUnlockAnswerShowsHomeAndStopsTheCountDown)
+{
+    open_unlock_page();
+    auto& unlock = page<mirvelle::Code_unlock_screen>("Code_unlock_screen");
+    type_on(*unlock.virtual_keyboard, LockingService().generate_unlocking_code(unlock.sav_code));
+    QTest::mouseClick(unlock.validate_button, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringLiteral("Home"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page<mirvelle::Screen_lock>("Screen_lock").timer->isActive(); }, 5000));
+    EXPECT_EQ(shown(), QStringLiteral("Home"));
+    EXPECT_TRUE(QString::fromStdString(ProcessTest::code_activities().back()).endsWith(QStringLiteral(" A210 100")));
 }
 
 // The edition's code page with a reset delay the test can wait for.
