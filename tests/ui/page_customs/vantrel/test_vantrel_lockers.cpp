@@ -470,6 +470,25 @@ TEST_F(VantrelLockersTest, OpenedCellLeadsToTheDoorPageOfItsAction)
     }
 }
 
+// A booking tile's code goes through the whole code processing: one opening, then the door-open page of the action
+// the tile was built with, even when the action changed since.
+TEST_F(VantrelLockersTest, AcceptedBookingLeadsToTheDoorPageOfTheTilesAction)
+{
+    insert_running_booking();
+    build_list(false);
+    app_state().set_action(QStringLiteral("dropoff"));
+    vantrel::Lockers& page = show_list(result_of({},
+        { booking_record(3, QStringLiteral("ACTIVE"), QStringLiteral("checkout"), QStringLiteral("Tag"),
+            QStringLiteral("12ABC3")) }));
+    app_state().set_action(QStringLiteral("checkout"));
+    peer.clear_requests();
+    tap(tiles(page)[0].button);
+    EXPECT_EQ(openings().size(), 1U);
+    ASSERT_EQ(code_activities().size(), 1U);
+    EXPECT_EQ(code_activities()[0].substr(0, 7), "12ABC3 ");
+    EXPECT_EQ(shown(), QStringLiteral("Open_to_dropoff"));
+}
+
 // A cell the locker service does not open keeps the page, with the template's box, and records nothing.
 TEST_F(VantrelLockersTest, RefusedOpeningKeepsThePageWithTheBox)
 {
