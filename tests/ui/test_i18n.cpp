@@ -343,6 +343,8 @@ const std::map<QString, OwnSections>& own_sections()
                 { "check_dropoff", { "confirm_dropoff", "title" } },
                 { "end", { "back_home", "instruction", "instruction_dropoff", "inviting_review", "title" } },
                 { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
+                // No title (the page shows none) and no text for "None": a tile without a last action shows "[None]".
+                { "lockers", { "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
             } },
         { "yarrowick",
             {

@@ -320,7 +320,7 @@ const std::map<QString, QStringList>& vantrel_journey_pages()
 {
     static const QStringList pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
         QStringLiteral("Algo_validation"), QStringLiteral("Check_dropoff"), QStringLiteral("Code_basic_validation"),
-        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock") };
+        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock") };
     static const std::map<QString, QStringList> journeys {
         { QStringLiteral("vantrel"), pages + QStringList { QStringLiteral("Terms_and_conditions") } },
         { QStringLiteral("vantrelcity"), pages },
@@ -345,7 +345,8 @@ TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
         EXPECT_EQ(listed, expected);
         // Both journeys build the edition's classes, not the template pages of the same names.
         for (const QString& page : { QStringLiteral("Code_basic_validation"), QStringLiteral("Algo_identification"),
-                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action") }) {
+                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action"),
+                 QStringLiteral("Lockers") }) {
             const auto& made = resolve_page(page, name)->make.target_type();
             EXPECT_EQ(made, resolve_page(page, QStringLiteral("vantrel"))->make.target_type()) << page.toStdString();
             EXPECT_NE(made, resolve_page(page, QStringLiteral("default"))->make.target_type()) << page.toStdString();
@@ -354,7 +355,7 @@ TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
 }
 
 // The vantrel roads: the action leads both actions to the terms (vantrel) or to the booking code (vantrelcity),
-// and the terms to the booking code.
+// the terms to the booking code, and a badge read on a code page to the holder's locker list.
 TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
 {
     struct Road
@@ -369,6 +370,14 @@ TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
         context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(action)));
         return NavigationContext(context);
     };
+    const auto badge = [](std::optional<const char*> action) {
+        JsonValue::Object context;
+        if (action) {
+            context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(*action)));
+        }
+        context.insert_or_assign(QStringLiteral("validation_type"), JsonValue(QStringLiteral("rfid")));
+        return NavigationContext(context);
+    };
     const std::vector<Road> roads {
         { "vantrel", "Home", std::nullopt, "Action" },
         { "vantrel", "Action", chose("dropoff"), "Terms_and_conditions" },
@@ -377,6 +386,11 @@ TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
         { "vantrelcity", "Home", std::nullopt, "Action" },
         { "vantrelcity", "Action", chose("dropoff"), "Code_basic_validation" },
         { "vantrelcity", "Action", chose("checkout"), "Code_basic_validation" },
+        { "vantrel", "Code_basic_validation", badge(std::nullopt), "Lockers" },
+        { "vantrel", "Algo_identification", badge("dropoff"), "Lockers" },
+        { "vantrel", "Algo_identification", badge("checkout"), "Lockers" },
+        { "vantrelcity", "Code_basic_validation", badge(std::nullopt), "Lockers" },
+        { "vantrelcity", "Algo_identification", badge("dropoff"), "Lockers" },
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(std::string(road.journey) + " " + road.page);
