@@ -543,10 +543,22 @@ TEST_F(VantrelLockersTest, BadgeWalkReachesTheTiles)
     code_page->handle_uid_read({ { QStringLiteral("uid"), QStringLiteral("04A1B2C3") } });
     ASSERT_EQ(shown(), QStringLiteral("Lockers"));
     EXPECT_EQ(places(list()), numbered({ "0,1 N1", "0,2 N2", "0,3 N3" }));
+    // Extras gathered before the tap are stored with this opening.
+    app_state().set_booking_activities_extras(extras_of({ { "mileage", "1200Km" }, { "fuel", "half" } }));
     peer.clear_requests();
     tap(tiles(list())[2].button);
     EXPECT_EQ(openings().size(), 1U);
     EXPECT_EQ(shown(), QStringLiteral("Open_to_collect"));
+    ASSERT_EQ(activities().size(), 1U);
+    EXPECT_EQ(std::get<1>(activities()[0]), 3);
+    // One row holding both, on this opening's activity.
+    const auto rows = extras_rows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].first, std::get<0>(activities()[0]));
+    const QString& stored = rows[0].second;
+    EXPECT_TRUE(stored.contains(QStringLiteral("1200Km")) && stored.contains(QStringLiteral("half")))
+        << stored.toStdString();
+    EXPECT_TRUE(app_state().booking_activities_extras().empty());
 }
 
 } // namespace
