@@ -121,6 +121,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/end.cpp
     ui/page_customs/vantrel/home.h
     ui/page_customs/vantrel/home.cpp
+    ui/page_customs/vantrel/lockers.h
+    ui/page_customs/vantrel/lockers.cpp
     ui/page_customs/vantrel/terms_and_conditions.h
     ui/page_customs/vantrel/terms_and_conditions.cpp
 

@@ -364,6 +364,8 @@ const std::vector<EditionTexts>& edition_texts()
                 { "check_dropoff", { "confirm_dropoff", "title" } },
                 { "end", { "back_home", "instruction", "instruction_dropoff", "inviting_review", "title" } },
                 { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
+                // No title (the page shows none) and no text for "None": a tile without a last action shows "[None]".
+                { "lockers", { "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
             } },
         { "yarrowick",
             {

@@ -418,18 +418,23 @@ const std::vector<Edition>& editions()
         // The action leads both actions to the terms, and the terms to the booking code.
         { "vantrel",
             { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation", "End",
-                "Home", "Terms_and_conditions" },
+                "Home", "Lockers", "Terms_and_conditions" },
             { "Screen_lock" }, {},
             { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Terms_and_conditions" },
                 { "Action", chose("checkout"), "Terms_and_conditions" },
-                { "Terms_and_conditions", std::nullopt, "Code_basic_validation" } } },
+                { "Terms_and_conditions", std::nullopt, "Code_basic_validation" },
+                { "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
+                { "Algo_identification", code("dropoff", "rfid"), "Lockers" },
+                { "Algo_identification", code("checkout", "rfid"), "Lockers" } } },
         // The vantrel pages but the terms: the action leads both actions to the booking code.
         { .journey = "vantrelcity",
             .own = { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation",
-                "End", "Home" },
+                "End", "Home", "Lockers" },
             .templates = { "Screen_lock" },
             .roads = { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Code_basic_validation" },
-                { "Action", chose("checkout"), "Code_basic_validation" } },
+                { "Action", chose("checkout"), "Code_basic_validation" },
+                { "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
+                { "Algo_identification", code("dropoff", "rfid"), "Lockers" } },
             .classes_of = "vantrel" },
         // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
         // battery level (both named by the pages themselves) on.

@@ -7,6 +7,7 @@
 #include "ui/page_customs/vantrel/code_basic_validation.h"
 #include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/home.h"
+#include "ui/page_customs/vantrel/lockers.h"
 #include "ui/page_customs/vantrel/terms_and_conditions.h"
 #include "ui/page_templates/screen_lock.h"
 
@@ -23,6 +24,7 @@ void register_vantrel_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Code_basic_validation>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::End>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Home>());
+    _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Lockers>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Terms_and_conditions>());
     _register(registry, QStringLiteral("vantrel"), page_class<Screen_lock>());
 }

@@ -7,6 +7,7 @@
 #include "ui/page_customs/vantrel/code_basic_validation.h"
 #include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/home.h"
+#include "ui/page_customs/vantrel/lockers.h"
 #include "ui/page_templates/screen_lock.h"
 
 namespace kelta
@@ -22,6 +23,7 @@ void register_vantrelcity_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Code_basic_validation>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::End>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Home>());
+    _register(registry, QStringLiteral("vantrelcity"), page_class<vantrel::Lockers>());
     _register(registry, QStringLiteral("vantrelcity"), page_class<Screen_lock>());
 }
 

@@ -432,6 +432,14 @@ Lockers::TileParts Lockers::new_tile_parts(const LockerItem& item) const
     return tile;
 }
 
+Lockers::TileParts Lockers::new_tile_with_last_action(const LockerItem& item, const ThemeValue* colour) const
+{
+    TileParts tile = new_tile_parts(item);
+    tile.last_action->setText(translator->tr(last_action_key(item)));
+    tile.last_action->setStyleSheet(last_action_style(lockers_theme(), colour));
+    return tile;
+}
+
 QPushButton* Lockers::lay_out_tile(TileParts& tile)
 {
     tile.item_layout->addWidget(tile.item_header);
@@ -555,6 +563,29 @@ void Lockers::connect_booking_tap(
     const std::optional<QString> code = booking.code;
     connect(item_button, &QPushButton::clicked, this,
         [this, code, action] { at_event_edge("submit_booking", [&] { submit_booking(code, action); }); });
+}
+
+void Lockers::fill_cell_tile(TileParts& tile, const LockercellExtra& cell, const UidDatas& data,
+    const std::optional<QString>& action, bool send_extras)
+{
+    show_object_name(tile.item_label, cell);
+    // A badge read always stores its UID; without one the holder check refuses the cell.
+    const QString rfid = data_text(data, "rfid").value_or(QString());
+    connect(tile.item_button.get(), &QPushButton::clicked, this, [this, rfid, cell, action, send_extras] {
+        submit_lockercell(rfid, cell, action, send_extras ? pending_extras() : std::nullopt);
+    });
+}
+
+void Lockers::fill_booking_tile(TileParts& tile, const Booking& booking, const std::optional<QString>& action,
+    QWidget* expired_part, const ThemeValue* expired)
+{
+    show_tag(tile.item_label, booking);
+    if (booking.state != QStringLiteral("EXPIRED")) {
+        connect_booking_tap(tile.item_button.get(), booking, action);
+    } else {
+        expired_part->setStyleSheet(expired_style(lockers_theme(), expired));
+        tile.item_button->setEnabled(false);
+    }
 }
 
 QPushButton* Lockers::new_tile_button()

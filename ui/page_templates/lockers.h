@@ -136,6 +136,8 @@ protected:
         QLabel* label_open_locker = nullptr;
     };
     TileParts new_tile_parts(const LockerItem& item) const;
+    // new_tile_parts with the item's last action translated, in the look of `colour` (see last_action_style).
+    TileParts new_tile_with_last_action(const LockerItem& item, const ThemeValue* colour) const;
     // Lays out the header row, the item label and the "open_locker" label, in this order; the tile's button.
     static QPushButton* lay_out_tile(TileParts& tile);
     // The last-action label's look; without a colour its background is left out.
@@ -158,6 +160,14 @@ protected:
     std::optional<ActivityExtras> pending_extras() const;
     // A booking tile's tap: submit_booking with the booking's code and `action`, no extras.
     void connect_booking_tap(QPushButton* item_button, const Booking& booking, const std::optional<QString>& action);
+    // A cell tile's label, then its tap: submit_lockercell with the badge UID of `data`, the cell, `action` and,
+    // with `send_extras`, the pending extras of the moment of the tap.
+    void fill_cell_tile(TileParts& tile, const LockercellExtra& cell, const UidDatas& data,
+        const std::optional<QString>& action, bool send_extras);
+    // A booking tile's label, then its tap while the booking is not "EXPIRED"; an expired one's `expired_part`
+    // takes the expired look of `expired` (see expired_style) and the tile is disabled.
+    void fill_booking_tile(TileParts& tile, const Booking& booking, const std::optional<QString>& action,
+        QWidget* expired_part, const ThemeValue* expired);
     // The end of both failures: the lock page for a blocked kiosk, else the modal error box with `box_text`.
     void show_failure(const QString& error_message, const QString& box_text);
 };

@@ -4,6 +4,7 @@
 #include "ui/page_templates/lockers.h"
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
+#include "tests/ui/page_templates/locker_tiles_support.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/help_button.h"
 
@@ -23,103 +24,20 @@ namespace
 using test::BoxCloser;
 using test::page_calls;
 
-// The parts of one tile, read from its layouts.
-struct Tile
-{
-    QPushButton* button = nullptr;
-    QLabel* cellnumber = nullptr;
-    QLabel* last_action = nullptr;
-    QLabel* item_label = nullptr;
-    QLabel* open = nullptr;
-    int row = -1;
-    int column = -1;
-};
-
-std::vector<Tile> tiles(Lockers& page)
-{
-    std::vector<Tile> found;
-    for (int i = 0; i < page.page_layout->count(); ++i) {
-        Tile tile;
-        int row_span = 0;
-        int column_span = 0;
-        page.page_layout->getItemPosition(i, &tile.row, &tile.column, &row_span, &column_span);
-        tile.button = qobject_cast<QPushButton*>(page.page_layout->itemAt(i)->widget());
-        QLayout* inside = tile.button->layout();
-        QLayout* header = inside->itemAt(0)->widget()->layout();
-        tile.cellnumber = qobject_cast<QLabel*>(header->itemAt(0)->widget());
-        tile.last_action = qobject_cast<QLabel*>(header->itemAt(1)->widget());
-        tile.item_label = qobject_cast<QLabel*>(inside->itemAt(1)->widget());
-        tile.open = qobject_cast<QLabel*>(inside->itemAt(2)->widget());
-        found.push_back(tile);
-    }
-    return found;
-}
-
-// "row,column Nº.." for each tile, in grid order.
-QStringList places(Lockers& page)
-{
-    QStringList out;
-    for (const Tile& tile : tiles(page)) {
-        out << QStringLiteral("%1,%2 %3").arg(tile.row).arg(tile.column).arg(tile.cellnumber->text());
-    }
-    return out;
-}
-
-Tile tile_of(Lockers& page, const QString& number)
-{
-    for (const Tile& tile : tiles(page)) {
-        if (tile.cellnumber->text() == QStringLiteral("N\u00BA") + number) {
-            return tile;
-        }
-    }
-    ADD_FAILURE() << "no tile N" << number.toStdString();
-    return {};
-}
-
-void tap(QWidget* widget)
-{
-    widget->window()->layout()->activate();
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// Runs deleteLater's deletions now, as the event loop would.
-void run_deferred_deletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using test::booking_record;
+using test::cell_record;
+using test::places;
+using test::result_of;
+using test::run_deferred_deletes;
+using test::tap;
+using test::Tile;
+using test::tile_of;
+using test::tiles;
 
 const QString ENABLED_NAV = QStringLiteral(
     "background-color: #09002E; color:#FFFFFF; margin:52px; padding:16px; border-radius:0; width:200px");
 const QString DISABLED_NAV = QStringLiteral(
     "background-color: lightgrey;color:#FFFFFF; margin:52px; padding:16px; border-radius:0; width:200px");
-
-Booking booking_record(qint64 cellnumber, const QString& state, std::optional<QString> lastaction,
-    std::optional<QString> tag, std::optional<QString> code = QStringLiteral("12ABC3"))
-{
-    return Booking { 1, 1, 21, cellnumber, QStringLiteral("Jane"), state, DateTime::from_parts(2024, 3, 5, 14, 7),
-        DateTime::from_parts(2099, 1, 1), 42, std::nullopt, std::move(code), std::nullopt, std::move(lastaction),
-        std::nullopt, std::move(tag), std::nullopt };
-}
-
-LockercellExtra cell_record(qint64 tablekey, qint64 cellnumber, std::optional<QString> lastaction = std::nullopt,
-    std::optional<QString> objectname = std::nullopt)
-{
-    return LockercellExtra { tablekey, 1, cellnumber, QStringLiteral("AVAILABLE"), std::nullopt, std::move(lastaction),
-        std::nullopt, std::move(objectname) };
-}
-
-UidDatas result_of(std::vector<LockercellExtra> cells, std::vector<Booking> bookings = {},
-    std::optional<QString> rfid = QStringLiteral("04A1B2C3"))
-{
-    UidDatas data;
-    data.insert_or_assign(QStringLiteral("lockercells"), std::move(cells));
-    data.insert_or_assign(QStringLiteral("bookings"), std::move(bookings));
-    data.insert_or_assign(QStringLiteral("expiredBookings"), std::vector<Booking>());
-    if (rfid) {
-        data.insert_or_assign(QStringLiteral("rfid"), *rfid);
-    }
-    return data;
-}
 
 class LockersTest : public test::KioskPagesTest
 {

@@ -57,33 +57,18 @@ void Lockers::style_nav_button(QPushButton* button, bool enabled)
 
 QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas& data)
 {
-    const ThemeValue& lockers = lockers_theme();
-    const ThemeValue& item_btn = lockers[QStringLiteral("item_btn")];
+    const ThemeValue& item_btn = lockers_theme()[QStringLiteral("item_btn")];
     const QString action_text = last_action_key(item);
 
-    TileParts tile = new_tile_parts(item);
-    tile.last_action->setText(translator->tr(action_text));
-    tile.last_action->setStyleSheet(
-        last_action_style(lockers, look_of(item_btn[QStringLiteral("last_action")], action_text)));
+    TileParts tile = new_tile_with_last_action(item, look_of(item_btn[QStringLiteral("last_action")], action_text));
 
     const std::optional<QString> action = app_state().action();
-    if (const auto* found = std::get_if<LockercellExtra>(&item)) {
-        const LockercellExtra cell = *found;
-        show_object_name(tile.item_label, cell);
-        // A badge read always stores its UID; without one the holder check refuses the cell.
-        const QString rfid = data_text(data, "rfid").value_or(QString());
-        connect(tile.item_button.get(), &QPushButton::clicked, this,
-            [this, rfid, cell, action] { submit_lockercell(rfid, cell, action); });
+    if (const auto* cell = std::get_if<LockercellExtra>(&item)) {
+        fill_cell_tile(tile, *cell, data, action, false);
     } else {
         const auto& booking = std::get<Booking>(item);
-        show_tag(tile.item_label, booking);
-        if (booking.state != QStringLiteral("EXPIRED")) {
-            connect_booking_tap(tile.item_button.get(), booking, action);
-        } else {
-            tile.last_action->setStyleSheet(
-                expired_style(lockers, look_of(item_btn, to_text(booking.state) + action_text)));
-            tile.item_button->setEnabled(false);
-        }
+        fill_booking_tile(
+            tile, booking, action, tile.last_action, look_of(item_btn, to_text(booking.state) + action_text));
     }
     return lay_out_tile(tile);
 }
