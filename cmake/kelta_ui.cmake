@@ -121,6 +121,16 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/home.cpp
     ui/page_customs/vantrel/terms_and_conditions.h
     ui/page_customs/vantrel/terms_and_conditions.cpp
+    ui/page_customs/vantrel/confirm_button.h
+    ui/page_customs/vantrel/confirm_button.cpp
+    ui/page_customs/vantrel/help.h
+    ui/page_customs/vantrel/help.cpp
+    ui/page_customs/vantrel/open_to_collect.h
+    ui/page_customs/vantrel/open_to_collect.cpp
+    ui/page_customs/vantrel/open_to_dropoff.h
+    ui/page_customs/vantrel/open_to_dropoff.cpp
+    ui/page_customs/vantrel/opening_page.h
+    ui/page_customs/vantrel/opening_page.cpp
 
     ui/page_customs/trenmor/code_unlock_screen.h
     ui/page_customs/trenmor/code_unlock_screen.cpp
