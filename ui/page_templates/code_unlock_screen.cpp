@@ -77,6 +77,26 @@ std::optional<bool> try_unlock(const QString& page, const LockingService& servic
     return checked ? std::optional<bool>(unlocked) : std::nullopt;
 }
 
+void enable_when_long_enough(const QString& page, const std::optional<QString>& min_length, const QLineEdit& input,
+    QPushButton& button, const std::function<QString(bool enabled)>& style)
+{
+    at_slot_edge(page, page + QStringLiteral(".enable_validate_button"), [&] {
+        const bool long_enough = long_enough_to_unlock(min_length, input.text());
+        button.setEnabled(long_enough);
+        button.setStyleSheet(style(long_enough));
+    });
+}
+
+void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& input, QTimer& timer,
+    const std::function<QString()>& input_style)
+{
+    error_label.clear();
+    input.clear();
+    at_slot_edge(page, page + QStringLiteral(".total_reset_input_code_and_label_error"),
+        [&] { input.setStyleSheet(input_style()); });
+    timer.stop();
+}
+
 Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
     : FramePage(std::move(args), std::move(services))
 {
@@ -87,12 +107,7 @@ Code_unlock_screen::~Code_unlock_screen() = default;
 void Code_unlock_screen::build()
 {
     take_frame(SECTION);
-    lockingService = std::make_unique<LockingService>();
-    sav_code.clear();
-    timer_to_reset_input_and_label_error = new QTimer(this);
-    connect(timer_to_reset_input_and_label_error, &QTimer::timeout, this,
-        &Code_unlock_screen::total_reset_input_code_and_label_error);
-    code_min_length = settings::value("MIN_CODE_LENGTH");
+    set_up_unlock_page(*this);
     init_ui();
 }
 
@@ -280,24 +295,17 @@ void Code_unlock_screen::validate_code()
 
 void Code_unlock_screen::enable_validate_button()
 {
-    at_slot_edge(page_name(), page_name() + QStringLiteral(".enable_validate_button"), [this] {
-        const bool long_enough = long_enough_to_unlock(code_min_length, code_input->text());
-        validate_button->setEnabled(long_enough);
-        validate_button->setStyleSheet(long_enough ? style_enabled() : style_disabled());
-    });
+    enable_when_long_enough(page_name(), code_min_length, *code_input, *validate_button,
+        [this](bool enabled) { return enabled ? style_enabled() : style_disabled(); });
 }
 
 void Code_unlock_screen::total_reset_input_code_and_label_error()
 {
-    error_label->clear();
-    code_input->clear();
-    at_slot_edge(page_name(), page_name() + QStringLiteral(".total_reset_input_code_and_label_error"), [this] {
+    clear_unlock_attempt(page_name(), *error_label, *code_input, *timer_to_reset_input_and_label_error, [this] {
         const ThemeValue& code_theme = page_theme()[QStringLiteral("unlock_screen")][QStringLiteral("code_input")];
-        code_input->setStyleSheet(QStringLiteral("border:") + to_text(code_theme[QStringLiteral("border")])
-            + QStringLiteral(";color:") + to_text(code_theme[QStringLiteral("color")])
-            + QStringLiteral(";padding:8px;"));
+        return QStringLiteral("border:") + to_text(code_theme[QStringLiteral("border")]) + QStringLiteral(";color:")
+            + to_text(code_theme[QStringLiteral("color")]) + QStringLiteral(";padding:8px;");
     });
-    timer_to_reset_input_and_label_error->stop();
 }
 
 } // namespace kelta

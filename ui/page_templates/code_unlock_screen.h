@@ -1,23 +1,26 @@
 #pragma once
 
+#include "src/config/settings.h"
+#include "src/services/security/locking_service.h"
 #include "ui/page_templates/frame_page.h"
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace kelta
 {
 
 class AppState;
 class Header;
-class LockingService;
 class VirtualKeyboard;
 
 // The answer typed on the unlock page as the challenge's answers are written: an integer (blanks around it, a
@@ -34,6 +37,28 @@ bool long_enough_to_unlock(const std::optional<QString>& min_length, const QStri
 // that a page counting the lock down reads its end again.
 std::optional<bool> try_unlock(const QString& page, const LockingService& service, const QString& challenge,
     const QString& answer, AppState& app_state);
+
+// What every unlock page does when it is built: a locking service of its own, no challenge yet, the timer that
+// clears the field and the message after a validation, and MIN_CODE_LENGTH as read now (converted at each use).
+template <class UnlockPage> void set_up_unlock_page(UnlockPage& page)
+{
+    page.lockingService = std::make_unique<LockingService>();
+    page.sav_code.clear();
+    page.timer_to_reset_input_and_label_error = new QTimer(&page);
+    QObject::connect(page.timer_to_reset_input_and_label_error, &QTimer::timeout, &page,
+        &UnlockPage::total_reset_input_code_and_label_error);
+    page.code_min_length = settings::value("MIN_CODE_LENGTH");
+}
+
+// Enables `button` once `input` holds MIN_CODE_LENGTH characters and gives it the style of that state; a failing
+// check is logged on `page` and changes nothing.
+void enable_when_long_enough(const QString& page, const std::optional<QString>& min_length, const QLineEdit& input,
+    QPushButton& button, const std::function<QString(bool enabled)>& style);
+
+// The reset that follows a validation: message and field emptied, the field's own style back (`input_style`, whose
+// failure is logged on `page`), the timer stopped.
+void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& input, QTimer& timer,
+    const std::function<QString()>& input_style);
 
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and

@@ -1,6 +1,5 @@
 #include "ui/page_customs/trenmor/code_unlock_screen.h"
 
-#include "src/config/settings.h"
 #include "src/services/security/locking_service.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
@@ -43,12 +42,7 @@ void Code_unlock_screen::build()
     page_theme();
     company = args().assets_name;
     translator = args().app_state->get_translator(SECTION);
-    lockingService = std::make_unique<LockingService>();
-    sav_code.clear();
-    timer_to_reset_input_and_label_error = new QTimer(this);
-    connect(timer_to_reset_input_and_label_error, &QTimer::timeout, this,
-        &Code_unlock_screen::total_reset_input_code_and_label_error);
-    code_min_length = settings::value("MIN_CODE_LENGTH");
+    set_up_unlock_page(*this);
     init_ui();
 }
 
@@ -211,20 +205,14 @@ void Code_unlock_screen::validate_code()
 
 void Code_unlock_screen::enable_validate_button()
 {
-    at_slot_edge(page_name(), page_name() + QStringLiteral(".enable_validate_button"), [this] {
-        const bool long_enough = long_enough_to_unlock(code_min_length, code_input->text());
-        validate_button->setEnabled(long_enough);
-        validate_button->setStyleSheet(validate_style(long_enough));
-    });
+    enable_when_long_enough(page_name(), code_min_length, *code_input, *validate_button,
+        [this](bool enabled) { return validate_style(enabled); });
 }
 
 void Code_unlock_screen::total_reset_input_code_and_label_error()
 {
-    error_label->clear();
-    code_input->clear();
-    at_slot_edge(page_name(), page_name() + QStringLiteral(".total_reset_input_code_and_label_error"),
-        [this] { code_input->setStyleSheet(code_input_style()); });
-    timer_to_reset_input_and_label_error->stop();
+    clear_unlock_attempt(page_name(), *error_label, *code_input, *timer_to_reset_input_and_label_error,
+        [this] { return code_input_style(); });
 }
 
 } // namespace kelta::trenmor
