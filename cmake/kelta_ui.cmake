@@ -115,6 +115,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/check_dropoff.cpp
     ui/page_customs/vantrel/code_basic_validation.h
     ui/page_customs/vantrel/code_basic_validation.cpp
+    ui/page_customs/vantrel/code_unlock_screen.h
+    ui/page_customs/vantrel/code_unlock_screen.cpp
     ui/page_customs/vantrel/end.h
     ui/page_customs/vantrel/end.cpp
     ui/page_customs/vantrel/home.h

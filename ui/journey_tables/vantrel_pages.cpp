@@ -5,6 +5,7 @@
 #include "ui/page_customs/vantrel/algo_validation.h"
 #include "ui/page_customs/vantrel/check_dropoff.h"
 #include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/code_unlock_screen.h"
 #include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/help.h"
 #include "ui/page_customs/vantrel/home.h"
@@ -24,6 +25,7 @@ void register_vantrel_pages(PageRegistry& registry)
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Algo_validation>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Check_dropoff>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Code_basic_validation>());
+    _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Code_unlock_screen>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::End>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Help>());
     _register(registry, QStringLiteral("vantrel"), page_class<vantrel::Home>());

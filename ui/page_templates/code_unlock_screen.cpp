@@ -97,6 +97,27 @@ void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& i
     timer.stop();
 }
 
+QString unlock_assistance_text(const QString& lead_in, int code_px, const QString& sav_code)
+{
+    return lead_in + QStringLiteral(": <strong style='font-size:") + QString::number(code_px)
+        + QStringLiteral("px;'>&nbsp;&nbsp;") + sav_code + QStringLiteral(" </strong>");
+}
+
+VirtualKeyboard* add_unlock_keyboard(QBoxLayout& layout, QWidget* parent, QLineEdit* input, const AppState& app_state,
+    const ThemeValue& global, bool is_large_screen)
+{
+    auto* keyboard_container = new QWidget(parent);
+    keyboard_container->setMinimumWidth(get_dimension(800, 1200, is_large_screen));
+    keyboard_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* keyboard_layout = new QVBoxLayout(keyboard_container);
+    keyboard_layout->setContentsMargins(0, 0, 0, 0);
+    layout.addWidget(keyboard_container, 1);
+    auto* keyboard = new VirtualKeyboard(input, app_state, global);
+    keyboard_layout->addWidget(keyboard);
+    keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return keyboard;
+}
+
 Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
     : FramePage(std::move(args), std::move(services))
 {
@@ -203,15 +224,8 @@ void Code_unlock_screen::init_ui()
     error_label->setAlignment(Qt::AlignCenter);
     main_container->addWidget(error_label);
 
-    auto* keyboard_container = new QWidget(code_validation_container);
-    keyboard_container->setMinimumWidth(get_dimension(800, 1200, is_large_screen));
-    keyboard_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* keyboard_layout = new QVBoxLayout(keyboard_container);
-    keyboard_layout->setContentsMargins(0, 0, 0, 0);
-    code_validation_layout->addWidget(keyboard_container, 1);
-    virtual_keyboard = new VirtualKeyboard(code_input, *args().app_state, theme[QStringLiteral("global")]);
-    keyboard_layout->addWidget(virtual_keyboard);
-    virtual_keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    virtual_keyboard = add_unlock_keyboard(*code_validation_layout, code_validation_container, code_input,
+        *args().app_state, theme[QStringLiteral("global")], is_large_screen);
 
     connect(back_btn, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("Screen_lock")); });
     connect(code_input, &QLineEdit::textChanged, this, &Code_unlock_screen::enable_validate_button);
@@ -225,9 +239,8 @@ QString Code_unlock_screen::generate_sav_code() const
 
 QString Code_unlock_screen::assistance_text() const
 {
-    return translator->tr(QStringLiteral("assistance_message")) + QStringLiteral(": <strong style='font-size:")
-        + QString::number(get_dimension(32, 48, is_large_screen)) + QStringLiteral("px;'>&nbsp;&nbsp;") + sav_code
-        + QStringLiteral(" </strong>");
+    return unlock_assistance_text(
+        translator->tr(QStringLiteral("assistance_message")), get_dimension(32, 48, is_large_screen), sav_code);
 }
 
 QString Code_unlock_screen::style_enabled() const

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ namespace kelta
 
 class AppState;
 class Header;
+class ThemeValue;
 class VirtualKeyboard;
 
 // The answer typed on the unlock page as the challenge's answers are written: an integer (blanks around it, a
@@ -59,6 +61,15 @@ void enable_when_long_enough(const QString& page, const std::optional<QString>& 
 // failure is logged on `page`), the timer stopped.
 void clear_unlock_attempt(const QString& page, QLabel& error_label, QLineEdit& input, QTimer& timer,
     const std::function<QString()>& input_style);
+
+// The challenge line of the unlock pages: the translated lead-in, then the challenge in bold at `code_px` pixels,
+// after two non-breaking spaces.
+QString unlock_assistance_text(const QString& lead_in, int code_px, const QString& sav_code);
+
+// The unlock pages' keyboard, typing into `input`: in a container at least 800 (large screens 1200) pixels wide
+// that takes the rest of `layout`, the keys styled by the theme's `global` section.
+VirtualKeyboard* add_unlock_keyboard(QBoxLayout& layout, QWidget* parent, QLineEdit* input, const AppState& app_state,
+    const ThemeValue& global, bool is_large_screen);
 
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and

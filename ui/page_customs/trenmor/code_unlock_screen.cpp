@@ -144,8 +144,7 @@ QString Code_unlock_screen::generate_sav_code() const
 
 QString Code_unlock_screen::assistance_text() const
 {
-    return translator->tr(QStringLiteral("assistance_message"))
-        + QStringLiteral(": <strong style='font-size:32px;'>&nbsp;&nbsp;") + sav_code + QStringLiteral(" </strong>");
+    return unlock_assistance_text(translator->tr(QStringLiteral("assistance_message")), 32, sav_code);
 }
 
 QString Code_unlock_screen::code_input_style() const
