@@ -3,6 +3,7 @@
 
 #include "src/errors/base_errors.h"
 #include "src/services/security/locking_service.h"
+#include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/frame_page_test_support.h"
 #include "ui/page_customs/vantrel/code_unlock_screen.h"
 #include "ui/shared_components/vantrel/header.h"
@@ -134,6 +135,26 @@ TEST_F(VantrelUnlock, WrongAnswerIsRecordedAndKeepsTheChallenge)
     // A new showing draws a new challenge.
     page->refresh_ui();
     EXPECT_EQ(page->sav_code.size(), 6);
+}
+
+// A check that cannot be made (here no kiosk record) is logged at error level, without the answer, and shows the
+// failure text; it is no refusal, so the frame stays yellow; the lock may still have changed.
+TEST_F(VantrelUnlock, FailedCheckIsLoggedAndShowsTheFailureText)
+{
+    LogCapture logs;
+    const auto page = shown();
+    QSignalSpy lock_changes(&state, &AppState::lock_changed);
+    db().execute(QStringLiteral("DELETE FROM tarnelbkg_lockersystem"));
+    type_on(*page->virtual_keyboard, QStringLiteral("123456"));
+    QTest::mouseClick(page->validate_button, Qt::LeftButton);
+    EXPECT_EQ(page->error_label->text(), INVALID);
+    EXPECT_EQ(page->input_container->styleSheet(), YELLOW_FRAME);
+    EXPECT_TRUE(navigations.empty());
+    EXPECT_EQ(lock_changes.count(), 1);
+    const QStringList errors = logs.take().filter(QStringLiteral("Code_unlock_screen - ERROR - "));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("No lockersystem was found"))) << errors.first().toStdString();
+    EXPECT_FALSE(logs.lines().join('\n').contains(QStringLiteral("123456")));
 }
 
 // A text other than decimal digits is refused before the locking service: nothing recorded, the frame unchanged.
