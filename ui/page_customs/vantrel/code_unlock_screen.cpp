@@ -146,7 +146,8 @@ void Code_unlock_screen::init_ui()
     input_layout->addWidget(code_input);
 
     validate_button = new QPushButton(translator->tr(QStringLiteral("validate_button")), input_container);
-    validate_button->setFixedHeight(dimension(50, 90));
+    // Inside the frame's 3-pixel border: the written large height, 90, is the frame's own and would cut the button.
+    validate_button->setFixedHeight(dimension(50, 90 - 2 * 3));
     validate_button->setMinimumWidth(dimension(250, 375));
     validate_button->setEnabled(false);
     validate_button->setStyleSheet(

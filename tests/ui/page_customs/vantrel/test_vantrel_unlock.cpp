@@ -201,7 +201,8 @@ TEST_F(VantrelUnlock, DimensionsFollowTheScreenSetting)
             QStringLiteral("font-size:%1px;'>&nbsp;&nbsp;%2 ").arg(pick(32, 48)).arg(page->sav_code)));
         EXPECT_EQ(page->input_container->maximumWidth(), pick(900, 1350));
         EXPECT_EQ(page->input_container->height(), pick(60, 90));
-        EXPECT_EQ(page->validate_button->height(), pick(50, 90));
+        // Large: inside the 90-pixel frame's border.
+        EXPECT_EQ(page->validate_button->height(), pick(50, 84));
         // The button's style sheet gives its own minimum width, which wins over the widget's.
         EXPECT_GE(page->validate_button->width(), 250);
         EXPECT_EQ(page->code_input->font().pointSize(), pick(28, 42));
