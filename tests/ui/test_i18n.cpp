@@ -343,6 +343,10 @@ const std::map<QString, OwnSections>& own_sections()
                 { "check_dropoff", { "confirm_dropoff", "title" } },
                 { "end", { "back_home", "instruction", "instruction_dropoff", "inviting_review", "title" } },
                 { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
+                { "help", { "title", "phone", "time_slots", "back_home", "my_name_is" } },
+                { "open_to_collect", { "title", "instruction", "confirm_collect" } },
+                { "open_to_dropoff", { "title", "confirm_dropoff" } },
+                { "code_unlock_screen", { "back_btn", "assistance_message", "validate_button" } },
             } },
         { "yarrowick",
             {

@@ -320,7 +320,8 @@ const std::map<QString, QStringList>& vantrel_journey_pages()
 {
     static const QStringList pages { QStringLiteral("Action"), QStringLiteral("Algo_identification"),
         QStringLiteral("Algo_validation"), QStringLiteral("Check_dropoff"), QStringLiteral("Code_basic_validation"),
-        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock") };
+        QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Screen_lock"), QStringLiteral("Help"),
+        QStringLiteral("Open_to_collect"), QStringLiteral("Open_to_dropoff"), QStringLiteral("Code_unlock_screen") };
     static const std::map<QString, QStringList> journeys {
         { QStringLiteral("vantrel"), pages + QStringList { QStringLiteral("Terms_and_conditions") } },
         { QStringLiteral("vantrelcity"), pages },
@@ -345,7 +346,8 @@ TEST_F(JourneyFilesTest, VantrelJourneyTablesAndFilesHoldTheirPages)
         EXPECT_EQ(listed, expected);
         // Both journeys build the edition's classes, not the template pages of the same names.
         for (const QString& page : { QStringLiteral("Code_basic_validation"), QStringLiteral("Algo_identification"),
-                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action") }) {
+                 QStringLiteral("Algo_validation"), QStringLiteral("Home"), QStringLiteral("Action"),
+                 QStringLiteral("Help"), QStringLiteral("Code_unlock_screen") }) {
             const auto& made = resolve_page(page, name)->make.target_type();
             EXPECT_EQ(made, resolve_page(page, QStringLiteral("vantrel"))->make.target_type()) << page.toStdString();
             EXPECT_NE(made, resolve_page(page, QStringLiteral("default"))->make.target_type()) << page.toStdString();
@@ -369,7 +371,7 @@ TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
         context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(action)));
         return NavigationContext(context);
     };
-    const std::vector<Road> roads {
+    std::vector<Road> roads {
         { "vantrel", "Home", std::nullopt, "Action" },
         { "vantrel", "Action", chose("dropoff"), "Terms_and_conditions" },
         { "vantrel", "Action", chose("checkout"), "Terms_and_conditions" },
@@ -378,6 +380,30 @@ TEST_F(JourneyFilesTest, VantrelJourneysLeadWhereTheirPagesExpect)
         { "vantrelcity", "Action", chose("dropoff"), "Code_basic_validation" },
         { "vantrelcity", "Action", chose("checkout"), "Code_basic_validation" },
     };
+    const auto opened = [](const char* action, const char* validation_type) {
+        JsonValue::Object context;
+        context.insert_or_assign(QStringLiteral("user_action"), JsonValue(QString::fromLatin1(action)));
+        context.insert_or_assign(QStringLiteral("validation_type"), JsonValue(QString::fromLatin1(validation_type)));
+        return NavigationContext(context);
+    };
+    // A code that opens leads to the door-open page of the action, for the page's own validation type only.
+    for (const char* name : { "vantrel", "vantrelcity" }) {
+        for (const auto& [page, validation_type] :
+            { std::pair { "Code_basic_validation", "basic_code" }, std::pair { "Algo_identification", "basic_code" },
+                std::pair { "Algo_validation", "algo_validation" } }) {
+            roads.push_back({ name, page, opened("dropoff", validation_type), "Open_to_dropoff" });
+            roads.push_back({ name, page, opened("checkout", validation_type), "Open_to_collect" });
+            roads.push_back({ name, page, opened("", validation_type), "Open_to_collect" });
+        }
+        for (const char* page : { "Code_basic_validation", "Algo_validation" }) {
+            const QStringList other
+                = Navigation_manager(QString::fromLatin1(name))
+                      .get_next_possible_pages(QString::fromLatin1(page),
+                          opened("dropoff", std::string(page) == "Algo_validation" ? "basic_code" : "algo_validation"));
+            EXPECT_FALSE(other.contains(QStringLiteral("Open_to_dropoff"))) << name << " " << page;
+            EXPECT_FALSE(other.contains(QStringLiteral("Open_to_collect"))) << name << " " << page;
+        }
+    }
     for (const Road& road : roads) {
         SCOPED_TRACE(std::string(road.journey) + " " + road.page);
         const QStringList next = Navigation_manager(QString::fromLatin1(road.journey))
@@ -867,6 +893,99 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
         }
         EXPECT_TRUE(code_entry);
         EXPECT_TRUE(opened);
+    }
+}
+
+// Where a customer can go from a vantrel page, with the state's action once there: the journey's first answer for
+// each context the page passes, then the pages it names itself (Help, which goes back, aside).
+std::vector<std::pair<QString, QString>> vantrel_ways(
+    const Navigation_manager& navigator, const QString& page, const QString& action)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const auto ask = [&](const NavigationContext& context, const QString& next_action) {
+        const QStringList next = navigator.get_next_possible_pages(page, context);
+        if (!next.isEmpty()) {
+            out.emplace_back(next.first(), next_action);
+        }
+    };
+    const auto code = [&](const char* validation_type) {
+        return context_of({ { "user_action", action.toUtf8().constData() }, { "validation_type", validation_type } });
+    };
+    const auto named = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            out.emplace_back(QString::fromLatin1(name), action);
+        }
+    };
+    if (page == HOME) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Action")) {
+        for (const char* chosen : { "dropoff", "checkout" }) {
+            ask(context_of({ { "user_action", chosen } }), QString::fromLatin1(chosen));
+        }
+    } else if (page == QStringLiteral("Terms_and_conditions")) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Code_basic_validation")) {
+        ask(code("basic_code"), action);
+        named({ "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_identification")) {
+        ask(code("basic_code"), action);
+        named({ "Algo_validation", "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_validation")) {
+        ask(code("algo_validation"), action);
+        named({ "Algo_identification", "Screen_lock" });
+    } else if (page == QStringLiteral("Open_to_collect") || page == QStringLiteral("Check_dropoff")) {
+        named({ "End" });
+    } else if (page == QStringLiteral("Open_to_dropoff")) {
+        named({ "Check_dropoff" });
+    } else if (page == QStringLiteral("End")) {
+        named({ "Home" });
+    } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
+        named({ "Home", "Code_unlock_screen", "Screen_lock" });
+    }
+    if (page != QStringLiteral("Help")) {
+        named({ "Help" });
+    }
+    return out;
+}
+
+// Walked from Home, each vantrel journey reaches every page it lists but the two-part code pages (which a kiosk
+// reaches by pointing the code road at them) and the locker list (a badge's road), and a drop-off opens on the
+// drop-off door page, a collection on the collection one, never the other way round.
+TEST_F(JourneyFilesTest, VantrelJourneysReachEveryPageFromHome)
+{
+    for (const char* name : { "vantrel", "vantrelcity" }) {
+        SCOPED_TRACE(name);
+        const Navigation_manager navigator(QString::fromLatin1(name));
+        const QStringList pages = journey(QString::fromLatin1(name)).pages;
+        std::set<std::pair<QString, QString>> seen { { HOME, QString() } };
+        std::deque<std::pair<QString, QString>> pending { { HOME, QString() } };
+        while (!pending.empty()) {
+            const auto [page, action] = pending.front();
+            pending.pop_front();
+            for (const auto& way : vantrel_ways(navigator, page, action)) {
+                EXPECT_TRUE(pages.contains(way.first)) << page.toStdString() << " -> " << way.first.toStdString();
+                if (seen.insert(way).second) {
+                    pending.push_back(way);
+                }
+            }
+        }
+        QStringList reached;
+        for (const auto& [page, action] : seen) {
+            reached << page;
+        }
+        reached.removeDuplicates();
+        reached.sort();
+        QStringList listed = pages;
+        for (const QString& unreached :
+            { QStringLiteral("Lockers"), QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }) {
+            listed.removeAll(unreached);
+        }
+        listed.sort();
+        EXPECT_EQ(reached, listed);
+        EXPECT_TRUE(seen.contains({ QStringLiteral("Open_to_dropoff"), QStringLiteral("dropoff") }));
+        EXPECT_TRUE(seen.contains({ QStringLiteral("Open_to_collect"), QStringLiteral("checkout") }));
+        EXPECT_FALSE(seen.contains({ QStringLiteral("Open_to_dropoff"), QStringLiteral("checkout") }));
+        EXPECT_FALSE(seen.contains({ QStringLiteral("Open_to_collect"), QStringLiteral("dropoff") }));
     }
 }
 
