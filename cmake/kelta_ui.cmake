@@ -117,6 +117,8 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/check_dropoff.cpp
     ui/page_customs/vantrel/code_basic_validation.h
     ui/page_customs/vantrel/code_basic_validation.cpp
+    ui/page_customs/vantrel/code_unlock_screen.h
+    ui/page_customs/vantrel/code_unlock_screen.cpp
     ui/page_customs/vantrel/end.h
     ui/page_customs/vantrel/end.cpp
     ui/page_customs/vantrel/home.h
@@ -125,6 +127,16 @@ add_library(kelta_ui STATIC
     ui/page_customs/vantrel/lockers.cpp
     ui/page_customs/vantrel/terms_and_conditions.h
     ui/page_customs/vantrel/terms_and_conditions.cpp
+    ui/page_customs/vantrel/confirm_button.h
+    ui/page_customs/vantrel/confirm_button.cpp
+    ui/page_customs/vantrel/help.h
+    ui/page_customs/vantrel/help.cpp
+    ui/page_customs/vantrel/open_to_collect.h
+    ui/page_customs/vantrel/open_to_collect.cpp
+    ui/page_customs/vantrel/open_to_dropoff.h
+    ui/page_customs/vantrel/open_to_dropoff.cpp
+    ui/page_customs/vantrel/opening_page.h
+    ui/page_customs/vantrel/opening_page.cpp
 
     ui/page_customs/trenmor/code_unlock_screen.h
     ui/page_customs/trenmor/code_unlock_screen.cpp

@@ -366,6 +366,10 @@ const std::vector<EditionTexts>& edition_texts()
                 { "algo_validation", { "back_btn", "instruction", "invite_code_validation", "validate_button" } },
                 // No title (the page shows none) and no text for "None": a tile without a last action shows "[None]".
                 { "lockers", { "previous", "next", "open_locker", "dropoff", "checkout", "registered" } },
+                { "help", { "title", "phone", "time_slots", "back_home", "my_name_is" } },
+                { "open_to_collect", { "title", "instruction", "confirm_collect" } },
+                { "open_to_dropoff", { "title", "confirm_dropoff" } },
+                { "code_unlock_screen", { "back_btn", "assistance_message", "validate_button" } },
             } },
         { "yarrowick",
             {

@@ -378,6 +378,25 @@ std::vector<Road> both_actions_to(const char* next)
     return { { "Action", chose("dropoff"), next }, { "Action", chose("checkout"), next } };
 }
 
+// `roads`, then the vantrel code pages' roads: a code that opens leads to the door-open page of the action, for the
+// page's own validation type; a badge to the holder's locker list, whose opened door leads to the door-open page of
+// the tile's action.
+std::vector<Road> vantrel_roads(std::vector<Road> roads)
+{
+    for (const auto& [page, validation_type] : { std::pair { "Code_basic_validation", "basic_code" },
+             std::pair { "Algo_identification", "basic_code" }, std::pair { "Algo_validation", "algo_validation" } }) {
+        roads.push_back({ page, code("dropoff", validation_type), "Open_to_dropoff" });
+        roads.push_back({ page, code("checkout", validation_type), "Open_to_collect" });
+        roads.push_back({ page, code("", validation_type), "Open_to_collect" });
+    }
+    roads.push_back({ "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" });
+    roads.push_back({ "Algo_identification", code("dropoff", "rfid"), "Lockers" });
+    roads.push_back({ "Algo_identification", code("checkout", "rfid"), "Lockers" });
+    roads.push_back({ "Lockers", chose("dropoff"), "Open_to_dropoff" });
+    roads.push_back({ "Lockers", chose("checkout"), "Open_to_collect" });
+    return roads;
+}
+
 // A drop-off answers the vehicle checks before it gives its code; a collection gives its code at once.
 std::vector<Road> vehicle_return_roads()
 {
@@ -417,24 +436,21 @@ const std::vector<Edition>& editions()
         { "jossamer", {}, LOCKER, {}, template_roads("Action", both_actions_to("Code_basic_validation")) },
         // The action leads both actions to the terms, and the terms to the booking code.
         { "vantrel",
-            { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation", "End",
-                "Home", "Lockers", "Terms_and_conditions" },
+            { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation",
+                "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_to_collect", "Open_to_dropoff",
+                "Terms_and_conditions" },
             { "Screen_lock" }, {},
-            { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Terms_and_conditions" },
+            vantrel_roads({ { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Terms_and_conditions" },
                 { "Action", chose("checkout"), "Terms_and_conditions" },
-                { "Terms_and_conditions", std::nullopt, "Code_basic_validation" },
-                { "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
-                { "Algo_identification", code("dropoff", "rfid"), "Lockers" },
-                { "Algo_identification", code("checkout", "rfid"), "Lockers" } } },
+                { "Terms_and_conditions", std::nullopt, "Code_basic_validation" } }) },
         // The vantrel pages but the terms: the action leads both actions to the booking code.
         { .journey = "vantrelcity",
             .own = { "Action", "Algo_identification", "Algo_validation", "Check_dropoff", "Code_basic_validation",
-                "End", "Home", "Lockers" },
+                "Code_unlock_screen", "End", "Help", "Home", "Lockers", "Open_to_collect", "Open_to_dropoff" },
             .templates = { "Screen_lock" },
-            .roads = { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Code_basic_validation" },
-                { "Action", chose("checkout"), "Code_basic_validation" },
-                { "Code_basic_validation", context_of({ { "validation_type", "rfid" } }), "Lockers" },
-                { "Algo_identification", code("dropoff", "rfid"), "Lockers" } },
+            .roads = vantrel_roads(
+                { { "Home", std::nullopt, "Action" }, { "Action", chose("dropoff"), "Code_basic_validation" },
+                    { "Action", chose("checkout"), "Code_basic_validation" } }),
             .classes_of = "vantrel" },
         // A return chooses its vehicle first; a car goes through its checks from the mileage on, a bike from its
         // battery level (both named by the pages themselves) on.
@@ -528,10 +544,9 @@ const std::vector<Edition>& editions()
         // The edition's pages name their next pages themselves: the file's roads are the template code pages'
         // badge road, to the edition's locker list, and their code roads, to the opening.
         { .journey = "mirvelle",
-            .own
-            = { "Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions", "Special_terms_and_conditions",
-                "Repair_order", "Qr_code", "Help", "Code_basic_validation", "Lockers", "Open_locker", "End",
-                "Screen_lock", "Code_unlock_screen" },
+            .own = { "Home", "Select_user_type", "Action", "Miles", "Terms_and_conditions",
+                "Special_terms_and_conditions", "Repair_order", "Qr_code", "Help", "Code_basic_validation", "Lockers",
+                "Open_locker", "End", "Screen_lock", "Code_unlock_screen" },
             .templates = { "Algo_identification", "Algo_validation" },
             .own_pages_roadless = true,
             .transitions = R"({"Algo_identification": {"next_pages": {
@@ -861,6 +876,119 @@ TEST_F(JourneyFilesTest, ADropOffOpensWhereTheCheckPagesAreLeftOut)
         }
         EXPECT_TRUE(code_entry);
         EXPECT_TRUE(opened);
+    }
+}
+
+// Where a customer can go from a vantrel page, with the state's action once there: the journey's first answer for
+// each context the page passes, then the pages it names itself (Help, which goes back, aside).
+std::vector<std::pair<QString, QString>> vantrel_ways(
+    const Navigation_manager& navigator, const QString& page, const QString& action)
+{
+    std::vector<std::pair<QString, QString>> out;
+    const auto ask = [&](const NavigationContext& context, const QString& next_action) {
+        const QStringList next = navigator.get_next_possible_pages(page, context);
+        if (!next.isEmpty()) {
+            out.emplace_back(next.first(), next_action);
+        }
+    };
+    const auto code = [&](const char* validation_type) {
+        return context_of({ { "user_action", action.toUtf8().constData() }, { "validation_type", validation_type } });
+    };
+    const auto named = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            out.emplace_back(QString::fromLatin1(name), action);
+        }
+    };
+    if (page == HOME) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Action")) {
+        for (const char* chosen : { "dropoff", "checkout" }) {
+            ask(context_of({ { "user_action", chosen } }), QString::fromLatin1(chosen));
+        }
+    } else if (page == QStringLiteral("Terms_and_conditions")) {
+        ask(std::nullopt, action);
+    } else if (page == QStringLiteral("Code_basic_validation")) {
+        ask(code("basic_code"), action);
+        ask(code("rfid"), action);
+        named({ "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_identification")) {
+        ask(code("basic_code"), action);
+        ask(code("rfid"), action);
+        named({ "Algo_validation", "Screen_lock" });
+    } else if (page == QStringLiteral("Algo_validation")) {
+        ask(code("algo_validation"), action);
+        named({ "Algo_identification", "Screen_lock" });
+    } else if (page == QStringLiteral("Lockers")) {
+        ask(context_of({ { "user_action", action.toUtf8().constData() } }), action);
+        named({ "Screen_lock" });
+    } else if (page == QStringLiteral("Open_to_collect") || page == QStringLiteral("Check_dropoff")) {
+        named({ "End" });
+    } else if (page == QStringLiteral("Open_to_dropoff")) {
+        named({ "Check_dropoff" });
+    } else if (page == QStringLiteral("End")) {
+        named({ "Home" });
+    } else if (page == QStringLiteral("Screen_lock") || page == QStringLiteral("Code_unlock_screen")) {
+        named({ "Home", "Code_unlock_screen", "Screen_lock" });
+    }
+    if (page != QStringLiteral("Help")) {
+        named({ "Help" });
+    }
+    return out;
+}
+
+// Walked from Home, each vantrel journey reaches every page it lists but the two-part code pages (which a kiosk
+// reaches by pointing the code road at them), and a drop-off opens on the drop-off door page, a collection on the
+// collection one, never the other way round, whether the code was typed or the tile of a badge holder tapped.
+TEST_F(JourneyFilesTest, VantrelJourneysReachEveryPageFromHome)
+{
+    for (const char* name : { "vantrel", "vantrelcity" }) {
+        SCOPED_TRACE(name);
+        const Navigation_manager navigator(QString::fromLatin1(name));
+        const QStringList pages = journey(QString::fromLatin1(name)).pages;
+        std::set<std::pair<QString, QString>> seen { { HOME, QString() } };
+        std::deque<std::pair<QString, QString>> pending { { HOME, QString() } };
+        while (!pending.empty()) {
+            const auto [page, action] = pending.front();
+            pending.pop_front();
+            for (const auto& way : vantrel_ways(navigator, page, action)) {
+                EXPECT_TRUE(pages.contains(way.first)) << page.toStdString() << " -> " << way.first.toStdString();
+                if (seen.insert(way).second) {
+                    pending.push_back(way);
+                }
+            }
+        }
+        QStringList reached;
+        for (const auto& [page, action] : seen) {
+            reached << page;
+        }
+        reached.removeDuplicates();
+        reached.sort();
+        QStringList listed = pages;
+        for (const QString& unreached : { QStringLiteral("Algo_identification"), QStringLiteral("Algo_validation") }) {
+            listed.removeAll(unreached);
+        }
+        listed.sort();
+        EXPECT_EQ(reached, listed);
+        EXPECT_TRUE(seen.contains({ QStringLiteral("Open_to_dropoff"), QStringLiteral("dropoff") }));
+        EXPECT_TRUE(seen.contains({ QStringLiteral("Open_to_collect"), QStringLiteral("checkout") }));
+        EXPECT_FALSE(seen.contains({ QStringLiteral("Open_to_dropoff"), QStringLiteral("checkout") }));
+        EXPECT_FALSE(seen.contains({ QStringLiteral("Open_to_collect"), QStringLiteral("dropoff") }));
+    }
+}
+
+// A vantrel code page leads to a door-open page only for its own validation type.
+TEST_F(JourneyFilesTest, VantrelCodePagesOpenOnlyForTheirOwnValidationType)
+{
+    for (const char* name : { "vantrel", "vantrelcity" }) {
+        for (const char* page : { "Code_basic_validation", "Algo_validation" }) {
+            SCOPED_TRACE(std::string(name) + " " + page);
+            const QStringList other
+                = Navigation_manager(QString::fromLatin1(name))
+                      .get_next_possible_pages(QString::fromLatin1(page),
+                          code("dropoff", std::string(page) == "Algo_validation" ? "basic_code" : "algo_validation"));
+            EXPECT_FALSE(other.contains(QStringLiteral("Open_to_dropoff")));
+            EXPECT_FALSE(other.contains(QStringLiteral("Open_to_collect")));
+        }
     }
 }
 

@@ -49,7 +49,9 @@ const QStringList TEMPLATE_PAGE_PICTURES {
 const QStringList VANTREL_PICTURES { QStringLiteral("touch_to_start.png"), // start page
     QStringLiteral("background_1280x800.png"), QStringLiteral("background_1024x600.png"),
     // drop-off check, one per language of the walk
-    QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png") };
+    QStringLiteral("check_dropoff_fr.png"), QStringLiteral("check_dropoff_en.png"),
+    // door-open pages
+    QStringLiteral("locker_open.png"), QStringLiteral("locker_dropoff.png") };
 
 // `names` in the asset folder `folder`, as paths under ui/assets/img/.
 QStringList in_folder(const char* folder, const QStringList& names)

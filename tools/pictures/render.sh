@@ -115,6 +115,12 @@ done
 for edition in vantrel vantrelcity; do
     recolour check_dropoff.svg "$img/$edition/check_dropoff_fr.png" "LABEL=Déposer, refermer, valider"
     recolour check_dropoff.svg "$img/$edition/check_dropoff_en.png" "LABEL=Drop off, close, confirm"
+done
+# The door-open pictures of a collection and of a drop-off, in the edition's yellow.
+for edition in vantrel vantrelcity; do
+    recolour locker_open.svg "$img/$edition/locker_open.png" "COLOUR=#FFD400" "DARK=#B89800"
+    recolour locker_dropoff.svg "$img/$edition/locker_dropoff.png" "COLOUR=#FFD400" "DARK=#B89800"
+done
 # vorrel: the home page's backgrounds and the lock page's, the cleanliness options, the drop-off form's list arrow and
 # test boxes (the belltrove theme names the form's pictures in this folder too).
 edition vorrel Vorrel "#1E1E1E" "#000000" "#FFFFFF" "#1E1E1E" "#FFFFFF"

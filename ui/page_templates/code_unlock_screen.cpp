@@ -122,6 +122,21 @@ QString unlock_validate_style(const ThemeValue& theme, bool enabled)
         + to_text(button[QStringLiteral("border")]) + QLatin1Char(';');
 }
 
+VirtualKeyboard* add_unlock_keyboard(QBoxLayout& layout, QWidget* parent, QLineEdit* input, const AppState& app_state,
+    const ThemeValue& global, bool is_large_screen)
+{
+    auto* keyboard_container = new QWidget(parent);
+    keyboard_container->setMinimumWidth(get_dimension(800, 1200, is_large_screen));
+    keyboard_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* keyboard_layout = new QVBoxLayout(keyboard_container);
+    keyboard_layout->setContentsMargins(0, 0, 0, 0);
+    layout.addWidget(keyboard_container, 1);
+    auto* keyboard = new VirtualKeyboard(input, app_state, global);
+    keyboard_layout->addWidget(keyboard);
+    keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return keyboard;
+}
+
 Code_unlock_screen::Code_unlock_screen(PageArgs args, PageServices services)
     : FramePage(std::move(args), std::move(services))
 {
@@ -228,15 +243,8 @@ void Code_unlock_screen::init_ui()
     error_label->setAlignment(Qt::AlignCenter);
     main_container->addWidget(error_label);
 
-    auto* keyboard_container = new QWidget(code_validation_container);
-    keyboard_container->setMinimumWidth(get_dimension(800, 1200, is_large_screen));
-    keyboard_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* keyboard_layout = new QVBoxLayout(keyboard_container);
-    keyboard_layout->setContentsMargins(0, 0, 0, 0);
-    code_validation_layout->addWidget(keyboard_container, 1);
-    virtual_keyboard = new VirtualKeyboard(code_input, *args().app_state, theme[QStringLiteral("global")]);
-    keyboard_layout->addWidget(virtual_keyboard);
-    virtual_keyboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    virtual_keyboard = add_unlock_keyboard(*code_validation_layout, code_validation_container, code_input,
+        *args().app_state, theme[QStringLiteral("global")], is_large_screen);
 
     connect(back_btn, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("Screen_lock")); });
     connect(code_input, &QLineEdit::textChanged, this, &Code_unlock_screen::enable_validate_button);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ namespace kelta
 
 class AppState;
 class Header;
+class ThemeValue;
 class VirtualKeyboard;
 
 // The answer typed on the unlock page as the challenge's answers are written: an integer (blanks around it, a
@@ -69,6 +71,11 @@ QString unlock_input_style(const ThemeValue& theme);
 // The validate button's style when `enabled` or not, from the theme's entry `code_basic_validation` /
 // `validate_button`, as the code entry pages give it.
 QString unlock_validate_style(const ThemeValue& theme, bool enabled);
+
+// The unlock pages' keyboard, typing into `input`: in a container at least 800 (large screens 1200) pixels wide
+// that takes the rest of `layout`, the keys styled by the theme's `global` section.
+VirtualKeyboard* add_unlock_keyboard(QBoxLayout& layout, QWidget* parent, QLineEdit* input, const AppState& app_state,
+    const ThemeValue& global, bool is_large_screen);
 
 // The operator unlock of a locked kiosk: a six-digit challenge, drawn from the system's cryptographic generator
 // on every entry, for the support team, who give back the unlock code; it is typed on the embedded keyboard and

@@ -46,6 +46,16 @@ QString read_kiosk_name()
     return to_text(LockersystemRepository::find_self_lockersystem().systemname);
 }
 
+QString capitalized(const QString& text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    // A character outside the BMP is two code units: it goes up whole.
+    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.left(first).toUpper() + text.mid(first).toLower();
+}
+
 QString kiosk_name_markup(const QString& name, const ThemeValue& name_theme)
 {
     return QStringLiteral("<strong style='background:") + to_text(name_theme[QStringLiteral("background")])

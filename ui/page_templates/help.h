@@ -20,6 +20,8 @@ class ThemeValue;
 // This kiosk's name as the database holds it (its lockersystem's systemname), read on each call; a database failure
 // or an empty lockersystem table reaches the caller.
 QString read_kiosk_name();
+// `text` with its first character in upper case and every other in lower case.
+QString capitalized(const QString& text);
 // The kiosk's name for rich text: HTML-escaped (it comes from the database), in bold on the highlight of
 // `name_theme` (its `background` and `color`), padded by one non-breaking space on each side.
 QString kiosk_name_markup(const QString& name, const ThemeValue& name_theme);

@@ -30,16 +30,6 @@ QString color_style(const ThemeValue& entry)
 
 } // namespace
 
-QString capitalized(const QString& text)
-{
-    if (text.isEmpty()) {
-        return text;
-    }
-    // A character outside the BMP is two code units: it goes up whole.
-    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    return text.left(first).toUpper() + text.mid(first).toLower();
-}
-
 Help::Help(PageArgs args, PageServices services)
     : Page(std::move(args), std::move(services))
 {

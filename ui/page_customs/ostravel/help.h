@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/page.h"
+#include "ui/page_templates/help.h"
 #include "ui/theme/theme_value.h"
 
 #include <QString>
@@ -61,8 +62,8 @@ private:
     QString name_sentence() const;
 };
 
-// `text` with its first character in upper case and every other in lower case.
-QString capitalized(const QString& text);
+// Shared with the other help pages.
+using kelta::capitalized;
 
 } // namespace ostravel
 } // namespace kelta

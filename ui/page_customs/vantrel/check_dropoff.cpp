@@ -2,12 +2,12 @@
 
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/page_customs/vantrel/confirm_button.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/help_button.h"
 #include "ui/shared_components/small_screen.h"
 #include "ui/shared_components/vantrel/header.h"
 #include "ui/theme/theme_value.h"
-#include "utils/style_properties_to_one_string.h"
 #include "ui/shared_components/pictures.h"
 
 #include <QFont>
@@ -77,14 +77,8 @@ void Check_dropoff::init_ui()
     show_picture();
     container_layout->addWidget(text_container_and_img);
 
-    confirm_dropoff = new QPushButton(translator->tr(QStringLiteral("confirm_dropoff")), container);
-    confirm_dropoff->setStyleSheet(convert(section[QStringLiteral("confirm_dropoff")]));
-    confirm_dropoff->setMinimumWidth(220);
-    confirm_dropoff->setFixedHeight(50);
-    QFont button_font;
-    button_font.setWeight(QFont::Bold);
-    confirm_dropoff->setFont(button_font);
-    confirm_dropoff->setCursor(Qt::PointingHandCursor);
+    confirm_dropoff = confirm_button(
+        translator->tr(QStringLiteral("confirm_dropoff")), section[QStringLiteral("confirm_dropoff")], container);
     connect(confirm_dropoff, &QPushButton::clicked, this, [this] {
         at_slot_edge(page_name(), page_name() + QStringLiteral(".go_to_end_page"), [this] { go_to_end_page(); });
     });
