@@ -77,6 +77,14 @@ std::optional<bool> try_unlock(const QString& page, const LockingService& servic
     return checked ? std::optional<bool>(unlocked) : std::nullopt;
 }
 
+std::shared_ptr<Translator> begin_unlock_showing(
+    AppState& state, QLineEdit& input, std::shared_ptr<Translator>& translator)
+{
+    input.setText(state.code_unlock_validation());
+    translator = state.get_translator(SECTION);
+    return state.get_translator(QStringLiteral("global"));
+}
+
 void enable_when_long_enough(const QString& page, const std::optional<QString>& min_length, const QLineEdit& input,
     QPushButton& button, const std::function<QString(bool enabled)>& style)
 {
@@ -282,9 +290,7 @@ QString Code_unlock_screen::style_disabled() const
 void Code_unlock_screen::refresh_ui()
 {
     AppState& state = *args().app_state;
-    code_input->setText(state.code_unlock_validation());
-    translator = state.get_translator(SECTION);
-    const std::shared_ptr<Translator> global = state.get_translator(QStringLiteral("global"));
+    const std::shared_ptr<Translator> global = begin_unlock_showing(state, *code_input, translator);
     sav_code = generate_sav_code();
 
     code_input->setFixedHeight(get_dimension(70, 105, is_large_screen));

@@ -23,6 +23,7 @@ namespace kelta
 class AppState;
 class Header;
 class ThemeValue;
+class Translator;
 class VirtualKeyboard;
 
 // The answer typed on the unlock page as the challenge's answers are written: an integer (blanks around it, a
@@ -51,6 +52,11 @@ template <class UnlockPage> void set_up_unlock_page(UnlockPage& page)
         &UnlockPage::total_reset_input_code_and_label_error);
     page.code_min_length = settings::value("MIN_CODE_LENGTH");
 }
+
+// The start of every unlock page's showing: the field as the state holds it and the page's texts in the language now
+// chosen (`translator`); gives the global texts.
+std::shared_ptr<Translator> begin_unlock_showing(
+    AppState& state, QLineEdit& input, std::shared_ptr<Translator>& translator);
 
 // Enables `button` once `input` holds MIN_CODE_LENGTH characters and gives it the style of that state; a failing
 // check is logged on `page` and changes nothing.

@@ -86,9 +86,7 @@ QString UnlockPage::assistance_text() const
 void UnlockPage::refresh_ui()
 {
     AppState& state = *args().app_state;
-    code_input->setText(state.code_unlock_validation());
-    translator = state.get_translator(SECTION);
-    const std::shared_ptr<Translator> global = state.get_translator(QStringLiteral("global"));
+    const std::shared_ptr<Translator> global = begin_unlock_showing(state, *code_input, translator);
     sav_code = generate_sav_code();
     validate_button->setText(translator->tr(QStringLiteral("validate_button")));
     header->titleLabel->setText(translator->tr(QStringLiteral("title")));

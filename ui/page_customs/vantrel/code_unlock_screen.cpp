@@ -206,9 +206,7 @@ QString Code_unlock_screen::validate_style(bool enabled) const
 void Code_unlock_screen::refresh_ui()
 {
     AppState& state = *args().app_state;
-    code_input->setText(state.code_unlock_validation());
-    translator = state.get_translator(SECTION);
-    const std::shared_ptr<Translator> global = state.get_translator(QStringLiteral("global"));
+    const std::shared_ptr<Translator> global = begin_unlock_showing(state, *code_input, translator);
     sav_code = generate_sav_code();
 
     const QFont code_input_font = bold_font(get_dimension(28, 42, is_large_screen));
