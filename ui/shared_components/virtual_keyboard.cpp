@@ -157,7 +157,21 @@ void VirtualKeyboard::addKeys()
 
 void VirtualKeyboard::set_keyboard()
 {
-    m_keys = language == QStringLiteral("FR") ? fr_keyboard : en_keyboard;
+    m_keys = grid_for(language);
+}
+
+const VirtualKeyboard::Grid& VirtualKeyboard::grid_for(const QString& code) const
+{
+    return code == QStringLiteral("FR") ? fr_keyboard : en_keyboard;
+}
+
+bool VirtualKeyboard::laid_out_for_language() const
+{
+    qsizetype count = 0;
+    for (const QStringList& row : m_keys) {
+        count += row.size();
+    }
+    return count > 0 && m_keys == grid_for(language) && m_layout->count() == count;
 }
 
 void VirtualKeyboard::keyPressed(const QString& key)
