@@ -11,7 +11,7 @@ PACKAGES=(
     mariadb-server-core mariadb-client-core
     pcscd vsmartcard-vpcd
     fonts-dejavu-core procps
-    xvfb xdotool matchbox-window-manager
+    xvfb xdotool matchbox-window-manager libxcb-xtest0-dev libxcb-damage0-dev
     clang-format lld ccache
 )
 

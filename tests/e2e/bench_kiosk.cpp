@@ -1,11 +1,12 @@
 // Benchmark of the kiosk as a customer meets it, run through scripts/benchmark.sh (not a test). Every moment comes
 // from the one who saw it: the kiosk's own log stamps (a page shown), the simulator's receive stamp (an opening
-// request), the harness's clock when the scanner's line went out or the tapping tool had tapped. Each figure stands
-// beside its floor, measured in the same run on the same kind of X server:
+// request), the harness's clock when the scanner's line went out, just before a tap's lift went to the X server,
+// and when the X server told it that the screen had been drawn over. Each figure stands beside its floor, measured
+// in the same run on the same kind of X server:
 // - a scanned code to the locker service receiving the opening request, and to the opening page shown, beside one
 //   round trip to the locker service;
-// - a tap to the next page shown, for each page of the default journey, beside a bare window repainting once after
-//   a tap;
+// - a tap to the next page painted on the screen, for each page of the default journey, beside a bare window
+//   repainting once after a tap;
 // - the kiosk's resident memory on Home, and its memory, descriptors and threads at the first and the last opening;
 // - processor time used while "Home" sits idle, beside the bare window idle for as long, and while "Screen_lock"
 //   counts a lock down (with the database server's share).
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <httplib.h>
 
@@ -163,32 +163,25 @@ void start_bare_window(const VirtualScreen& screen, QProcess& bare)
     }
 }
 
+// A page counts as painted once the drawings since the tap cover this much of the screen: the pressed button's own
+// repaint never does.
+constexpr double PAGE_PAINTED = 0.9;
+
 // `times` taps on the bare window, each to the end of the painting it causes, in ms.
 std::vector<double> bare_window_repaints(int times)
 {
     VirtualScreen screen(QSize(1280, 800));
     QProcess bare;
     start_bare_window(screen, bare);
-    static const QRegularExpression painted(QStringLiteral("painted @(\\d+)"));
     std::vector<double> repaints;
-    QByteArray output;
     for (int i = 0; i < times; ++i) {
         const WallClock::time_point tapped = screen.tap(QPoint(screen.size().width() / 2, screen.size().height() / 2));
-        QRegularExpressionMatch match;
-        wait_until(
-            [&] {
-                bare.waitForReadyRead(1);
-                output += bare.readAllStandardOutput();
-                match = painted.match(QString::fromLatin1(output));
-                return match.hasMatch();
-            },
-            milliseconds(20000));
-        if (!match.hasMatch()) {
+        const std::optional<WallClock::time_point> painted
+            = screen.wait_for_painting(tapped, PAGE_PAINTED, milliseconds(20000));
+        if (!painted) {
             give_up("the bare window did not repaint after a tap");
         }
-        output.clear();
-        repaints.push_back(
-            ms_between(tapped, WallClock::time_point(std::chrono::microseconds(match.captured(1).toLongLong()))));
+        repaints.push_back(ms_between(tapped, *painted));
     }
     bare.kill();
     bare.waitForFinished();
@@ -198,16 +191,21 @@ std::vector<double> bare_window_repaints(int times)
 constexpr QRgb WHITE = 0xffffffff;
 constexpr QRgb PRIMARY = 0xff09002e;
 
-// Taps at `point` and waits for the kiosk to show `page` once more; the time between the two, in ms.
+// Taps at `point` and waits for the kiosk to show `page` once more and for the screen to be painted again; the time
+// from the lift to that painting, in ms.
 double tap_to_page(Kiosk& kiosk, QPoint point, const QString& page)
 {
     const int nth = kiosk.times_shown(page) + 1;
     const WallClock::time_point tapped = kiosk.screen().tap(point);
-    const std::optional<TimedLine> shown = kiosk.wait_for_page(page, nth);
-    if (!shown) {
+    if (!kiosk.wait_for_page(page, nth)) {
         give_up(qPrintable(QStringLiteral("a tap did not lead to ") + page));
     }
-    return ms_between(tapped, logged_moment(shown->text));
+    const std::optional<WallClock::time_point> painted
+        = kiosk.screen().wait_for_painting(tapped, PAGE_PAINTED, milliseconds(20000));
+    if (!painted) {
+        give_up(qPrintable(page + QStringLiteral(" was not painted after a tap")));
+    }
+    return ms_between(tapped, *painted);
 }
 
 void openings(const Options& options)
@@ -308,7 +306,7 @@ void openings(const Options& options)
     if (failed > 0) {
         std::printf("  (%d of the floor's %d requests failed)\n", failed, options.openings);
     }
-    std::printf("Taps to the next page shown:\n");
+    std::printf("Taps, from the lift sent to the next page painted on the screen:\n");
     for (const auto& [page, values] : taps) {
         print_figure(qPrintable(QStringLiteral("tap to ") + page), values);
     }

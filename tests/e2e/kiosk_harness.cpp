@@ -2,15 +2,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace kelta::e2e
 {
@@ -120,6 +127,122 @@ bool wait_until(const std::function<bool()>& condition, milliseconds timeout)
     return true;
 }
 
+// The harness's own connection to the X server: fakes the finger through the input-faking extension, and, from
+// a thread of its own, stamps every drawing that the damage extension reports on the root window (which takes in
+// every window drawn on this screen) as it arrives.
+class ScreenConnection
+{
+public:
+    static constexpr milliseconds HOLD { 20 };
+
+    explicit ScreenConnection(const QString& display)
+    {
+        m_connection = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(m_connection)) {
+            xcb_disconnect(m_connection);
+            fail(QStringLiteral("cannot connect to the X server ") + display);
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(m_connection, &xcb_test_id);
+        if (!damage || !damage->present || !xtest || !xtest->present) {
+            xcb_disconnect(m_connection);
+            fail(QStringLiteral("the X server lacks the damage or the input-faking extension"));
+        }
+        m_damage_event = damage->first_event + XCB_DAMAGE_NOTIFY;
+        // The extension answers nothing before its version is agreed.
+        free(xcb_damage_query_version_reply(m_connection,
+            xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+        const xcb_damage_damage_t watch = xcb_generate_id(m_connection);
+        xcb_damage_create(m_connection, watch, m_root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        sync();
+        m_reader = std::thread([this] { read_events(); });
+    }
+
+    ~ScreenConnection()
+    {
+        m_stop = true;
+        m_reader.join();
+        xcb_disconnect(m_connection);
+    }
+
+    ScreenConnection(const ScreenConnection&) = delete;
+    ScreenConnection& operator=(const ScreenConnection&) = delete;
+
+    WallClock::time_point tap(QPoint point)
+    {
+        fake(XCB_MOTION_NOTIFY, 0, point);
+        fake(XCB_BUTTON_PRESS, 1, point);
+        sync();
+        // A finger rests on the glass a moment: a press and a release in the same instant are not always a click.
+        std::this_thread::sleep_for(HOLD);
+        const WallClock::time_point released = WallClock::now();
+        fake(XCB_BUTTON_RELEASE, 1, point);
+        sync();
+        return released;
+    }
+
+    std::optional<WallClock::time_point> painted(WallClock::time_point since, qint64 pixels)
+    {
+        const std::lock_guard lock(m_mutex);
+        QRegion covered;
+        for (const auto& [at, area] : m_drawings) {
+            if (at < since) {
+                continue;
+            }
+            covered += area;
+            qint64 total = 0;
+            for (const QRect& rect : covered) {
+                total += qint64(rect.width()) * rect.height();
+            }
+            if (total >= pixels) {
+                return at;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    void fake(uint8_t type, uint8_t detail, QPoint point)
+    {
+        xcb_test_fake_input(
+            m_connection, type, detail, XCB_CURRENT_TIME, m_root, int16_t(point.x()), int16_t(point.y()), XCB_NONE);
+    }
+
+    // Returns once the server has handled everything sent before.
+    void sync() { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    void read_events()
+    {
+        pollfd watched { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
+        while (!m_stop) {
+            poll(&watched, 1, 50);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const WallClock::time_point now = WallClock::now();
+                if ((event->response_type & 0x7f) == m_damage_event) {
+                    const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+                    const std::lock_guard lock(m_mutex);
+                    m_drawings.emplace_back(
+                        now, QRect(damage->area.x, damage->area.y, damage->area.width, damage->area.height));
+                    // Only the latest drawings are ever asked about.
+                    if (m_drawings.size() > 100000) {
+                        m_drawings.erase(m_drawings.begin(), m_drawings.begin() + 50000);
+                    }
+                }
+                free(event);
+            }
+        }
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    uint8_t m_damage_event = 0;
+    std::thread m_reader;
+    std::atomic<bool> m_stop { false };
+    std::mutex m_mutex;
+    std::vector<std::pair<WallClock::time_point, QRect>> m_drawings;
+};
+
 VirtualScreen::VirtualScreen(QSize size)
     : m_size(size)
 {
@@ -162,10 +285,18 @@ VirtualScreen::VirtualScreen(QSize size)
         end_process(m_server);
         fail(QStringLiteral("the window manager did not start on ") + m_display);
     }
+    try {
+        m_connection = std::make_unique<ScreenConnection>(m_display);
+    } catch (...) {
+        end_process(m_window_manager);
+        end_process(m_server);
+        throw;
+    }
 }
 
 VirtualScreen::~VirtualScreen()
 {
+    m_connection.reset();
     end_process(m_window_manager);
     end_process(m_server);
 }
@@ -197,13 +328,16 @@ QImage VirtualScreen::grab() const
 
 WallClock::time_point VirtualScreen::tap(QPoint point) const
 {
-    QProcessEnvironment env = helper_environment();
-    run_helper(
-        tool("xdotool"), { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) }, env);
-    // The tool's own start is inside what a benchmark measures from here; its floor is tapped the same way.
-    const WallClock::time_point tapped = WallClock::now();
-    run_helper(tool("xdotool"), { QStringLiteral("click"), QStringLiteral("1") }, env);
-    return tapped;
+    return m_connection->tap(point);
+}
+
+std::optional<WallClock::time_point> VirtualScreen::wait_for_painting(
+    WallClock::time_point since, double share, milliseconds timeout) const
+{
+    const auto pixels = qint64(share * double(qint64(m_size.width()) * m_size.height()));
+    std::optional<WallClock::time_point> at;
+    wait_until([&] { return (at = m_connection->painted(since, pixels)).has_value(); }, timeout);
+    return at;
 }
 
 bool VirtualScreen::shows_window(const QString& title) const

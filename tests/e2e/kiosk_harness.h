@@ -41,8 +41,12 @@ constexpr milliseconds PATIENCE { 60000 };
 // Polls `condition` every millisecond until it holds or `timeout` has passed; true when it held.
 bool wait_until(const std::function<bool()>& condition, milliseconds timeout);
 
+class ScreenConnection;
+
 // An X server of its own, the kiosk's screen, with a kiosk window manager that gives every window the whole screen
-// without a frame, as the kiosk's session does. The display number is the first free one.
+// without a frame, as the kiosk's session does. The display number is the first free one. The harness holds a
+// connection of its own to the server: it taps through the server's input-faking extension and is told of every
+// drawing on the screen, each stamped when it arrives.
 class VirtualScreen
 {
 public:
@@ -55,9 +59,13 @@ public:
     QSize size() const { return m_size; }
     // What the screen shows, in RGB32.
     QImage grab() const;
-    // A finger on the screen at `point`: pressed and lifted there. Returns the moment the tapping tool was started
-    // with the pointer already in place: the tap comes a tool's start-up later.
+    // A finger on the screen at `point`: pressed there and lifted a moment later. Returns the moment just before
+    // the lift, which is what a button answers, went out to the server; returns once the server has taken it.
     WallClock::time_point tap(QPoint point) const;
+    // The moment from which the drawings on the screen since `since` cover at least `share` of it (a page painted
+    // whole), once they do within `timeout`.
+    std::optional<WallClock::time_point> wait_for_painting(
+        WallClock::time_point since, double share, std::chrono::milliseconds timeout) const;
     // Whether a window titled exactly `title` is mapped on the screen.
     bool shows_window(const QString& title) const;
 
@@ -68,6 +76,7 @@ private:
     QProcess m_window_manager;
     QString m_display;
     QSize m_size;
+    std::unique_ptr<ScreenConnection> m_connection;
 };
 
 // A line that a process wrote, with the moment the harness read it and, where the writer stamps its lines, the

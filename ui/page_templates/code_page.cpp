@@ -216,7 +216,11 @@ void CodePage::add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std:
 void CodePage::relayout_keyboard()
 {
     virtual_keyboard->language = app_state->language();
-    virtual_keyboard->addKeys();
+    // Keys already laid out for this language are kept: building 37 keys and their shadows again at every showing
+    // would only cost the showing its time.
+    if (!virtual_keyboard->laid_out_for_language()) {
+        virtual_keyboard->addKeys();
+    }
 }
 
 void CodePage::gate_validate_button(qsizetype length, const QString& enabled_style, const QString& disabled_style)

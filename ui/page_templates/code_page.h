@@ -131,7 +131,7 @@ protected:
     // The embedded keyboard typing into `field`, alone in `keyboard_layout` (with `margins` when given), which
     // closes `container_layout`.
     void add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std::optional<QMargins> margins);
-    // Lays the keys out again for the state's language.
+    // Lays the keys out again for the state's language, unless they already are.
     void relayout_keyboard();
     // Enables the validate button in `enabled_style` from code_min_length characters on, else disables it in
     // `disabled_style`.

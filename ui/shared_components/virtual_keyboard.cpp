@@ -12,7 +12,10 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <exception>
@@ -42,6 +45,50 @@ const log::Logger& logger()
 {
     return log::get_logger(QStringLiteral("VirtualKeyboard"));
 }
+
+// The stock drop shadow, drawn once for as long as its key looks the same: blurring 37 shadows again was most of
+// what showing a code page cost.
+class KeyShadow : public QGraphicsDropShadowEffect
+{
+public:
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
+        if (source.isNull()) {
+            return;
+        }
+        if (source.devicePixelRatio() != 1.0) {
+            QGraphicsDropShadowEffect::draw(painter);
+            return;
+        }
+        const QImage look = source.toImage();
+        if (m_drawn.isNull() || look != m_look) {
+            // The stock effect draws the shadow and the key at the key's place on the screen: that place is the
+            // picture's origin here.
+            QImage drawn(source.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter on_picture(&drawn);
+            on_picture.setWindow(QRect(offset, source.size()));
+            on_picture.setViewport(drawn.rect());
+            QGraphicsDropShadowEffect::draw(&on_picture);
+            on_picture.end();
+            m_look = look;
+            m_drawn = std::move(drawn);
+        }
+        const QTransform placed = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, m_drawn);
+        painter->setWorldTransform(placed);
+    }
+
+private:
+    QImage m_look;
+    QImage m_drawn;
+};
 
 // The fixed key height of a screen class; none for a class the keyboard does not know.
 std::optional<int> key_height(const QString& screen_res)
@@ -157,7 +204,21 @@ void VirtualKeyboard::addKeys()
 
 void VirtualKeyboard::set_keyboard()
 {
-    m_keys = language == QStringLiteral("FR") ? fr_keyboard : en_keyboard;
+    m_keys = grid_for(language);
+}
+
+const VirtualKeyboard::Grid& VirtualKeyboard::grid_for(const QString& code) const
+{
+    return code == QStringLiteral("FR") ? fr_keyboard : en_keyboard;
+}
+
+bool VirtualKeyboard::laid_out_for_language() const
+{
+    qsizetype count = 0;
+    for (const QStringList& row : m_keys) {
+        count += row.size();
+    }
+    return count > 0 && m_keys == grid_for(language) && m_layout->count() == count;
 }
 
 void VirtualKeyboard::keyPressed(const QString& key)
@@ -171,7 +232,7 @@ void VirtualKeyboard::keyPressed(const QString& key)
 
 void VirtualKeyboard::add_shadow_to_button(QPushButton* button)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(button);
+    auto* shadow = new KeyShadow(button);
     shadow->setBlurRadius(15);
     shadow->setOffset(0, 3);
     shadow->setColor(QColor(30, 30, 30, 30));

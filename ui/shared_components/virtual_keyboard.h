@@ -52,12 +52,15 @@ public:
 
     // The grid of the last build; empty before the first.
     const Grid& keys() const { return m_keys; }
+    // Whether the keys on show are the whole grid that addKeys would lay out for `language`.
+    bool laid_out_for_language() const;
 
     // The language code that the next addKeys lays out; pages set it before each rebuild.
     QString language;
 
 private:
     void initUI();
+    const Grid& grid_for(const QString& code) const;
     QString key_style() const;
 
     QPointer<QLineEdit> input_receiver;

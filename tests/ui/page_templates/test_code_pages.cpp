@@ -137,6 +137,38 @@ TEST_F(CodePagesFlow, TypedValidCodeOpensItsCellAndGoesToTheOpeningPage)
     EXPECT_EQ(code_activities()[0].substr(0, 7), "12ABC3 ");
 }
 
+// Each showing lays the keys out for the language of the moment: the same keys again while it stays, the other grid
+// once it changes, and the keys type either way.
+TEST_F(CodePagesFlow, EachShowingLaysTheKeysOutForTheLanguageOfTheMoment)
+{
+    PageManager& kiosk = build_journey();
+    app_state().set_language(QStringLiteral("EN"));
+    kiosk.navigate_to(QStringLiteral("Code_basic_validation"));
+    const QPointer<QPushButton> q_key = test::button_with_text(*basic().virtual_keyboard, QStringLiteral("Q"));
+    ASSERT_NE(q_key, nullptr);
+
+    kiosk.navigate_to(QStringLiteral("Home"));
+    kiosk.navigate_to(QStringLiteral("Code_basic_validation"));
+    test::run_deferred_deletes();
+    EXPECT_EQ(test::button_with_text(*basic().virtual_keyboard, QStringLiteral("Q")), q_key.data());
+    EXPECT_EQ(test::buttons_of(*basic().virtual_keyboard).size(), 37);
+
+    kiosk.navigate_to(QStringLiteral("Home"));
+    app_state().set_language(QStringLiteral("FR"));
+    kiosk.navigate_to(QStringLiteral("Code_basic_validation"));
+    test::run_deferred_deletes();
+    EXPECT_TRUE(q_key.isNull());
+    EXPECT_EQ(basic().virtual_keyboard->keys().value(1).value(0), QStringLiteral("A"));
+    EXPECT_EQ(test::buttons_of(*basic().virtual_keyboard).size(), 37);
+    test::type_on(*basic().virtual_keyboard, QStringLiteral("12ABC3"));
+    EXPECT_EQ(basic().code_input->text(), QStringLiteral("12ABC3"));
+
+    kiosk.navigate_to(QStringLiteral("Home"));
+    app_state().set_language(QStringLiteral("EN"));
+    kiosk.navigate_to(QStringLiteral("Code_basic_validation"));
+    EXPECT_EQ(basic().virtual_keyboard->keys().value(1).value(0), QStringLiteral("Q"));
+}
+
 // The vehicle checks come before the code: a drop-off's code opens and the opening page follows, as for a collection.
 TEST_F(CodePagesFlow, DropOffCodeLeadsToTheOpeningPage)
 {

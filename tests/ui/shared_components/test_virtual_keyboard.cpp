@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 #include <optional>
@@ -343,6 +345,54 @@ TEST_F(VirtualKeyboardTest, EveryKeyHasItsOwnShadowAndAHandCursor)
         effects.insert(shadow);
     }
     EXPECT_EQ(effects.size(), 37);
+}
+
+// The keys' shadows are drawn once and kept while a key looks the same: on the screen they are the stock shadow's
+// (within a level of rounding, the key and its shadow being joined before they meet the background), at the first
+// drawing, at the next ones, and once a key has changed its look.
+TEST_F(VirtualKeyboardTest, KeptShadowsLookLikeTheStockShadowAndFollowTheirKey)
+{
+    build();
+    VirtualKeyboard stock(&receiver, state, global);
+    for (QPushButton* key : test::buttons_of(stock)) {
+        auto* shadow = new QGraphicsDropShadowEffect(key);
+        shadow->setBlurRadius(15);
+        shadow->setOffset(0, 3);
+        shadow->setColor(QColor(30, 30, 30, 30));
+        key->setGraphicsEffect(shadow);
+    }
+    for (VirtualKeyboard* board : { keyboard.get(), &stock }) {
+        board->resize(700, 260);
+        board->show();
+    }
+    // The largest difference of a colour channel between the two keyboards as drawn.
+    const auto widest_gap = [&] {
+        const QImage kept = keyboard->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = stock.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(kept.size(), drawn.size());
+        int widest = 0;
+        for (int y = 0; y < std::min(kept.height(), drawn.height()); ++y) {
+            for (int x = 0; x < std::min(kept.width(), drawn.width()); ++x) {
+                const QRgb a = kept.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                widest = std::max({ widest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        }
+        return widest;
+    };
+    EXPECT_LE(widest_gap(), 1);
+    EXPECT_LE(widest_gap(), 1);
+
+    // A key with another text, then every key at another size.
+    for (VirtualKeyboard* board : { keyboard.get(), &stock }) {
+        test::button_with_text(*board, QStringLiteral("W"))->setText(QStringLiteral("WWW"));
+    }
+    EXPECT_LE(widest_gap(), 1);
+    for (VirtualKeyboard* board : { keyboard.get(), &stock }) {
+        board->resize(900, 320);
+    }
+    EXPECT_LE(widest_gap(), 1);
 }
 
 TEST_F(VirtualKeyboardTest, MissingThemeKeyFailsConstruction)
