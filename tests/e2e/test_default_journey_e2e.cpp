@@ -489,6 +489,9 @@ TEST_F(DefaultJourneyE2E, WrongCodesLockTheKioskUntilTheLockRunsOut)
     EXPECT_GE(lock_ms, 3000);
     // Well short of what a lock of the default length would take, with room for a loaded machine.
     EXPECT_LT(lock_ms, 30000);
+    // The start page came once the lock had run out: it did not find the kiosk still locked and send it back.
+    EXPECT_EQ(kiosk->times_shown(SCREEN_LOCK), 1);
+    EXPECT_EQ(kiosk->page_shown(), HOME);
 }
 
 TEST_F(DefaultJourneyE2E, InactivityLeadsBackToTheStartPage)

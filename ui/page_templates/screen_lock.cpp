@@ -164,7 +164,9 @@ void Screen_lock::refresh_count_down()
         }
         const Duration remaining = m_lock_end ? std::max(Duration(), *m_lock_end - clock::now()) : Duration();
         count_down->setText(to_text(remaining).left(7));
-        if (count_down->text() == QStringLiteral("0:00:00")) {
+        // The count-down reads 0:00:00 for the lock's whole last second: the start page shown then would find the
+        // kiosk still locked and send it back here, again and again until the lock runs out.
+        if (count_down->text() == QStringLiteral("0:00:00") && remaining <= Duration()) {
             timer->stop();
             navigate_to(QStringLiteral("Home"));
         }

@@ -48,10 +48,17 @@ TEST_F(ScreenLockTest, CountsDownFromTheLockEndAndGoesHomeAtZero)
     EXPECT_EQ(page->timer->interval(), 70);
 
     EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:00:50"));
+    // The lock's last second reads "0:00:00"; the start page comes once the lock has run out, or it would find the
+    // kiosk still locked and send it back here.
     clock.set(NOW.add_micros(49500000));
     EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
+    wait_ticks(*page, 2);
+    EXPECT_TRUE(page->timer->isActive());
+    EXPECT_EQ(navigated_pages(), QStringList());
+    clock.set(NOW.add_micros(50000000));
+    EXPECT_EVENTUALLY_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
+    EXPECT_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
     EXPECT_FALSE(page->timer->isActive());
-    EXPECT_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
 }
 
 TEST_F(ScreenLockTest, TextFormOfLongLocksIsCutAtSevenCharacters)

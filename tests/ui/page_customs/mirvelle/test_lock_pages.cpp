@@ -119,8 +119,11 @@ TEST_F(MirvelleScreenLockTest, CountsDownAndGoesHomeAtZeroFromWhateverPageIsShow
     QTest::mouseClick(page->unlock_button, Qt::LeftButton);
     EXPECT_EQ(navigated_pages(), QStringList { QStringLiteral("Code_unlock_screen") });
     page->hide();
-    // Less than a second left reads "0:00:00": the count-down ends there.
+    // Less than a second left reads "0:00:00"; the count-down ends once the lock has run out.
     clock.set(NOW.add_micros(49500000));
+    EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
+    EXPECT_EQ(navigated_pages(), QStringList { QStringLiteral("Code_unlock_screen") });
+    clock.set(NOW.add_micros(50000000));
     EXPECT_EVENTUALLY_EQ(
         navigated_pages(), (QStringList { QStringLiteral("Code_unlock_screen"), QStringLiteral("Home") }));
     EXPECT_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
