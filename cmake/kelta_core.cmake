@@ -273,3 +273,11 @@ target_link_libraries(kelta_core PUBLIC Qt6::Core PkgConfig::MARIADB CURL::libcu
                                         nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS})
 kelta_warnings(kelta_core)
 add_dependencies(kelta_core kelta_data)
+
+# The compile date and time of the start-up report's version line, in a library of its own: the libraries with a
+# precompiled header let the compiler cache ignore __DATE__ and __TIME__, so a cached object could carry an older
+# build's stamp.
+add_library(kelta_build_stamp STATIC log/build_stamp.h log/build_stamp.cpp)
+target_include_directories(kelta_build_stamp PUBLIC ${CMAKE_SOURCE_DIR})
+kelta_warnings(kelta_build_stamp)
+target_link_libraries(kelta_core PUBLIC kelta_build_stamp)

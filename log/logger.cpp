@@ -1,5 +1,6 @@
 #include "log/logger.h"
 
+#include "log/build_stamp.h"
 #include "log/rotating_file.h"
 #include "src/config/dotenv.h"
 #include "src/config/settings.h"
@@ -374,7 +375,7 @@ void log_system_info()
 #endif
     const auto variable = [](const char* name) { return settings::value_or(name, QStringLiteral("NON_DÉFINI")); };
     KLOG_INFO(logger, "=== INFORMATIONS SYSTÈME ===");
-    KLOG_INFO(logger, "Version: Qt %s (%s, %s) [%s]", QT_VERSION_STR, __DATE__, __TIME__, compiler);
+    KLOG_INFO(logger, "Version: Qt %s (%s, %s) [%s]", QT_VERSION_STR, build_date(), build_time(), compiler);
     KLOG_INFO(logger, "Plateforme: linux");
     KLOG_INFO(logger, "Variables d'environnement critiques:");
     KLOG_INFO(logger, "  ENV: %s", variable("ENV"));
