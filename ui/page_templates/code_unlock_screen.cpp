@@ -254,9 +254,7 @@ void Code_unlock_screen::init_ui()
     virtual_keyboard = add_unlock_keyboard(*code_validation_layout, code_validation_container, code_input,
         *args().app_state, theme[QStringLiteral("global")], is_large_screen);
 
-    connect(back_btn, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("Screen_lock")); });
-    connect(code_input, &QLineEdit::textChanged, this, &Code_unlock_screen::enable_validate_button);
-    connect(validate_button, &QPushButton::clicked, this, &Code_unlock_screen::validate_code);
+    connect_unlock_page(*this);
 }
 
 QString Code_unlock_screen::generate_sav_code() const

@@ -4,7 +4,9 @@
 #include "src/services/security/locking_service.h"
 #include "ui/page_templates/frame_page.h"
 
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 
@@ -57,6 +59,16 @@ template <class UnlockPage> void set_up_unlock_page(UnlockPage& page)
 // chosen (`translator`); gives the global texts.
 std::shared_ptr<Translator> begin_unlock_showing(
     AppState& state, QLineEdit& input, std::shared_ptr<Translator>& translator);
+
+// What every unlock page's controls do: the back button leads to the lock page, the field's changes gate the validate
+// button, a validation checks the answer.
+template <class UnlockPage> void connect_unlock_page(UnlockPage& page)
+{
+    QObject::connect(page.back_btn, &QPushButton::clicked, &page,
+        [&page] { page.args().navigate_to(QStringLiteral("Screen_lock")); });
+    QObject::connect(page.code_input, &QLineEdit::textChanged, &page, &UnlockPage::enable_validate_button);
+    QObject::connect(page.validate_button, &QPushButton::clicked, &page, &UnlockPage::validate_code);
+}
 
 // Enables `button` once `input` holds MIN_CODE_LENGTH characters and gives it the style of that state; a failing
 // check is logged on `page` and changes nothing.

@@ -39,9 +39,7 @@ void UnlockPage::build()
     translator = args().app_state->get_translator(SECTION);
     set_up_unlock_page(*this);
     init_ui();
-    connect(back_btn, &QPushButton::clicked, this, [this] { navigate_to(QStringLiteral("Screen_lock")); });
-    connect(code_input, &QLineEdit::textChanged, this, &UnlockPage::enable_validate_button);
-    connect(validate_button, &QPushButton::clicked, this, &UnlockPage::validate_code);
+    connect_unlock_page(*this);
 }
 
 void UnlockPage::make_header()
