@@ -1,6 +1,6 @@
 # Back end: everything without widgets (Qt Core, MariaDB Connector/C, libcurl, libpcsclite, OpenSSL). The theme
 # table, translator, application state and journeys hold no widget either, so code processing reaches them.
-add_library(kelta_core STATIC
+add_library(kelta_core ${KELTA_LIBRARY_TYPE}
     customer_profiles_config.h
     customer_profiles_config.cpp
 

@@ -1,5 +1,5 @@
 # Pages, widgets and navigation (Qt Widgets); the web engine only in the Advertisement page's module.
-add_library(kelta_ui STATIC
+add_library(kelta_ui ${KELTA_LIBRARY_TYPE}
     ui/activity_event_filter.h
     ui/activity_event_filter.cpp
     ui/code_manager.h

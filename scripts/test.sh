@@ -69,8 +69,9 @@ configure() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELTA_WERROR=ON "${build_options[@]}" "$@" >/dev/null
 }
 
-# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-stage "asan configure" configure "$build_root/asan" -DKELTA_SANITIZE=ON
+# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer. The two libraries are shared here, so
+# that the hundred and fifty test programs link them instead of copying them in (0.7 s a link instead of 3.9 s).
+stage "asan configure" configure "$build_root/asan" -DKELTA_SANITIZE=ON -DKELTA_SHARED_LIBRARIES=ON
 stage "asan build" cmake --build "$build_root/asan" --parallel "$jobs"
 stage "asan tests" ctest --test-dir "$build_root/asan" --output-on-failure --parallel "$jobs"
 
