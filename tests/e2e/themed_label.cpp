@@ -31,6 +31,9 @@ int main(int argc, char** argv)
         label.setStyleSheet(kelta::anomalies::QUESTION_LABEL_STYLE(
             theme[QStringLiteral("anomalies")][QStringLiteral("question_label")]));
         label.adjustSize();
+        // Kept at its own size: the kiosk's window manager would otherwise stretch it to the screen whenever its
+        // answer comes before the grab.
+        label.setWindowFlag(Qt::X11BypassWindowManagerHint);
         label.show();
         QApplication::processEvents();
         if (!label.grab().save(QString::fromLocal8Bit(argv[3]), "PNG")) {
