@@ -168,11 +168,17 @@ protected:
         return *manager;
     }
 
-    // Shows `page` and paints the window; the picture of the screen.
-    QImage show(const QString& page)
+    // Shows `page` and paints the window.
+    void show(const QString& page)
     {
         manager->navigate_to(page);
         QApplication::processEvents();
+    }
+
+    // Shows `page`; the picture of the screen.
+    QImage picture(const QString& page)
+    {
+        show(page);
         return manager->grab().toImage();
     }
 
@@ -262,7 +268,7 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
                     // The cells of a badge holder, as a badge read leaves them (the start page forgets them).
                     identify_badge_holder();
                 }
-                const QImage image = show(page);
+                const QImage image = picture(page);
                 keep(image, edition, language, page);
                 EXPECT_EQ(image.size(), screen);
                 expect_whole_on_screen();
