@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Start-up benchmark: wall time and peak resident memory from process start to the main window shown, for the
 # kiosk with the settings of scripts/run.sh (over a fresh local MariaDB with the demo data and the locker-service
-# simulator) and for a bare Qt Widgets window started the same way, offscreen. Prints the median of RUNS runs of
+# simulator) and for a bare Qt Widgets window started the same way, offscreen; then, in the same setting, the
+# processor time of the kiosk's page switches (tests/bench/bench_page_switch.cpp). Prints the median of RUNS runs of
 # each (default 9), after a warm-up run of each (none with WARM_UP=0). Fails when a run of the kiosk did not show
 # Home or a page failed to build: its figure would not be a start-up.
 #
 #   bash scripts/bench_startup.sh [build-dir]
 #
-# The build directory must hold bench_startup_kiosk, bench_startup_bare and locker-service-sim (`--target
-# benchmarks` of a build with the tests, Release for figures worth quoting).
+# The build directory must hold bench_startup_kiosk, bench_startup_bare, bench_page_switch and locker-service-sim
+# (`--target benchmarks` of a build with the tests, Release for figures worth quoting).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for program in bench_startup_kiosk bench_startup_bare locker-service-sim; do
+for program in bench_startup_kiosk bench_startup_bare bench_page_switch locker-service-sim; do
     [ -x "$build/$program" ] || { echo "bench_startup.sh: $build/$program is missing" >&2; exit 1; }
 done
 
@@ -105,3 +106,10 @@ report() {
 
 report "kiosk, COMPANY=default, to Home" bench_startup_kiosk "${kiosk_env[@]}"
 report "bare Qt Widgets window" bench_startup_bare "${bare_env[@]}"
+
+# The page switches inside the same kiosk: the main thread's processor time per page arrived at, which a loaded
+# machine lengthens much less than the wall-clock times of bench_kiosk.
+rm -rf "$log_path"
+(cd "$work" && env -i "${kiosk_env[@]}" ROUNDS="$((runs > 1 ? 40 : 2))" "$build/bench_page_switch") |
+    sed -n '/^Page switches/,$p' | grep -v ' - [A-Z]* - '
+check_kiosk_log

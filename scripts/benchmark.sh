@@ -24,7 +24,7 @@ else
     bash "$root/scripts/deps.sh"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --parallel "$(nproc)" \
-        --target bench_kiosk bench_startup_kiosk bench_startup_bare locker-service-sim
+        --target bench_kiosk bench_startup_kiosk bench_startup_bare bench_page_switch locker-service-sim
     kind=Release
 fi
 

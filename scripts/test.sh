@@ -107,7 +107,7 @@ fi
 # A short run of every benchmark on the sanitizer build, so that a benchmark that no longer runs fails here; its
 # figures mean nothing on this build and are not checked. About 30 s on a quiet machine, minutes on a loaded one.
 stage "benchmark build" cmake --build "$build_root/asan" --parallel "$jobs" \
-    --target bench_kiosk bench_startup_kiosk bench_startup_bare
+    --target bench_kiosk bench_startup_kiosk bench_startup_bare bench_page_switch
 stage "benchmark runs" env LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
     bash "$root/scripts/benchmark.sh" --short "$build_root/asan"
 

@@ -440,13 +440,23 @@ const std::vector<TimedLine>& LogFile::lines()
     return m_lines;
 }
 
+// Each look reads only the lines added since the last look for the same text: reading the whole log again every
+// millisecond took more processor time than the kiosk being waited for, on the same cores.
+const LogFile::Matches& LogFile::matches_of(const QString& part)
+{
+    const std::vector<TimedLine>& all = lines();
+    Matches& matches = m_matches[part];
+    for (; matches.read < all.size(); ++matches.read) {
+        if (all[matches.read].text.contains(part)) {
+            matches.at.push_back(matches.read);
+        }
+    }
+    return matches;
+}
+
 int LogFile::count(const QString& part)
 {
-    int n = 0;
-    for (const TimedLine& line : lines()) {
-        n += line.text.contains(part) ? 1 : 0;
-    }
-    return n;
+    return int(matches_of(part).at.size());
 }
 
 std::optional<TimedLine> LogFile::wait_for(const QString& part, int nth, milliseconds timeout)
@@ -454,14 +464,12 @@ std::optional<TimedLine> LogFile::wait_for(const QString& part, int nth, millise
     std::optional<TimedLine> found;
     wait_until(
         [&] {
-            int n = 0;
-            for (const TimedLine& line : lines()) {
-                if (line.text.contains(part) && ++n == nth) {
-                    found = line;
-                    return true;
-                }
+            const Matches& matches = matches_of(part);
+            if (nth < 1 || matches.at.size() < size_t(nth)) {
+                return false;
             }
-            return false;
+            found = m_lines[matches.at[size_t(nth) - 1]];
+            return true;
         },
         timeout);
     return found;

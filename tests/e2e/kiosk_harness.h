@@ -105,10 +105,19 @@ public:
     std::optional<TimedLine> wait_for(const QString& part, int nth, milliseconds timeout);
 
 private:
+    // Where a looked-for text stands among the lines read so far.
+    struct Matches
+    {
+        size_t read = 0;
+        std::vector<size_t> at;
+    };
+    const Matches& matches_of(const QString& part);
+
     QString m_path;
     qint64 m_offset = 0;
     QByteArray m_pending;
     std::vector<TimedLine> m_lines;
+    std::map<QString, Matches> m_matches;
 };
 
 // The locker-service simulator (tools/locker-service-sim) as a process on a free port of 127.0.0.1; its record is
