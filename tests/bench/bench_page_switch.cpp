@@ -7,6 +7,7 @@
 //
 //   ROUNDS=N (default 40), BENCH_LANGUAGE=fr|en (default fr), BENCH_PAGES=A,B,... (a round of these pages instead,
 //   for a profile of some switches alone)
+#include "tests/bench/spread.h"
 #include "ui/app_state.h"
 #include "ui/page.h"
 #include "ui/page_manager.h"
@@ -69,14 +70,11 @@ protected:
     }
 };
 
-void print_spread(const char* what, const QString& page, std::vector<double> values)
+void print_spread(const char* what, const QString& page, const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double share) {
-        return values[std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5))];
-    };
-    std::printf("  %-22s %-12s median %6.2f  p95 %6.2f  max %6.2f ms  (%zu)\n", qPrintable(page), what, at(0.5),
-        at(0.95), values.back(), values.size());
+    const kelta::bench::Spread spread = kelta::bench::spread_of(values);
+    std::printf("  %-22s %-12s median %6.2f  p95 %6.2f  max %6.2f ms  (%zu)\n", qPrintable(page), what, spread.median,
+        spread.p95, spread.max, values.size());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 // Needs the environment that scripts/benchmark.sh sets (KELTA_SOURCE_DIR, the test MariaDB's KELTA_TEST_DB_DIR and
 // KELTA_TEST_SCHEMA). Options: --openings N (default 50), --idle-seconds N (default 60).
 
+#include "tests/bench/spread.h"
 #include "tests/e2e/kiosk_harness.h"
 
 #include <QCoreApplication>
@@ -53,28 +54,9 @@ WallClock::time_point on_wall_clock(Clock::time_point moment)
     return WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Clock::now() - moment);
 }
 
-struct Spread
-{
-    double median = 0;
-    double p95 = 0;
-    double max = 0;
-};
-
-Spread spread_of(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.empty()) {
-        return {};
-    }
-    const auto at = [&](double share) {
-        return values[std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5))];
-    };
-    return { at(0.5), at(0.95), values.back() };
-}
-
 void print_figure(const char* what, const std::vector<double>& values)
 {
-    const Spread spread = spread_of(values);
+    const kelta::bench::Spread spread = kelta::bench::spread_of(values);
     std::printf("  %-44s median %7.1f  p95 %7.1f  max %7.1f ms  (%zu)\n", what, spread.median, spread.p95, spread.max,
         values.size());
 }
