@@ -626,13 +626,12 @@ Clock::time_point Kiosk::scan(const QString& code)
     if (!wait_until([&] { return reading_thread_runs(m_main_log.lines()); }, PATIENCE)) {
         fail(QStringLiteral("no page of the kiosk reads the scanner"));
     }
-    // A reader opens its port just after it logs its start: a line sent before that is dropped, and a dropped
-    // line costs the long wait below. Send once the port has stayed unopened for a moment.
+    // The reader flushes its port when it opens it, just after it logs its start: a line sent before is discarded,
+    // and a discarded line costs the long wait below. Send once the port has stayed unopened for a moment.
     const auto quiet_by = Clock::now() + PATIENCE;
     while (m_scanner.wait_for_opening(milliseconds(300)) && Clock::now() < quiet_by) { }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // The reader flushes its port when it opens it: a line sent just before is discarded, and the flush shows
-        // on the pseudo-terminal's master side. A line that was read shows in the log.
+        // A flush shows on the pseudo-terminal's master side; a line that was read shows in the log.
         m_scanner.forget_openings();
         const Clock::time_point sent = Clock::now();
         m_scanner.send(code.toUtf8() + "\r\n");
