@@ -19,6 +19,7 @@
 #include "src/services/opening_codes/opening_code_identifier.h"
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
 #include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
+#include "src/services/security/locking_service.h"
 #include "src/utils/secret_mask.h"
 #include "src/utils/text_form.h"
 
@@ -82,6 +83,15 @@ template <typename Step> void after_opening(const char* what, Step&& step)
     }
 }
 
+// While the kiosk is locked nothing presented is identified, looked up, recorded or opened: otherwise each new
+// guess after an inactivity delay would go through, and a successful one would end the lock.
+void refuse_while_locked()
+{
+    if (LockingService().is_locked()) {
+        throw BlockedError(QStringLiteral("The kiosk is locked"));
+    }
+}
+
 } // namespace
 
 ProcessController::ProcessController()
@@ -115,6 +125,7 @@ OpeningResponse ProcessController::submit_code(
 OpeningResponse ProcessController::submit(const QString& code, const QString& language_code,
     std::optional<Actions> action, const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
 {
+    refuse_while_locked();
     // A new attempt: whatever an earlier opening wrote is not this one's.
     app_state().set_opening_activity(std::nullopt);
     if (CodeActivity::exceeds_code_column(code)) {
@@ -259,6 +270,7 @@ OpeningResponse ProcessController::_process_zero_default(const QString& code, st
 UidDatas ProcessController::submit_uid(const QString& uid)
 {
     try {
+        refuse_while_locked();
         std::vector<LockercellExtra> lockercells = _opening_rfid.get_user_cellnumber_by_rfid(uid);
         std::vector<Booking> bookings = _opening_rfid.get_user_booking_actif_by_rfid(uid);
         std::vector<Booking> expired = _opening_rfid.get_user_booking_expired_by_rfid(uid);
@@ -273,6 +285,8 @@ UidDatas ProcessController::submit_uid(const QString& uid)
     } catch (const BadgeNotFound& e) {
         KLOG_ERROR(process_logger(), "Error: %s", e.message());
         return RfidCodeResponse(StatusCodes::BADGE_NOT_FOUND, uid).to_dict();
+    } catch (const BlockedError&) {
+        throw;
     } catch (const std::exception& e) {
         KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
         return RfidCodeResponse(StatusCodes::UNEXPECTED_ERROR, uid).to_dict();
@@ -283,6 +297,7 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
 {
     std::optional<StatusCodes> refusal;
     try {
+        refuse_while_locked();
         std::vector<LockercellExtra> lockercells = _opening_personal_code.get_user_cellnumber_by_personal_code(code);
         std::vector<Booking> bookings = _opening_personal_code.get_user_booking_actif_by_personal_code(code);
         std::vector<Booking> expired = _opening_personal_code.get_user_booking_expired_by_personal_code(code);
@@ -293,6 +308,8 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
         refusal = StatusCodes::PERSONAL_CODE_EXPIRED;
     } catch (const PersonalCodeNotFound&) {
         refusal = StatusCodes::PERSONAL_CODE_NOT_FOUND;
+    } catch (const BlockedError&) {
+        throw;
     } catch (const std::exception& e) {
         KLOG_ERROR(process_logger(), "An unexpected error occurred: %s", caught_error_text(e));
         return SubmitPersonalCodeResponse(StatusCodes::UNEXPECTED_ERROR);
@@ -312,6 +329,7 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
 ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,
     const ChosenCellAction& action, const std::optional<ActivityExtras>& extra)
 {
+    refuse_while_locked();
     app_state().set_opening_activity(std::nullopt);
     const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(tablekey);
     const auto failure = [&](StatusCodes status_code, const std::optional<QString>& message = std::nullopt) {

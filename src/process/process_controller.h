@@ -33,6 +33,8 @@ using ChosenCellAction = std::variant<Actions, std::optional<QString>>;
 // The single entry of code processing: a typed or scanned code, a badge UID or a personal code, and a cell chosen
 // from a holder's list. Every controller builds its own collaborators and reads this kiosk's lockersystem row once,
 // when it is built; nothing changes afterwards, so one controller may serve one request or many.
+// While the kiosk is locked (LockingService) every entry throws BlockedError before anything else: nothing is
+// looked up, recorded or opened. A failing lock check fails the entry as the look-ups' errors do.
 // Each opening attempt (a code, a chosen cell) first forgets the application state's opening_activity, and a
 // successful one keeps there the reference of the booking activity it wrote, which its rating and the journey's
 // later answers are attached to (opening_activity.h), and the opened cell as the state's lockercell.
@@ -55,8 +57,8 @@ public:
     OpeningResponse submit_code(const QString& code, Actions action,
         const std::optional<ActivityExtras>& extra = std::nullopt, const std::optional<QString>& hash = std::nullopt);
 
-    // The holder's cells and bookings; nothing is opened, and no error escapes. A refused personal code is
-    // recorded as a refused code (masked), so that it counts toward the lock: the BlockedError of the attempt
+    // The holder's cells and bookings; nothing is opened, and no error but BlockedError escapes. A refused personal
+    // code is recorded as a refused code (masked), so that it counts toward the lock: the BlockedError of the attempt
     // that brings the level to zero reaches the caller.
     UidDatas submit_uid(const QString& uid);
     SubmitPersonalCodeResponse submit_personal_code(const QString& code);

@@ -675,6 +675,72 @@ TEST_F(HolderTest, RefusedPersonalCodesLockTheKioskLikeRefusedBookingCodes)
     EXPECT_TRUE(LockingService().is_locked());
 }
 
+// Every entry of a valid identification, as the pages hand them over.
+std::vector<std::pair<const char*, std::function<void(ProcessController&)>>> identifications()
+{
+    return {
+        { "booking code", [](ProcessController& c) { c.submit_code(QStringLiteral("22BBB2"), Actions::CHECKOUT); } },
+        { "badge", [](ProcessController& c) { c.submit_uid(QStringLiteral("04A1B2C3")); } },
+        { "personal code", [](ProcessController& c) { c.submit_personal_code(QStringLiteral("PC4242")); } },
+        { "badge holder's cell",
+            [](ProcessController& c) {
+                c.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), HolderTest::chosen(21), Actions::CHECKOUT);
+            } },
+        { "personal-code holder's cell",
+            [](ProcessController& c) {
+                c.submit_personal_code_lockercell(QStringLiteral("PC4242"), HolderTest::chosen(22), Actions::DROPOFF);
+            } },
+    };
+}
+
+// While the kiosk is locked no entry goes further than the lock: no look-up answers, no attempt is recorded (a
+// refused one would start the lock again, an accepted one would end it), no door opens. Once a newer attempt
+// ended the lock (a right unlock answer), the same identifications go through.
+TEST_F(HolderTest, LockedKioskIdentifiesNothing)
+{
+    m_env.set("SCREEN_LOCK_TIMER", "60");
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                "safety_level, lockersystem) VALUES ('lock', 'X', 'A404', ?, 0, 1)"),
+        { test::kiosk_now().add_seconds(-30) });
+    ProcessController controller;
+    for (const auto& [name, submit] : identifications()) {
+        SCOPED_TRACE(name);
+        expect_error<BlockedError>([&] { submit(controller); }, QStringLiteral("The kiosk is locked"));
+    }
+    EXPECT_EQ(code_activities(), Strings { "X A404 0" });
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
+    EXPECT_TRUE(openings().empty());
+    EXPECT_TRUE(lines_of(QStringLiteral("Process")).isEmpty());
+
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                "safety_level, lockersystem) VALUES ('unlock', '123456', 'A210', ?, 100, 1)"),
+        { test::kiosk_now() });
+    for (const auto& [name, submit] : identifications()) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(submit(controller));
+    }
+    EXPECT_EQ(openings(), (Strings { opening_of(5), opening_of(3), opening_of(5) }));
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 3);
+}
+
+// A lock that cannot be read (its delay unset) lets nothing through either: the error reaches the caller as the
+// look-ups' own do, and nothing is recorded.
+TEST_F(HolderTest, UnreadableLockIdentifiesNothing)
+{
+    m_env.unset("SCREEN_LOCK_TIMER");
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                "safety_level, lockersystem) VALUES ('lock', 'X', 'A404', ?, 0, 1)"),
+        { test::kiosk_now() });
+    ProcessController controller;
+    expect_error<EnvironmentError>([&] { controller.submit_code(QStringLiteral("22BBB2"), Actions::CHECKOUT); },
+        QStringLiteral("SCREEN_LOCK_TIMER is not set"));
+    EXPECT_EQ(text_of(controller.submit_uid(QStringLiteral("04A1B2C3")), "status_code"), QStringLiteral("A601"));
+    EXPECT_EQ(controller.submit_personal_code(QStringLiteral("PC4242")).message,
+        QStringLiteral("An unexpected error occurred."));
+    EXPECT_EQ(code_activities(), Strings { "X A404 0" });
+    EXPECT_TRUE(openings().empty());
+}
+
 TEST_F(HolderTest, UnreachableDatabaseAnswersUnexpectedError)
 {
     ProcessController controller;
