@@ -317,13 +317,21 @@ void CodeManager::report_failure(const FailureCallback& on_failure, const QStrin
     }
 }
 
+bool CodeManager::reported_blocked(const std::exception& e, const FailureCallback& on_failure)
+{
+    if (!dynamic_cast<const BlockedError*>(&e)) {
+        return false;
+    }
+    // A blocked kiosk goes to the lock page: the scanner is left alone.
+    KLOG_ERROR(logger(), "Utilisateur bloqué");
+    report_failure(on_failure, QStringLiteral("BLOCKED"));
+    return true;
+}
+
 void CodeManager::code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,
     const std::optional<QString>& other_text, const FailureCallback& on_failure)
 {
-    if (dynamic_cast<const BlockedError*>(&e)) {
-        // A blocked kiosk goes to the lock page: the scanner is left alone.
-        KLOG_ERROR(logger(), "Utilisateur bloqué");
-        report_failure(on_failure, QStringLiteral("BLOCKED"));
+    if (reported_blocked(e, on_failure)) {
         return;
     }
     const QString text = error_text(e);
@@ -413,6 +421,9 @@ void CodeManager::process_uid(
         }
     } catch (...) {
         handle_current_exception([&](const std::exception& e) {
+            if (reported_blocked(e, on_failure)) {
+                return;
+            }
             const QString text = error_text(e);
             KLOG_ERROR(logger(), "Erreur lors du traitement de l'UID: %s", text);
             KLOG_ERROR(logger(), "Traceback complet:\n%s", error_trace(e, QStringLiteral("CodeManager.process_uid")));
@@ -443,6 +454,9 @@ void CodeManager::open_chosen_cell(const QString& first_line, const QString& ide
         on_failure(text);
     } catch (...) {
         handle_current_exception([&](const std::exception& e) {
+            if (reported_blocked(e, on_failure)) {
+                return;
+            }
             const QString text = error_text(e);
             KLOG_ERROR(logger(), error_line, text);
             KLOG_ERROR(

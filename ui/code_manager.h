@@ -61,7 +61,8 @@ public:
     bool rfid_connected() const { return m_rfid_connected; }
 
     // Submissions. Every outcome reaches exactly one of the two callbacks, before the call returns; a callback
-    // that throws is followed by on_failure with the text of that error.
+    // that throws is followed by on_failure with the text of that error. While the kiosk is locked each of them
+    // processes nothing and answers "BLOCKED".
     using FailureCallback = std::function<void(const QString&)>;
 
     void process_code(const QString& code, const std::optional<QString>& action, AppState* app_state,
@@ -112,6 +113,9 @@ private:
     void rearm_scanner_after_failure();
     // Hands `text` to the page's failure callback; what the callback throws is logged and goes no further.
     void report_failure(const FailureCallback& on_failure, const QString& text);
+    // A BlockedError (the kiosk is locked) is logged and reported as "BLOCKED", which sends the page to the lock
+    // page; says whether it was one.
+    bool reported_blocked(const std::exception& e, const FailureCallback& on_failure);
     // The error steps of a code or personal-code submission: "BLOCKED", "A601", or `other_text` (the error's
     // own text when none), then the scanner re-armed unless blocked.
     void code_submission_failed(const std::exception& e, const QString& error_line, const QString& where,

@@ -252,9 +252,54 @@ TEST_F(SubmissionTest, EachOutcomeOfABadgeReachesItsCallback)
         QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code), outcomes.on_failure());
     EXPECT_EQ(outcomes.calls,
         (QStringList { QStringLiteral("success:A205"), QStringLiteral("failure:A406: Badge not found."),
-            QStringLiteral("success:A205"), QStringLiteral("failure:Kiosk locked") }));
+            QStringLiteral("success:A205"), QStringLiteral("failure:BLOCKED") }));
     EXPECT_TRUE(lines_of(QStringLiteral("CodeManager"))
                     .contains(QStringLiteral("INFO - Traitement de l'UID RFID: ****C3 (8)...")));
+}
+
+// While the kiosk is locked each road answers "BLOCKED", which sends the page to the lock page, leaves the scanner
+// alone and processes nothing; once a newer attempt ended the lock, the same identifications are processed again.
+TEST_F(SubmissionTest, LockedKioskAnswersBlockedOnEveryRoad)
+{
+    m_env.set("SCREEN_LOCK_TIMER", "60");
+    show_code_page();
+    const auto add_attempt = [this](const char* reference, const char* status_code, qint64 level) {
+        database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, "
+                                          "event_date, safety_level, lockersystem) VALUES (?, 'X', ?, ?, ?, 1)"),
+            { QString::fromLatin1(reference), QString::fromLatin1(status_code), test::kiosk_now(), level });
+    };
+    const auto opened = [this](bool value) { outcomes.calls << QStringLiteral("success:") + to_text(value); };
+    const auto submit_each = [&] {
+        submit_code(QStringLiteral("22BBB2"));
+        submit_personal_code(QStringLiteral("PC4242"));
+        manager->process_uid(
+            QStringLiteral("04A1B2C3"), outcomes.on_success<UidDatas>(uid_status_code), outcomes.on_failure());
+        manager->process_rfid_lockercell(
+            QStringLiteral("04A1B2C3"), chosen(21, 3), QStringLiteral("checkout"), opened, outcomes.on_failure());
+        manager->process_personal_code_lockercell(
+            QStringLiteral("PC4242"), chosen(22, 5), QStringLiteral("dropoff"), opened, outcomes.on_failure());
+    };
+    const auto restarts = [this] {
+        return lines_of(QStringLiteral("QRCODE_WORKER")).filter(QStringLiteral("QRCODE worker started...")).size();
+    };
+    add_attempt("lock", "A404", 0);
+    const qsizetype restarts_before = restarts();
+
+    submit_each();
+    EXPECT_EQ(outcomes.calls, QStringList(5, QStringLiteral("failure:BLOCKED")));
+    EXPECT_EQ(lines_of(QStringLiteral("CodeManager")).filter(QStringLiteral("ERROR - Utilisateur bloqué")).size(), 5);
+    EXPECT_EQ(restarts(), restarts_before);
+    EXPECT_EQ(code_activities(), std::vector<std::string> { "X A404 0" });
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
+    EXPECT_TRUE(openings().empty());
+
+    add_attempt("unlock", "A210", 100);
+    outcomes = Outcomes {};
+    submit_each();
+    EXPECT_EQ(outcomes.calls,
+        (QStringList { QStringLiteral("success:A200"), QStringLiteral("success:success"),
+            QStringLiteral("success:A205"), QStringLiteral("success:True"), QStringLiteral("success:True") }));
+    EXPECT_EQ(openings().size(), 3U);
 }
 
 // A page callback may throw anything; what its failure callback throws from inside a submission's error steps
