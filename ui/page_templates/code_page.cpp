@@ -95,7 +95,16 @@ void CodePage::handle_uid_read(const QVariantMap& uid_dict)
     code_manager->process_uid(
         uid->toString(),
         [this](const UidDatas& uid_datas) { at_edge("on_uid_success", [&] { on_uid_success(uid_datas); }); },
-        [this](const QString& text) { at_edge("on_uid_failure", [&] { on_uid_failure(text); }); });
+        [this](const QString& text) {
+            at_edge("on_uid_failure", [&] {
+                // A badge read on a locked kiosk goes to the lock page, as a code does.
+                if (text == QStringLiteral("BLOCKED")) {
+                    navigate_to(QStringLiteral("Screen_lock"));
+                    return;
+                }
+                on_uid_failure(text);
+            });
+        });
 }
 
 void CodePage::on_uid_success(const UidDatas& uid_datas)

@@ -57,7 +57,8 @@ public:
     virtual void init_ui() = 0;
 
     // Reader callbacks, lent by the code manager while the page is shown. A scanned code does nothing unless the
-    // page says otherwise; a badge read is looked up; a reader error is logged and shown.
+    // page says otherwise; a badge read is looked up (on a locked kiosk it leads to "Screen_lock"); a reader error
+    // is logged and shown.
     virtual void handle_qr_code(const QString& code);
     virtual void handle_uid_read(const QVariantMap& uid_dict);
     virtual void handle_rfid_error(const QString& error);

@@ -103,6 +103,8 @@ void Code_basic_validation::handle_uid_read(const QVariantMap& uid_dict)
             app_state->set_uid_datas(answer);
             args().navigate_to(QStringLiteral("Lockers"));
         }
+    } catch (const BlockedError&) {
+        args().navigate_to(QStringLiteral("Screen_lock"));
     } catch (const std::exception& e) {
         // A controller that cannot be made or a look-up that fails is shown as a failed code is.
         show_error(e);

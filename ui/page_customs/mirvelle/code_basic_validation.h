@@ -28,7 +28,7 @@ public:
     void validate_code(const QString& code) override;
     // The line and the field emptied, the field's normal style back, the timer stopped.
     void total_reset_input_code_and_label_error() override;
-    // A badge read (the development button's included): the holder's look-up.
+    // A badge read (the development button's included): the holder's look-up; a locked kiosk shows the lock page.
     void handle_uid_read(const QVariantMap& uid_dict) override;
     // Starts the code reader's thread when it does not run, leaving its run flag as it is.
     void run_qrcode();

@@ -80,6 +80,9 @@ void Lockers::submit_lockercell(const QString& rfid, const LockercellExtra& lock
     try {
         ProcessController controller;
         answer = controller.submit_rfid_lockercell(rfid, lockercell_id, ChosenCellAction(action), extra);
+    } catch (const BlockedError&) {
+        navigate_to(SCREEN_LOCK);
+        return;
     } catch (const std::exception& e) {
         show_internal_error(e);
         return;

@@ -29,7 +29,7 @@ public:
     void style_nav_button(QPushButton* button, bool enabled) override;
     QPushButton* create_item_button(const LockerItem& item, const UidDatas& data) override;
 
-    // Only an opened cell leads to "Open_locker".
+    // Only an opened cell leads to "Open_locker"; a locked kiosk shows the lock page.
     void submit_lockercell(const QString& rfid, const LockercellExtra& lockercell_id,
         const std::optional<QString>& action = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt) override;
