@@ -154,14 +154,7 @@ protected:
             theme()[customer_profile(QString::fromLatin1(edition.company)).THEME][QStringLiteral("settings")]);
         registry = PAGES_BY_JOURNEY();
         if (named != journey) {
-            QFile file(JourneysDir::get().file(journey + QStringLiteral("_journey.json")));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            nlohmann::ordered_json definition = nlohmann::ordered_json::parse(file.readAll().toStdString());
-            JourneysDir::get().write(named + QStringLiteral("_journey.json"),
-                QByteArray::fromStdString(nlohmann::ordered_json {
-                    { named.toStdString() + "_journey", definition.at(journey.toStdString() + "_journey") } }
-                                              .dump()));
-            registry[named] = registry.at(journey);
+            file_journey_as(journey, named);
         }
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         manager->show();
@@ -295,20 +288,17 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
     }
 }
 
-// A kiosk blocked after wrong codes shows the lock page at start; a journey without one (jossamer) stays on Home, and
-// so does one whose start page does not consult the lock (the vantrel editions': their code pages go to the lock
-// page when the kiosk refuses a code as blocked).
+// A kiosk blocked after wrong codes shows the lock page at start, whatever its edition's start page; a journey
+// without one (jossamer) stays on Home.
 TEST_F(PageWalk, ABlockedKioskShowsTheLockPageWhereItsJourneyHasOne)
 {
     database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
                                       "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
         { kiosk_now() });
-    const QStringList start_pages_without_lock_check { QStringLiteral("vantrel"), QStringLiteral("vantrelcity") };
     for (const Edition& edition : EDITIONS) {
         SCOPED_TRACE(edition.company);
         build(edition);
         const QString expected = manager->pages().contains(QStringLiteral("Screen_lock"))
-                && !start_pages_without_lock_check.contains(QString::fromLatin1(edition.journey))
             ? QStringLiteral("Screen_lock")
             : QStringLiteral("Home");
         EXPECT_EQ(shown(), expected);

@@ -103,6 +103,11 @@ void start_new_visit(AppState& state, const NavigateFunc& navigate_to)
 {
     state.reset_inputs_value();
     state.clear_uid_datas();
+    show_lock_page_while_locked(navigate_to);
+}
+
+void show_lock_page_while_locked(const NavigateFunc& navigate_to)
+{
     if (LockingService().is_locked()) {
         navigate_to(QStringLiteral("Screen_lock"));
     }

@@ -131,6 +131,8 @@ void Home::refresh_ui()
         // The edition's font and styles may need more than the button's written width: its label is never cut.
         button->setFixedWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
     }
+    // Last, so that a failing lock check leaves the page refreshed.
+    show_lock_page_while_locked(args().navigate_to);
 }
 
 } // namespace kelta::vantrel

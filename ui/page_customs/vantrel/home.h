@@ -9,7 +9,8 @@ namespace kelta::vantrel
 
 // The vantrel start page: the language row at the top left in the edition's button styles, the help button at the
 // top right, the logo in a fixed box and a tall start button with its "touch to start" icon. The language switch
-// and the start are the template's. Each showing empties what the last customer left in the application state.
+// and the start are the template's. Each showing sends a locked kiosk to the lock page and empties what the last
+// customer left in the application state.
 class Home : public kelta::Home
 {
     Q_OBJECT

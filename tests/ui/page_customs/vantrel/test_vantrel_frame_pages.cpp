@@ -1,9 +1,11 @@
-// The vantrel start, action and terms pages offscreen under the vantrel theme and texts: the language row and its
-// styles, the start, the mended refresh that forgets the last customer, the choice of action, the acceptance of the
-// terms and the terms files by language.
+// The vantrel start, action and terms pages offscreen under the vantrel theme and texts, on the test database: the
+// language row and its styles, the start, the mended refresh that forgets the last customer and sends a locked kiosk
+// to the lock page, the choice of action, the acceptance of the terms and the terms files by language.
 
 #include "src/errors/base_errors.h"
+#include "src/utils/clock.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/test_database.h"
 #include "tests/ui/page_test_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/design_manager.h"
@@ -40,11 +42,13 @@ ActivityExtras one_extra(const char* field, const char* value)
     return { JsonValue(std::move(entry)) };
 }
 
-class VantrelFramePages : public ::testing::Test
+// The start page asks the locking service at each showing: the tests run on a database of their own.
+class VantrelFramePages : public test::DatabaseTest
 {
 public:
     void SetUp() override
     {
+        DatabaseTest::SetUp();
         test::ensure_theme_table();
         env.set("COMPANY", "vantrel");
         env.set("SCREEN_RES", "1024");
@@ -171,6 +175,22 @@ TEST_F(VantrelFramePages, HomeShowingForgetsTheLastCustomersInputs)
     EXPECT_TRUE(state.booking_activities_extras().empty());
     EXPECT_EQ(state.code_algo_identification(), QString());
     EXPECT_EQ(state.code_algo_validation(), QString());
+}
+
+// Like every start page, at each showing (a language change included), while a refused code keeps the kiosk locked.
+TEST_F(VantrelFramePages, HomeSendsALockedKioskToTheLockPage)
+{
+    env.set("SCREEN_LOCK_TIMER", "60");
+    const auto home = make<vantrel::Home>();
+    EXPECT_TRUE(navigations.isEmpty());
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
+                                "safety_level, lockersystem) VALUES ('lock', 'X', 'A404', ?, 0, 1)"),
+        { clock::now() });
+    home->refresh_ui();
+    QTest::mouseClick(home->list_btn_language[1], Qt::LeftButton);
+    EXPECT_EQ(navigations, (QStringList { QStringLiteral("Screen_lock"), QStringLiteral("Screen_lock") }));
+    // The page was refreshed all the same: the lock page is the one left on show.
+    EXPECT_EQ(home->start_button->text(), QStringLiteral("Touch to start"));
 }
 
 TEST_F(VantrelFramePages, ActionShowsTheNextPageThenKeepsTheChoice)
