@@ -6,6 +6,7 @@
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
+#include "customer_profiles_config.h"
 #include "ui/customer_journeys.h"
 #include "ui/page_templates/action.h"
 #include "ui/page_templates/code_basic_validation.h"
@@ -51,6 +52,14 @@ public:
     // The kiosk of `company` with its shipped journey `journey`, Home on show.
     void start_kiosk(const char* company, const char* journey)
     {
+        ASSERT_NO_FATAL_FAILURE(open_kiosk(company, journey));
+        ASSERT_EQ(shown(), QStringLiteral("Home"));
+    }
+
+    // The kiosk of `company` with its shipped journey `journey`, started: the page manager has shown Home. A
+    // journey that the company's profile does not name runs under the name the profile gives.
+    void open_kiosk(const char* company, const char* journey)
+    {
         env.set("COMPANY", company);
         env.set("MIN_CODE_LENGTH", "6");
         env.unset("DEFAULT_ACTION");
@@ -60,9 +69,12 @@ public:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         JourneysDir::get().write(file_name, file.readAll());
         registry = PAGES_BY_JOURNEY();
+        const QString named = customer_profile(QString::fromLatin1(company)).JOURNEY;
+        if (named != QLatin1String(journey)) {
+            ASSERT_NO_FATAL_FAILURE(file_journey_as(QString::fromLatin1(journey), named));
+        }
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         manager->show();
-        ASSERT_EQ(shown(), QStringLiteral("Home"));
     }
 
     template <typename T> T& page(const char* name) const

@@ -14,6 +14,8 @@
 #include "ui/page_templates/lockers.h"
 #include "ui/page_templates/open_locker.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -145,6 +147,20 @@ public:
         page_calls().clear();
         manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
         return *manager;
+    }
+
+    // A journey whose file is in the journeys directory, filed again under the journey name `named` with its page
+    // table: the kiosk of a profile that names `named` runs it (the jossamer journey, which no profile names).
+    void file_journey_as(const QString& journey, const QString& named)
+    {
+        QFile file(JourneysDir::get().file(journey + QStringLiteral("_journey.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const nlohmann::ordered_json definition = nlohmann::ordered_json::parse(file.readAll().toStdString());
+        JourneysDir::get().write(named + QStringLiteral("_journey.json"),
+            QByteArray::fromStdString(nlohmann::ordered_json {
+                { named.toStdString() + "_journey", definition.at(journey.toStdString() + "_journey") } }
+                                          .dump()));
+        registry[named] = registry.at(journey);
     }
 
     QString shown() const

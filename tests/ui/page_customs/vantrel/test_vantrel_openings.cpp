@@ -6,14 +6,17 @@
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "ui/app_state.h"
 #include "ui/page_customs/vantrel/action.h"
+#include "ui/idle_manager.h"
 #include "ui/page_customs/vantrel/check_dropoff.h"
 #include "ui/page_customs/vantrel/code_basic_validation.h"
+#include "ui/page_customs/vantrel/code_unlock_screen.h"
 #include "ui/page_customs/vantrel/end.h"
 #include "ui/page_customs/vantrel/help.h"
 #include "ui/page_customs/vantrel/home.h"
 #include "ui/page_customs/vantrel/open_to_collect.h"
 #include "ui/page_customs/vantrel/open_to_dropoff.h"
 #include "ui/page_customs/vantrel/terms_and_conditions.h"
+#include "ui/page_templates/screen_lock.h"
 #include "ui/shared_components/customer_review.h"
 #include "ui/shared_components/help_button.h"
 #include "ui/shared_components/vantrel/header.h"
@@ -105,6 +108,51 @@ TEST_F(VantrelOpenings, AWalkFromHomeOpensTheBookingsCellAndEndsOnTheEndPage)
         database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
         app_state().reset_inputs_value();
     }
+}
+
+// Someone guessing codes: three refused codes lock the kiosk, and no road gets a guess through the lock. Neither the
+// unlock page's help button followed by the inactivity timer, nor a restart, shows the start page; a code typed on
+// the code page, whichever road led there, is neither looked up nor recorded, and the locker service hears nothing.
+TEST_F(VantrelOpenings, ALockedKioskLetsNoGuessThrough)
+{
+    start_kiosk("vantrel", "vantrel");
+    auto& code_page = page<vantrel::Code_basic_validation>("Code_basic_validation");
+    const auto type_code = [&](const char* code) {
+        code_page.code_input->setText(QString::fromLatin1(code));
+        QTest::mouseClick(code_page.validate_button, Qt::LeftButton);
+    };
+    const auto walk_to_the_code_page = [&] {
+        tap(page<vantrel::Action>("Action").collect_button, "Terms_and_conditions");
+        tap(page<vantrel::Terms_and_conditions>("Terms_and_conditions").accept_button, "Code_basic_validation");
+    };
+    tap(page<vantrel::Home>("Home").start_button, "Action");
+    walk_to_the_code_page();
+    type_code("99ZZZ9");
+    type_code("98ZZZ9");
+    EXPECT_EQ(shown(), QStringLiteral("Code_basic_validation"));
+    type_code("97ZZZ9");
+    ASSERT_EQ(shown(), QStringLiteral("Screen_lock"));
+
+    tap(page<Screen_lock>("Screen_lock").unlock_button, "Code_unlock_screen");
+    tap(page<vantrel::Code_unlock_screen>("Code_unlock_screen").header->btn_help, "Help");
+    IdleManager idle(10, manager.get());
+    idle.on_page_changed(shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !idle.timer().isActive(); }));
+    EXPECT_EQ(shown(), QStringLiteral("Screen_lock"));
+
+    // Whatever road leads to the code page, the booking's code opens nothing.
+    manager->navigate_to(QStringLiteral("Action"));
+    walk_to_the_code_page();
+    type_code("12ABC3");
+    EXPECT_EQ(shown(), QStringLiteral("Screen_lock"));
+
+    manager.reset();
+    ASSERT_NO_FATAL_FAILURE(open_kiosk("vantrel", "vantrel"));
+    EXPECT_EQ(shown(), QStringLiteral("Screen_lock"));
+
+    EXPECT_TRUE(peer.requests().empty());
+    EXPECT_EQ(code_activities(), (std::vector<std::string> { "99ZZZ9 A404 80", "98ZZZ9 A404 40", "97ZZZ9 A404 0" }));
+    EXPECT_TRUE(activities().empty());
 }
 
 // The door-open pages lead to their fixed page whatever the journey says, leave the state as it was, and follow the
