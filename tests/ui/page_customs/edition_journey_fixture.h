@@ -7,6 +7,7 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "customer_profiles_config.h"
+#include "tests/support/eventually.h"
 #include "ui/customer_journeys.h"
 #include "ui/page_templates/action.h"
 #include "ui/page_templates/code_basic_validation.h"
@@ -110,7 +111,7 @@ public:
                 QTest::mouseClick(preset, Qt::LeftButton);
             }
         }
-        QTRY_COMPARE(jauge.progress_bar->value(), value);
+        EXPECT_EVENTUALLY_EQ(jauge.progress_bar->value(), value);
     }
 
     // Digits typed on the mileage page's keypad, then its submit key.

@@ -8,6 +8,7 @@
 #include "src/services/security/unlock_code_config.h"
 #include "tests/support/clock_scope.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
@@ -28,17 +29,6 @@
 
 #include <memory>
 #include <vector>
-
-// Waits on the condition, running the event loop, for at most five seconds (ten for the one that names its time),
-// then checks it. QtTest's QTRY_ macros report to QtTest, not to GoogleTest: these are their counterparts here.
-#define EXPECT_EVENTUALLY_WITHIN(condition, timeout_ms)                                                                \
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeout_ms)) << #condition
-#define EXPECT_EVENTUALLY(condition) EXPECT_EVENTUALLY_WITHIN(condition, 5000)
-#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                                         \
-    do {                                                                                                               \
-        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                           \
-        EXPECT_EQ(actual, expected);                                                                                   \
-    } while (false)
 
 namespace kelta::test
 {

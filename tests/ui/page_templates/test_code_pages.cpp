@@ -2,6 +2,7 @@
 // processing, the test database and the locker service on a loopback peer. Codes are typed with clicks on the
 // embedded keyboard; the pages around the code pages are recording stand-ins.
 
+#include "tests/support/eventually.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/code_manager.h"
@@ -222,7 +223,7 @@ TEST_F(CodePagesFlow, WrongCodeShowsTheWrittenFailureAndResetsAfterTheWrittenDel
     EXPECT_TRUE(basic().code_input->styleSheet().contains(QStringLiteral("border:3px solid red;")));
     // A hundredth of the written ten seconds.
     EXPECT_EQ(basic().timer_to_reset_input_and_label_error.interval(), 100);
-    QTRY_COMPARE(basic().error_label->text(), QString());
+    EXPECT_EVENTUALLY_EQ(basic().error_label->text(), QString());
     EXPECT_FALSE(basic().code_input->styleSheet().contains(QStringLiteral("red")));
     EXPECT_EQ(basic().code_input->text(), QStringLiteral("99ZZZ9"));
     EXPECT_TRUE(openings().empty());
@@ -302,7 +303,7 @@ TEST_F(CodePagesFlow, RefusedSecondHalfIsEmptiedAfterTheDelayAndTheFirstKept)
     QTest::mouseClick(second_part().validate_button, Qt::LeftButton);
     EXPECT_EQ(second_part().error_label->text(), QStringLiteral("A404: CODE NOT FOUND."));
     EXPECT_EQ(second_part().timer_to_reset_input_and_label_error.interval(), 50);
-    QTRY_COMPARE(second_part().code_input_part_2->text(), QString());
+    EXPECT_EVENTUALLY_EQ(second_part().code_input_part_2->text(), QString());
     EXPECT_EQ(second_part().error_label->text(), QString());
     EXPECT_EQ(app_state().code_algo_validation(), QString());
     EXPECT_EQ(second_part().code_part_1->text(), QStringLiteral("12A"));
@@ -397,7 +398,7 @@ TEST_F(CodePagesFlow, RefusedPersonalCodeIsShownThenThePageIsReset)
     QTest::mouseClick(personal().validate_button, Qt::LeftButton);
     EXPECT_EQ(personal().error_label->text(), QStringLiteral("Personal code not found."));
     EXPECT_EQ(personal().timer_to_reset_input_and_label_error.interval(), 50);
-    QTRY_COMPARE(personal().code_input->text(), QString());
+    EXPECT_EVENTUALLY_EQ(personal().code_input->text(), QString());
     EXPECT_EQ(personal().error_label->text(), QString());
     EXPECT_FALSE(personal().validate_button->isEnabled());
     EXPECT_EQ(shown(), QStringLiteral("Personal_code_validation"));
@@ -411,7 +412,7 @@ TEST_F(CodePagesFlow, PersonalCodeScannedIsShownAndThePageResetAfterwards)
     EXPECT_EQ(shown(), QStringLiteral("Lockers"));
     EXPECT_EQ(std::get<QString>(app_state().uid_datas().at(QStringLiteral("code"))), QStringLiteral("PC4242"));
     // The scan started the reset: it runs once on the hidden page.
-    QTRY_VERIFY(!personal().timer_to_reset_input_and_label_error.isActive());
+    EXPECT_EVENTUALLY(!personal().timer_to_reset_input_and_label_error.isActive());
     EXPECT_EQ(personal().code_input->text(), QString());
 }
 

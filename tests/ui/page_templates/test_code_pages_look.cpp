@@ -5,6 +5,7 @@
 #include "src/errors/base_errors.h"
 #include "src/services/electronic_components/rfid/rfid_qtservice.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
@@ -617,14 +618,14 @@ TEST_F(CodePagesLook, ResetTimersClearWhatEachPageWrites)
     test::type_on(*basic->virtual_keyboard, QStringLiteral("99ZZ"));
     basic->on_code_failure(QStringLiteral("A404: CODE NOT FOUND."));
     EXPECT_EQ(basic->timer_to_reset_input_and_label_error.interval(), 100);
-    QTRY_VERIFY(!basic->timer_to_reset_input_and_label_error.isActive());
+    EXPECT_EVENTUALLY(!basic->timer_to_reset_input_and_label_error.isActive());
     EXPECT_EQ(basic->error_label->text(), QString());
     EXPECT_EQ(basic->code_input->text(), QStringLiteral("99ZZ"));
 
     const auto personal = make<test::Quick<Personal_code_validation>>(QStringLiteral("kemberlow"));
     test::type_on(*personal->virtual_keyboard, QStringLiteral("PC42"));
     personal->on_code_failure(QStringLiteral("Personal code not found."));
-    QTRY_VERIFY(!personal->timer_to_reset_input_and_label_error.isActive());
+    EXPECT_EVENTUALLY(!personal->timer_to_reset_input_and_label_error.isActive());
     EXPECT_EQ(personal->error_label->text(), QString());
     EXPECT_EQ(personal->code_input->text(), QString());
     EXPECT_FALSE(personal->validate_button->isEnabled());
@@ -635,7 +636,7 @@ TEST_F(CodePagesLook, ResetTimersClearWhatEachPageWrites)
     test::type_on(*second->virtual_keyboard, QStringLiteral("BC3Z"));
     EXPECT_EQ(state.code_algo_validation(), QStringLiteral("BC3Z"));
     second->on_code_failure(QStringLiteral("A404: CODE NOT FOUND."));
-    QTRY_VERIFY(!second->timer_to_reset_input_and_label_error.isActive());
+    EXPECT_EVENTUALLY(!second->timer_to_reset_input_and_label_error.isActive());
     EXPECT_EQ(second->error_label->text(), QString());
     EXPECT_EQ(second->code_input_part_2->text(), QString());
     EXPECT_EQ(state.code_algo_validation(), QString());
@@ -646,11 +647,11 @@ TEST_F(CodePagesLook, ResetTimersClearWhatEachPageWrites)
     // The first-part page's timer keeps running: it clears the line at every period.
     const auto first = make<test::Quick<Algo_identification>>();
     first->on_code_failure(QStringLiteral("A404: CODE NOT FOUND."));
-    QTRY_COMPARE(first->error_label->text(), QString());
+    EXPECT_EVENTUALLY_EQ(first->error_label->text(), QString());
     first->handle_rfid_error(QStringLiteral("lecteur débranché"));
     EXPECT_EQ(first->error_label->text(), QStringLiteral("Une erreur s'est produite avec le lecteur RFID"));
     EXPECT_TRUE(first->timer_to_reset_input_and_label_error.isActive());
-    QTRY_COMPARE(first->error_label->text(), QString());
+    EXPECT_EVENTUALLY_EQ(first->error_label->text(), QString());
 }
 
 TEST_F(CodePagesLook, HeaderLogoGoesHomeThenResetsThePage)

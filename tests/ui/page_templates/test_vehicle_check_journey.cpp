@@ -8,6 +8,7 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "src/services/opening_responses/opening_reponses.h"
+#include "tests/support/eventually.h"
 #include "ui/code_manager.h"
 #include "ui/page_customs/wenholt/check_car_cleaning.h"
 #include "ui/page_templates/anomalies.h"
@@ -296,7 +297,7 @@ TEST_F(VehicleCheckJourneyTest, EditionJourneyAnswersReachEachCustomersOpening)
             QTest::mouseClick(preset, Qt::LeftButton);
         }
     }
-    QTRY_COMPARE(fuel.jauge->progress_bar->value(), 15);
+    EXPECT_EVENTUALLY_EQ(fuel.jauge->progress_bar->value(), 15);
     QTest::mouseClick(fuel.validate_button, Qt::LeftButton);
     ASSERT_EQ(shown(), QStringLiteral("Anomalies"));
     QTest::mouseClick(question.yes_button, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/code_pages_support.h"
@@ -788,7 +789,7 @@ TEST_F(FuelLevelTest, TheBarAtRestIsRecordedAsAPercentage)
         page->refresh_ui();
         if (c.preset) {
             QTest::mouseClick(preset(*page, QString::fromUtf8(c.preset)), Qt::LeftButton);
-            QTRY_COMPARE(page->jauge->animation->state(), QAbstractAnimation::Stopped);
+            EXPECT_EVENTUALLY_EQ(page->jauge->animation->state(), QAbstractAnimation::Stopped);
         }
         EXPECT_EQ(page->jauge->progress_bar->value(), c.level);
         QTest::mouseClick(page->validate_button, Qt::LeftButton);
@@ -804,7 +805,7 @@ TEST_F(FuelLevelTest, ValidatingDuringTheSlideRecordsWhereTheBarStands)
     const auto page = make<Fuel_level>(QStringLiteral("yarrowick"));
     page->refresh_ui();
     QTest::mouseClick(preset(*page, QStringLiteral("100%")), Qt::LeftButton);
-    QTRY_VERIFY(page->jauge->progress_bar->value() > 0);
+    EXPECT_EVENTUALLY(page->jauge->progress_bar->value() > 0);
     ASSERT_EQ(page->jauge->animation->state(), QAbstractAnimation::Running);
     const int shown = page->jauge->progress_bar->value();
     QTest::mouseClick(page->validate_button, Qt::LeftButton);
@@ -818,7 +819,7 @@ TEST_F(FuelLevelTest, ShowingsAndTheLogoPutTheBarBackToZero)
     const auto page = make<Fuel_level>(QStringLiteral("yarrowick"));
     page->refresh_ui();
     QTest::mouseClick(preset(*page, QStringLiteral("75%")), Qt::LeftButton);
-    QTRY_COMPARE(page->jauge->progress_bar->value(), 75);
+    EXPECT_EVENTUALLY_EQ(page->jauge->progress_bar->value(), 75);
     state.set_language(QStringLiteral("fr"));
     page->refresh_ui();
     EXPECT_EQ(page->jauge->progress_bar->value(), 0);
@@ -827,7 +828,7 @@ TEST_F(FuelLevelTest, ShowingsAndTheLogoPutTheBarBackToZero)
 
     // A slide still running when the user leaves does not move the bar on afterwards.
     QTest::mouseClick(preset(*page, QStringLiteral("100%")), Qt::LeftButton);
-    QTRY_VERIFY(page->jauge->progress_bar->value() > 0);
+    EXPECT_EVENTUALLY(page->jauge->progress_bar->value() > 0);
     QTest::mouseClick(page->header->logoButton, Qt::LeftButton);
     EXPECT_EQ(navigations, QStringList { QStringLiteral("Home") });
     EXPECT_EQ(page->jauge->progress_bar->value(), 0);

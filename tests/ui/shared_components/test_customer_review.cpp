@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_database.h"
@@ -244,7 +245,7 @@ TEST_F(CustomerReviewTest, TimerOpensTheReviewAgainOnce)
     const auto review = make();
     press(*review, 4);
     EXPECT_TRUE(all_enabled(*review, false));
-    QTRY_VERIFY(all_enabled(*review, true));
+    EXPECT_EVENTUALLY(all_enabled(*review, true));
     EXPECT_EQ(review->rating, 0);
     EXPECT_FALSE(review->timer_to_reset_review.isActive());
 }

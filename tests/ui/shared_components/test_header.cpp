@@ -2,6 +2,7 @@
 
 #include "src/errors/base_errors.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 #include "ui/shared_components/help_button.h"
@@ -240,7 +241,7 @@ TEST_F(HeaderTest, BottomLineSitsUnderTheTopRowInsideTheSameHeight)
 
     header->resize(1024, header->maximumHeight());
     header->show();
-    QTRY_COMPARE(top_frame(*header)->height(), 125 - 5);
+    EXPECT_EVENTUALLY_EQ(top_frame(*header)->height(), 125 - 5);
 }
 
 TEST_F(HeaderTest, LogoLeadsHomeBeforeASlotThePageAdds)

@@ -1,6 +1,7 @@
 #include "ui/shared_components/jauge.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/ui/shared_components/widget_test_support.h"
 
@@ -206,8 +207,8 @@ TEST(Jauge, RunsOnTheEventLoop)
 {
     Jauge gauge(gauge_theme());
     QTest::mouseClick(preset(gauge, QStringLiteral("Réserve")), Qt::LeftButton);
-    QTRY_COMPARE(gauge.progress_bar->value(), 15);
-    QTRY_COMPARE(gauge.animation->state(), QAbstractAnimation::Stopped);
+    EXPECT_EVENTUALLY_EQ(gauge.progress_bar->value(), 15);
+    EXPECT_EVENTUALLY_EQ(gauge.animation->state(), QAbstractAnimation::Stopped);
 }
 
 TEST(Jauge, RendersOnEveryScreen)

@@ -3,6 +3,7 @@
 
 #include "tests/ui/page_customs/edition_journey_fixture.h"
 
+#include "tests/support/eventually.h"
 #include "tests/ui/shared_components/keyboard_test_support.h"
 #include "ui/page_customs/dunstaval/parking_info.h"
 #include "ui/shared_components/touch_line_edit.h"
@@ -52,7 +53,7 @@ TEST_F(DunstavalJourneyTest, ADropOffOpensWithItsParkingPlaceAndEveryAnswerInPag
     const QByteArray car_park = parking.parking_name_combo->currentText().toUtf8();
     ASSERT_TRUE(parking.next_button->isVisible());
     QTest::mouseClick(parking.next_button, Qt::LeftButton);
-    QTRY_COMPARE(shown(), QStringLiteral("Miles"));
+    EXPECT_EVENTUALLY_EQ(shown(), QStringLiteral("Miles"));
     type_mileage(QStringLiteral("77"));
     ASSERT_EQ(shown(), QStringLiteral("Fuel_level"));
     tap(page<Fuel_level>("Fuel_level").validate_button, "Check_anomalies");

@@ -3,6 +3,7 @@
 
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
+#include "tests/support/eventually.h"
 #include "tests/support/qt_print.h"
 #include "tests/ui/shared_components/keyboard_test_support.h"
 #include "ui/page_customs/dunstaval/parking_info.h"
@@ -194,7 +195,7 @@ TEST_F(DunstavalPagesTest, NextAppendsTheThreeAnswersAsTypedEmptiesTheFormAndSho
     EXPECT_EQ(page->parking_name_combo->currentIndex(), 0);
     EXPECT_FALSE(page->next_button->isVisible());
     EXPECT_TRUE(navigations.isEmpty());
-    QTRY_COMPARE(navigations, QStringList { QStringLiteral("Miles") });
+    EXPECT_EVENTUALLY_EQ(navigations, QStringList { QStringLiteral("Miles") });
     EXPECT_EQ(state.booking_activities_extras().size(), 4U);
     EXPECT_TRUE(requests.empty());
 }

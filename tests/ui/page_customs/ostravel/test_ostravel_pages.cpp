@@ -6,6 +6,7 @@
 
 #include "src/services/security/hash_service.h"
 #include "src/services/status_codes/status_codes.h"
+#include "tests/support/eventually.h"
 #include "ui/code_manager.h"
 #include "ui/page_templates/action.h"
 #include "ui/page_templates/home.h"
@@ -107,7 +108,7 @@ TEST_F(OstravelPagesTest, QrCodeFailuresShowTheirTextUntilTheDelayAfterTheLatest
         // A hundredth of the written five seconds.
         EXPECT_TRUE(qrcode().timer.isActive());
         EXPECT_EQ(qrcode().timer.interval(), 50);
-        QTRY_COMPARE(qrcode().submit_code_response->text(), QString());
+        EXPECT_EVENTUALLY_EQ(qrcode().submit_code_response->text(), QString());
     }
     EXPECT_TRUE(openings().empty());
 }
@@ -158,7 +159,7 @@ TEST_F(OstravelPagesTest, ASecondFailureRestartsTheMessageTimer)
     manager->navigate_to(QStringLiteral("Help"));
     manager->navigate_to(QStringLiteral("Qrcode_validation"));
     EXPECT_EQ(qrcode().submit_code_response->text(), QStringLiteral("A404: SECOND."));
-    QTRY_COMPARE(qrcode().submit_code_response->text(), QString());
+    EXPECT_EVENTUALLY_EQ(qrcode().submit_code_response->text(), QString());
 }
 
 TEST_F(OstravelPagesTest, ABlockedKioskGoesToTheLockPageFromTheCodePages)
@@ -200,7 +201,7 @@ TEST_F(OstravelPagesTest, ABlockedKioskGoesToTheLockPageFromTheCodePages)
         EXPECT_FALSE(qrcode().timer.isActive());
         EXPECT_EQ(basic().timer_to_reset_input_and_label_error.isActive(), c.timer_after_block);
     }
-    QTRY_COMPARE(basic().code_input->text(), QString());
+    EXPECT_EVENTUALLY_EQ(basic().code_input->text(), QString());
     EXPECT_TRUE(openings().empty());
 }
 
@@ -306,7 +307,7 @@ TEST_F(OstravelPagesTest, RefusedTypedCodeIsShownInRedThenClearedWithTheField)
     EXPECT_EQ(basic().error_label->text(), QStringLiteral("A404: CODE NOT FOUND."));
     EXPECT_EQ(basic().code_input->styleSheet(), QStringLiteral("border:3px solid red; color:red; padding:12px;"));
     EXPECT_EQ(basic().timer_to_reset_input_and_label_error.interval(), 50);
-    QTRY_COMPARE(basic().code_input->text(), QString());
+    EXPECT_EVENTUALLY_EQ(basic().code_input->text(), QString());
     EXPECT_EQ(basic().error_label->text(), QString());
     EXPECT_EQ(basic().code_input->styleSheet(), normal);
     EXPECT_FALSE(basic().timer_to_reset_input_and_label_error.isActive());
@@ -493,7 +494,7 @@ TEST_F(OstravelPagesTest, AWalkFromHomeToAScannedOpeningAndTheEnd)
     QTest::mouseClick(action->dropoff_button, Qt::LeftButton);
     ASSERT_EQ(shown(), QStringLiteral("Qrcode_validation"));
     // The scanner reads while the page is shown; its code opens the cell.
-    QTRY_COMPARE(shown(), OPEN_LOCKER);
+    EXPECT_EVENTUALLY_EQ(shown(), OPEN_LOCKER);
     EXPECT_EQ(openings().size(), 1U);
     EXPECT_EQ(opening().lockercell->text(), QStringLiteral("Box 3"));
     ASSERT_EQ(activities().size(), 1U);

@@ -4,6 +4,7 @@
 #include "src/services/security/locking_service.h"
 #include "src/services/security/successive_openings.h"
 #include "src/utils/singleton.h"
+#include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/frame_page_test_support.h"
 #include "ui/page_customs/trenmor/code_unlock_screen.h"
@@ -140,7 +141,7 @@ TEST_F(TrenmorFramePagesTest, EndWithoutARecordedOpeningGoesHomeAtTheFirstCheck)
         navigations.clear();
         state.set_is_allowed_opening(false);
         const auto page = shown<trenmor::End>();
-        QTRY_COMPARE(navigated_pages(), QStringList { QStringLiteral("Home") });
+        EXPECT_EVENTUALLY_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
         EXPECT_EQ(page->time_successive_openings->text(), QStringLiteral("00:00"));
         EXPECT_TRUE(state.is_allowed_opening());
     }
@@ -213,7 +214,7 @@ TEST_F(TrenmorFramePagesTest, OpeningPageMovesOnToEndOnce)
     EXPECT_FALSE(page->timer->isSingleShot());
     EXPECT_EQ(page->instruction->text(), QStringLiteral("Refermez la porte une fois terminé."));
 
-    QTRY_COMPARE_WITH_TIMEOUT(navigated_pages(), QStringList { QStringLiteral("End") }, 7000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(navigated_pages(), QStringList { QStringLiteral("End") }, 7000);
     EXPECT_FALSE(page->timer->isActive());
 }
 

@@ -2,6 +2,7 @@
 // peer: the two opening rules asked on each tap and examined in their order, the refusal page, the opening recorded
 // with the interval rule, the tiles of the edition, and a personal code that never reaches the log.
 
+#include "tests/support/eventually.h"
 #include "tests/ui/page_customs/trenmor/trenmor_test_support.h"
 #include "ui/i18n.h"
 #include "ui/page_templates/action.h"
@@ -315,9 +316,9 @@ TEST_F(TrenmorLockersTest, AWalkFromHomeWithAPersonalCodeOpensTheChosenCell)
     EXPECT_EQ(std::get<1>(activities()[0]), 2);
     EXPECT_EQ(std::get<2>(activities()[0]), QStringLiteral("checkout"));
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("End"), 7000);
+    EXPECT_EVENTUALLY_EQ_WITHIN(shown(), QStringLiteral("End"), 7000);
     // No opening waits for an interval: the end page leaves at its first check.
-    QTRY_COMPARE(shown(), QStringLiteral("Home"));
+    EXPECT_EVENTUALLY_EQ(shown(), QStringLiteral("Home"));
     EXPECT_TRUE(
         std::get<std::vector<LockercellExtra>>(app_state().uid_datas().at(QStringLiteral("lockercells"))).empty());
 }

@@ -3,6 +3,7 @@
 // embedded keyboard; the pages the codes lead to are recording stand-ins, reached by the journey's roads for the
 // contexts the pages pass.
 
+#include "tests/support/eventually.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "ui/code_manager.h"
@@ -113,7 +114,7 @@ TEST_F(VantrelCodeFlow, TypedCodeOpensItsCellOnceAndFollowsTheJourneyForItsActio
             QString::fromLatin1(action) == QStringLiteral("dropoff") ? QStringLiteral("Open_to_dropoff")
                                                                      : QStringLiteral("Open_to_collect"));
         // Cleared in the background three seconds (here 30 ms) later.
-        QTRY_COMPARE(basic.code_input->text(), QString());
+        EXPECT_EVENTUALLY_EQ(basic.code_input->text(), QString());
         database().execute(QStringLiteral("DELETE FROM tarnelbkg_booking_activity"));
         database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
         manager.reset();
@@ -152,7 +153,7 @@ TEST_F(VantrelCodeFlow, WrongTwoPartCodeOpensNothingAndStays)
     EXPECT_TRUE(openings().empty());
     EXPECT_EQ(shown(), QStringLiteral("Algo_validation"));
     EXPECT_EQ(second.error_label->text(), QStringLiteral("A404: CODE NOT FOUND."));
-    QTRY_COMPARE(second.code_input_part_2->text(), QString());
+    EXPECT_EVENTUALLY_EQ(second.code_input_part_2->text(), QString());
     EXPECT_EQ(app_state().code_algo_identification(), QStringLiteral("99Z"));
 }
 

@@ -6,6 +6,7 @@
 #include "src/services/opening_responses/opening_reponses.h"
 #include "src/services/status_codes/status_codes.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/eventually.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_test_support.h"
 #include "tests/ui/shared_components/widget_test_support.h"
@@ -148,7 +149,7 @@ TEST_F(VantrelCodePages, BasicCodeSuccessFollowsTheJourneyThenResets)
         // A hundredth of the written 3000 ms; the code stays until then.
         EXPECT_EQ(page->timer_to_reset_input_and_label_error.interval(), 30);
         EXPECT_EQ(page->code_input->text(), QStringLiteral("12ABC3"));
-        QTRY_COMPARE(page->code_input->text(), QString());
+        EXPECT_EVENTUALLY_EQ(page->code_input->text(), QString());
         EXPECT_FALSE(page->timer_to_reset_input_and_label_error.isActive());
     }
 }
@@ -186,7 +187,7 @@ TEST_F(VantrelCodePages, BasicCodeFailuresShowTheirTextOnARedBar)
         EXPECT_EQ(page->input_container->styleSheet(), QStringLiteral("border: 5px solid red; border-radius:30px;"));
         EXPECT_EQ(navigations, row.navigations);
         EXPECT_EQ(page->timer_to_reset_input_and_label_error.interval(), 50);
-        QTRY_COMPARE(page->error_label->text(), QString());
+        EXPECT_EVENTUALLY_EQ(page->error_label->text(), QString());
         EXPECT_EQ(page->code_input->text(), QString());
         EXPECT_EQ(page->input_container->styleSheet(), vantrel::Code_basic_validation::READY_BAR_STYLE);
         EXPECT_FALSE(page->validate_button->isEnabled());
@@ -407,7 +408,7 @@ TEST_F(VantrelCodePages, SecondPartFailureShowsARedFrameThenResets)
         EXPECT_EQ(state.code_algo_identification(), row.first_part);
         EXPECT_EQ(page->code_part_1->text(), row.first_part);
         EXPECT_EQ(page->timer_to_reset_input_and_label_error.interval(), 50);
-        QTRY_COMPARE(page->error_label->text(), QString());
+        EXPECT_EVENTUALLY_EQ(page->error_label->text(), QString());
         EXPECT_EQ(page->code_input_part_2->text(), QString());
         EXPECT_EQ(state.code_algo_validation(), QString());
         EXPECT_EQ(page->input_container->styleSheet(), page->input_container_style());

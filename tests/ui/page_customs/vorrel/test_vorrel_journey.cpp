@@ -5,6 +5,7 @@
 
 #include "tests/ui/page_customs/edition_journey_support.h"
 
+#include "tests/support/eventually.h"
 #include "ui/page_customs/vorrel/dropoff_info.h"
 #include "ui/page_customs/vorrel/vehicle_bodywork.h"
 #include "ui/page_customs/vorrel/vehicle_cleanliness.h"
@@ -84,7 +85,7 @@ TEST_F(VorrelJourneyTest, ADropOffGivesEveryAnswerBeforeItsCodeAndTheOpeningStor
     form.checkbox_cluster->setChecked(true);
     form.test_commentaire_edit->setPlainText(QStringLiteral("Écran rayé"));
     tap(form.next_button);
-    QTRY_COMPARE(shown(), QStringLiteral("Vehicle_cleanliness"));
+    EXPECT_EVENTUALLY_EQ(shown(), QStringLiteral("Vehicle_cleanliness"));
 
     vorrel::Vehicle_cleanliness& cleanliness = page<vorrel::Vehicle_cleanliness>("Vehicle_cleanliness");
     tap(cleanliness.button_group->button(2));

@@ -5,6 +5,7 @@
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
 #include "src/config/paths.h"
+#include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_print.h"
 #include "tests/ui/shared_components/keyboard_test_support.h"
@@ -247,7 +248,7 @@ TEST_F(VorrelPagesTest, NextAppendsTheEightAnswersInOrderEmptiesTheFormAndLeaves
     QTest::mouseClick(page->next_button, Qt::LeftButton);
     EXPECT_EQ(state.booking_activities_extras().size(), 9U);
     EXPECT_TRUE(navigations.isEmpty());
-    QTRY_COMPARE(navigations, QStringList { QStringLiteral("Vehicle_cleanliness") });
+    EXPECT_EVENTUALLY_EQ(navigations, QStringList { QStringLiteral("Vehicle_cleanliness") });
     EXPECT_TRUE(requests.empty());
 
     // The defaults: 5A, every test not done, empty comments; appended after what is there.
@@ -259,7 +260,7 @@ TEST_F(VorrelPagesTest, NextAppendsTheEightAnswersInOrderEmptiesTheFormAndLeaves
         text_of(extras_of({ { "parkingPlace", "C1" }, { "parkingFloor", "-1" }, { "connectorType", "5A" },
             { "parkingComment", "" }, { "testMultimedia", "Non effectué" }, { "testConnectivity", "Non effectué" },
             { "testCluster", "Non effectué" }, { "testComment", "" } })));
-    QTRY_COMPARE(navigations.size(), 2);
+    EXPECT_EVENTUALLY_EQ(navigations.size(), 2);
 }
 
 TEST_F(VorrelPagesTest, EveryShowingStartsWithAnEmptyFormInTheCurrentLanguage)

@@ -4,6 +4,7 @@
 
 #include "tests/ui/page_templates/vehicle_check_support.h"
 
+#include "tests/support/eventually.h"
 #include "ui/page_customs/yarrowick/bike_battery_level.h"
 #include "ui/page_customs/yarrowick/car_or_bike.h"
 #include "ui/page_customs/yarrowick/check_bike_anomalies.h"
@@ -280,7 +281,7 @@ TEST_F(YarrowickPagesTest, ValidatingRecordsTheLevelTheBarShowsThenTheBikeCheckl
         if (c.preset) {
             press_preset(*page->jauge, QString::fromUtf8(c.preset));
             // After the slide has finished.
-            QTRY_COMPARE(page->jauge->animation->state(), QAbstractAnimation::Stopped);
+            EXPECT_EVENTUALLY_EQ(page->jauge->animation->state(), QAbstractAnimation::Stopped);
         }
         QTest::mouseClick(page->validate_button, Qt::LeftButton);
         EXPECT_EQ(extras(), text_of(extras_of({ { "vehicleType", "Vélo" }, { "batteryLevel", c.recorded } })));
@@ -294,7 +295,7 @@ TEST_F(YarrowickPagesTest, ValidatingMidSlideRecordsWhatTheBarShowsAndAVisitAgai
     const auto page = make<yarrowick::Bike_battery_level>(QStringLiteral("yarrowick"));
     page->refresh_ui();
     press_preset(*page->jauge, QStringLiteral("100%"));
-    QTRY_VERIFY(page->jauge->progress_bar->value() > 0);
+    EXPECT_EVENTUALLY(page->jauge->progress_bar->value() > 0);
     QTest::mouseClick(page->validate_button, Qt::LeftButton);
     ASSERT_EQ(state.booking_activities_extras().size(), 1u);
     const QString first = to_text(state.booking_activities_extras()[0]);
@@ -304,7 +305,7 @@ TEST_F(YarrowickPagesTest, ValidatingMidSlideRecordsWhatTheBarShowsAndAVisitAgai
     page->refresh_ui();
     EXPECT_EQ(page->jauge->progress_bar->value(), 0);
     press_preset(*page->jauge, QStringLiteral("25%"));
-    QTRY_COMPARE(page->jauge->progress_bar->value(), 25);
+    EXPECT_EVENTUALLY_EQ(page->jauge->progress_bar->value(), 25);
     QTest::mouseClick(page->validate_button, Qt::LeftButton);
     ASSERT_EQ(state.booking_activities_extras().size(), 2u);
     EXPECT_EQ(to_text(state.booking_activities_extras()[0]), first);
