@@ -47,6 +47,13 @@ stage deps bash "$root/scripts/deps.sh"
 # Layout is the repository's .clang-format: a file that differs fails the run before anything is built.
 check_layout() {
     (cd "$root" && git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+    # QtTest's own checks report only inside a QtTest run: in the GoogleTest programs a failing one passes.
+    local qtest_checks='(^|[^A-Za-z0-9_])Q(TRY_[A-Z0-9_]+|COMPARE[A-Z0-9_]*|VERIFY[A-Z0-9_]*|FAIL|SKIP|EXPECT_FAIL) *\('
+    if (cd "$root" && git grep -nE "$qtest_checks" -- tests); then
+        echo "QtTest checks above cannot fail a GoogleTest test: use GoogleTest's checks, and to wait" \
+            "EXPECT_EVENTUALLY or EXPECT_EVENTUALLY_EQ from tests/support/eventually.h" >&2
+        return 1
+    fi
 }
 stage layout check_layout
 
