@@ -69,6 +69,23 @@ QString current_language()
     return app_state().language();
 }
 
+// The extras an opening stores: the caller's, else the answers the visit has collected so far. Whichever page makes
+// the opening, a drop-off's answers go with it; a refused attempt leaves them pending for the next one.
+std::optional<ActivityExtras> opening_extras(const std::optional<ActivityExtras>& extra)
+{
+    if (extra) {
+        return extra;
+    }
+    const ActivityExtras& pending = app_state().booking_activities_extras();
+    return pending.empty() ? std::nullopt : std::optional<ActivityExtras>(pending);
+}
+
+// An opening stored the visit's answers with its activity: none is left pending to be stored again.
+void answers_stored()
+{
+    app_state().set_booking_activities_extras({});
+}
+
 // A step that follows an opening (renewing an administrator code, consuming a one-more-time token, shortening
 // a single-use booking). The door is open whatever it does: its failure is logged and the opening is still
 // recorded.
@@ -123,11 +140,12 @@ OpeningResponse ProcessController::submit_code(
 }
 
 OpeningResponse ProcessController::submit(const QString& code, const QString& language_code,
-    std::optional<Actions> action, const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash)
+    std::optional<Actions> action, const std::optional<ActivityExtras>& given_extra, const std::optional<QString>& hash)
 {
     refuse_while_locked();
     // A new attempt: whatever an earlier opening wrote is not this one's.
     app_state().set_opening_activity(std::nullopt);
+    const std::optional<ActivityExtras> extra = opening_extras(given_extra);
     if (CodeActivity::exceeds_code_column(code)) {
         // Longer than the attempt row holds, and so than any code: refused before any look-up, and recorded cut
         // to the column so that it counts toward the lock like any other refused code.
@@ -164,6 +182,7 @@ OpeningResponse ProcessController::_success_response(const QString& code, Action
         code, action.value(), status_code.value(), lockercell, booking, extras_value(extra));
     OpeningResponse response(status_code, language_code, lockercell, booking);
     response.booking_activity = activity.reference;
+    answers_stored();
     app_state().set_opening_activity(activity.reference);
     // The opening page shows the cell of the opening just made, whichever page made it.
     app_state().set_lockercell(lockercell);
@@ -327,10 +346,11 @@ SubmitPersonalCodeResponse ProcessController::submit_personal_code(const QString
 }
 
 ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QString& identifier, qint64 tablekey,
-    const ChosenCellAction& action, const std::optional<ActivityExtras>& extra)
+    const ChosenCellAction& action, const std::optional<ActivityExtras>& given_extra)
 {
     refuse_while_locked();
     app_state().set_opening_activity(std::nullopt);
+    const std::optional<ActivityExtras> extra = opening_extras(given_extra);
     const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(tablekey);
     const auto failure = [&](StatusCodes status_code, const std::optional<QString>& message = std::nullopt) {
         OpeningResponse response(status_code, current_language());
@@ -366,6 +386,7 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
         if (extra && !extra->empty()) {
             _logger_extra.add_extra_activity(JsonValue(*extra), activity.reference);
         }
+        answers_stored();
         return true;
     } catch (const std::exception& e) {
         const QString text = caught_error_text(e);

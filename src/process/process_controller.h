@@ -38,6 +38,9 @@ using ChosenCellAction = std::variant<Actions, std::optional<QString>>;
 // Each opening attempt (a code, a chosen cell) first forgets the application state's opening_activity, and a
 // successful one keeps there the reference of the booking activity it wrote, which its rating and the journey's
 // later answers are attached to (opening_activity.h), and the opened cell as the state's lockercell.
+// An opening stores with its booking activity the extras it is given or, when given none, the answers pending in the
+// application state (booking_activities_extras), so that every road to a cell carries the visit's answers; once they
+// are stored the pending list is emptied, and a refused or failed attempt leaves it as it was for the next one.
 class ProcessController
 {
 public:

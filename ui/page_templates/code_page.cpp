@@ -143,15 +143,8 @@ void CodePage::send_code(const QString& code, const std::optional<ActivityExtras
 {
     code_manager->process_code(
         code, action_to_send(), app_state,
-        [this, sent_extras = extras.has_value(), on_code_success](const OpeningResponse& response) {
-            at_edge("on_code_success", [&] {
-                // The opening wrote its activity with the extras: they are no longer pending.
-                if (sent_extras && response.booking_activity) {
-                    app_state->set_booking_activities_extras({});
-                }
-                on_code_success(response);
-            });
-        },
+        [this, on_code_success](
+            const OpeningResponse& response) { at_edge("on_code_success", [&] { on_code_success(response); }); },
         [this, on_code_failure](const QString& text) { at_edge("on_code_failure", [&] { on_code_failure(text); }); },
         std::nullopt, extras);
 }

@@ -101,8 +101,8 @@ protected:
     // The action sent with a code: the state's, or DEFAULT_ACTION when the state's is empty.
     std::optional<QString> action_to_send() const;
     // Hands a typed or scanned code to the code manager, with this page's on_code_success and on_code_failure.
-    // Extras sent with a code that opens were recorded with that opening: the state's pending list is emptied
-    // before the success handler runs, so that the opening page shown next does not record them again.
+    // An opening stores the extras with its activity and empties the state's pending list (ProcessController), so
+    // that the opening page shown next does not record them again.
     void send_code(const QString& code, const std::optional<ActivityExtras>& extras,
         const std::function<void(const OpeningResponse&)>& on_code_success,
         const std::function<void(const QString&)>& on_code_failure);

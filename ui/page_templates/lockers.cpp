@@ -626,27 +626,23 @@ void Lockers::submit_booking(const std::optional<QString>& booking_code, const s
 void Lockers::on_lockercell_success(bool response)
 {
     Q_UNUSED(response);
-    app_state().set_booking_activities_extras({});
     navigate_to(OPEN_LOCKER);
 }
 
 void Lockers::on_booking_success(const OpeningResponse& response)
 {
     Q_UNUSED(response);
-    app_state().set_booking_activities_extras({});
     navigate_to(OPEN_LOCKER);
 }
 
 void Lockers::on_lockercell_failure(const QString& error_message)
 {
-    app_state().set_booking_activities_extras({});
     KLOG_ERROR(logger(), "Erreur lors de l'ouverture du lockercell: %s", error_message);
     show_failure(error_message, QStringLiteral("An error occurred during the lockercell opening."));
 }
 
 void Lockers::on_booking_failure(const QString& error_message)
 {
-    app_state().set_booking_activities_extras({});
     KLOG_INFO(logger(), "Erreur lors du traitement de la réservation: %s", error_message);
     show_failure(error_message, QStringLiteral("An error occurred during the process."));
 }

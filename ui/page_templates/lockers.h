@@ -36,7 +36,8 @@ using LockerItems = std::vector<LockerItem>;
 // The cells and bookings of a holder identified by badge or personal code, as tiles, six to a page of tiles in
 // three columns, with a previous and a next button under them. A tap opens the cell (badge or personal code of the
 // holder) or submits the booking's code; success leads to the opening page, a failure shows an error box and the
-// list stays, a blocked kiosk goes to the lock page.
+// list stays, a blocked kiosk goes to the lock page. The visit's answers go with the opening that succeeds, whichever
+// tile makes it; a refused tap keeps them for the next.
 //
 // Template of the editions' locker lists: they override the hooks below (the tile, the requests, the outcomes)
 // and reach the list's state through the public members. LOCKER_FILTER ("all", "lockercells" or "bookings") is
@@ -158,7 +159,8 @@ protected:
     static std::optional<QString> data_text(const UidDatas& data, const char* key);
     // The extras that a cell tap sends: the pending list, none when it is empty.
     std::optional<ActivityExtras> pending_extras() const;
-    // A booking tile's tap: submit_booking with the booking's code and `action`, no extras.
+    // A booking tile's tap: submit_booking with the booking's code and `action`; the opening takes the visit's
+    // pending answers itself (ProcessController).
     void connect_booking_tap(QPushButton* item_button, const Booking& booking, const std::optional<QString>& action);
     // A cell tile's label, then its tap: submit_lockercell with the badge UID of `data`, the cell, `action` and,
     // with `send_extras`, the pending extras of the moment of the tap.

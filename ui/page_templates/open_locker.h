@@ -21,7 +21,8 @@ class Translator;
 
 // The page shown while a door stands open: the header, the locker picture, an instruction and one button that
 // leads to "End". Before each showing it records the activity extras still pending on the booking activity of
-// this opening, empties that list, and forgets the cells and bookings of the identified holder.
+// this opening, empties that list, and forgets the cells and bookings of the identified holder. The opening itself
+// stored the answers collected before it (ProcessController): only answers given since are pending here.
 //
 // Template of the editions' opening pages: they override init_ui, refresh_ui or record_pending_extras.
 class Open_locker : public Page

@@ -223,16 +223,22 @@ TEST_F(LockersTest, RefusedOpeningKeepsTheListWithTheWrittenBox)
     EXPECT_EQ(shown(), QStringLiteral("Lockers"));
     EXPECT_EQ(places(page), before);
     EXPECT_EQ(page.current_page, 0);
-    EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    // The door did not open: the visit's answers wait for its next attempt.
+    EXPECT_EQ(app_state().booking_activities_extras(), extras_of({ { "repair_order", "validé" } }));
+    EXPECT_TRUE(extras_rows().empty());
 
-    // A second tap is a new request, without the dropped extras.
+    // The second tap opens the cell and stores them with its activity.
     open_answers(true);
     tap(tile_of(page, QStringLiteral("11")).button);
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
-    EXPECT_TRUE(extras_rows().empty());
+    ASSERT_EQ(activities().size(), 1u);
+    ASSERT_EQ(extras_rows().size(), 1u);
+    EXPECT_EQ(extras_rows()[0].first, std::get<0>(activities()[0]));
+    EXPECT_EQ(extras_rows()[0].second, QStringLiteral(R"([{"extra_field": "repair_order", "value": "validé"}])"));
+    EXPECT_TRUE(app_state().booking_activities_extras().empty());
 }
 
-TEST_F(LockersTest, BookingTileSubmitsItsCodeWithoutTheExtras)
+TEST_F(LockersTest, BookingTileOpensWithTheVisitsAnswers)
 {
     give_cells({ 11 });
     give_booking(QStringLiteral("12ABC3"), QStringLiteral("Clés Clio"));
@@ -243,7 +249,10 @@ TEST_F(LockersTest, BookingTileSubmitsItsCodeWithoutTheExtras)
 
     EXPECT_EQ(openings(), (std::vector<std::string> { "/open {\"locker-number\": 3}" }));
     EXPECT_EQ(code_activities(), (std::vector<std::string> { "12ABC3 A200 100" }));
-    EXPECT_TRUE(extras_rows().empty());
+    ASSERT_EQ(activities().size(), 1u);
+    ASSERT_EQ(extras_rows().size(), 1u);
+    EXPECT_EQ(extras_rows()[0].first, std::get<0>(activities()[0]));
+    EXPECT_EQ(extras_rows()[0].second, QStringLiteral(R"([{"extra_field": "mileage", "value": "1200Km"}])"));
     EXPECT_TRUE(app_state().booking_activities_extras().empty());
     EXPECT_EQ(shown(), QStringLiteral("Open_locker"));
     EXPECT_EQ(lines_of(QStringLiteral("pages_lockers")),

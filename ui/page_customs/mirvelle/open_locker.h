@@ -19,7 +19,7 @@ namespace kelta::mirvelle
 
 // Shown once a cell is open: the locker picture, an instruction and a confirmation button, both worded by the
 // action, the button leading to "End". Each showing discards what the finished transaction left in the application
-// state: the pending extras and the badge holder's cells and bookings.
+// state: the pending extras (the opening stored those collected before it) and the badge holder's cells and bookings.
 class Open_locker : public Page
 {
     Q_OBJECT

@@ -120,7 +120,6 @@ QString Lockers::door_page(const std::optional<QString>& action) const
 
 void Lockers::show_door_page()
 {
-    app_state().set_booking_activities_extras({});
     navigate_to(door_page(opening_action));
 }
 

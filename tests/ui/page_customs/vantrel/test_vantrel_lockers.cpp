@@ -334,8 +334,8 @@ TEST_F(VantrelLockersTest, TilesShowTheWrittenLooks)
 }
 
 // A cell tap sends the badge UID, the cell and the action of when the tile was built, with the pending extras, or
-// none when there are none; a booking tap sends its code and that action, never extras. Each failure shows the
-// template's box, empties the extras and keeps the page as it was.
+// none when there are none; a booking tap sends its code and that action, and its opening takes the pending extras
+// itself. Each failure shows the template's box and keeps the page and the extras as they were.
 TEST_F(VantrelLockersTest, TapsSendTheBuildTimeActionAndTheExtrasAndFailuresKeepThePage)
 {
     build_list(true);
@@ -362,15 +362,14 @@ TEST_F(VantrelLockersTest, TapsSendTheBuildTimeActionAndTheExtrasAndFailuresKeep
     tap(tiles(page)[0].button);
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_EQ(requests[1].extra, std::optional<ActivityExtras>(two));
-    EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    EXPECT_EQ(app_state().booking_activities_extras(), two);
 
-    app_state().set_booking_activities_extras(two);
     tap(tiles(page)[1].button);
     ASSERT_EQ(requests.size(), 3U);
     EXPECT_EQ(requests[2].what, QStringLiteral("booking BK30"));
     EXPECT_EQ(requests[2].action, QStringLiteral("dropoff"));
     EXPECT_EQ(requests[2].extra, std::nullopt);
-    EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    EXPECT_EQ(app_state().booking_activities_extras(), two);
 
     ASSERT_EQ(boxes.seen.size(), 3U);
     for (std::size_t i = 0; i < boxes.seen.size(); ++i) {
@@ -489,7 +488,8 @@ TEST_F(VantrelLockersTest, AcceptedBookingLeadsToTheDoorPageOfTheTilesAction)
     EXPECT_EQ(shown(), QStringLiteral("Open_to_dropoff"));
 }
 
-// A cell the locker service does not open keeps the page, with the template's box, and records nothing.
+// A cell the locker service does not open keeps the page, with the template's box, records nothing and keeps the
+// visit's answers for the next tap.
 TEST_F(VantrelLockersTest, RefusedOpeningKeepsThePageWithTheBox)
 {
     give_cells({ 1, 2 });
@@ -508,7 +508,7 @@ TEST_F(VantrelLockersTest, RefusedOpeningKeepsThePageWithTheBox)
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("ERROR"));
     EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_TRUE(activities().empty());
-    EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    EXPECT_EQ(app_state().booking_activities_extras(), extras_of({ { "mileage", "1200Km" } }));
     EXPECT_EQ(tiles(page).size(), 2U);
 }
 
