@@ -95,6 +95,15 @@ void AppState::reset_inputs_value()
     set_booking_activities_extras(ActivityExtras {});
 }
 
+void AppState::reset_visit()
+{
+    reset_inputs_value();
+    // The last customer's choices must not travel with the next one, who may never be asked for them.
+    set_action(default_action());
+    set_user_type(QString());
+    clear_uid_datas();
+}
+
 std::vector<QStringList> parse_languages(const QString& languages_str)
 {
     std::vector<QStringList> languages;

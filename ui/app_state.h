@@ -110,6 +110,9 @@ public:
 
     // Clears the entries of one transaction: the algorithmic and unlock codes and the activity extras.
     void reset_inputs_value();
+    // Starts a new visit as the first of the run started: the entries of reset_inputs_value cleared, the action back
+    // to default_action(), no user type, and no holder identified by badge or personal code (clear_uid_datas).
+    void reset_visit();
 
     // Said by a page that recorded an unlock attempt, so that a page counting the lock down reads its end again.
     void notify_lock_changed() { emit lock_changed(); }

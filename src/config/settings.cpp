@@ -34,7 +34,7 @@ const std::vector<Row> ROWS {
     { "LIST_DEVICE_PORTS_SCRIPT", "./scripts/list_device_ports.sh", Text, EachCall, "serial device look-up: the listing program" },
     // Application state, journeys and the code manager.
     { "LANGUAGES",         nullptr,  Text,      AtLoad,   "application state and language buttons: \"code,label;...\"" },
-    { "DEFAULT_ACTION",    nullptr,  Text,      AtLoad,   "application state: the action sent with a code" },
+    { "DEFAULT_ACTION",    nullptr,  Text,      AtLoad,   "application state: the action each visit starts with, sent with a code" },
     { "KELTA_JOURNEYS_DIR", "/etc/ihm-kelta/journeys", Text, AtLoad, "journey registry: the directory of the journey files" },
     { "QRCODE",            nullptr,  Switch,    AtLoad,   "\"1\": scanned codes reach the pages; \"0\": no scanner worker" },
     { "RFID",              nullptr,  Switch,    AtLoad,   "\"1\": badge reads reach the pages; \"0\": no badge reader" },

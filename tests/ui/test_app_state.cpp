@@ -2,6 +2,7 @@
 
 #include "src/config/paths.h"
 #include "src/errors/base_errors.h"
+#include "tests/src/services/opening_responses/response_test_support.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/expect_error.h"
 #include "tests/ui/journey_test_support.h"
@@ -257,6 +258,41 @@ TEST_F(AppStateTest, ResetClearsOnlyTheTransactionEntries)
     EXPECT_EQ(state.server_hash(), QStringLiteral("ff"));
     EXPECT_EQ(state.language(), QStringLiteral("en"));
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(AppStateTest, ANewVisitStartsAsTheFirstOfTheRunDid)
+{
+    m_env.set("LANGUAGES", "en,English");
+    const test::StartUpDefaultAction start_up("checkout");
+    AppState state(QStringLiteral("en"), QStringLiteral("dropoff"));
+    UidDatas answer;
+    answer.insert_or_assign(QStringLiteral("status"), QStringLiteral("success"));
+    answer.insert_or_assign(QStringLiteral("code"), QStringLiteral("PERSO-1234"));
+    const Lockercell cell { 4, 1, 12, QStringLiteral("BOOKED"), 99, std::nullopt, std::nullopt, std::nullopt };
+    state.set_uid_datas(answer);
+    state.set_lockercell(cell);
+    state.set_prev_page(QStringLiteral("Action"));
+    state.set_user_type(QStringLiteral("employee"));
+    state.set_server_hash(QStringLiteral("ff"));
+    state.set_code_algo_identification(QStringLiteral("1234"));
+    state.set_code_algo_validation(QStringLiteral("5678"));
+    state.booking_activities_extras().push_back(JsonValue::Object { { QStringLiteral("extra_field"), "fuelLevel" } });
+
+    QSignalSpy spy(&state, &AppState::data_updated);
+    state.reset_visit();
+
+    EXPECT_EQ(state.code_algo_identification(), QString());
+    EXPECT_EQ(state.code_algo_validation(), QString());
+    EXPECT_TRUE(state.booking_activities_extras().empty());
+    EXPECT_EQ(state.action(), QStringLiteral("checkout"));
+    EXPECT_EQ(state.user_type(), QString());
+    EXPECT_EQ(state.uid_datas(), AppState().uid_datas());
+    EXPECT_EQ(spy.count(), 1);
+    // Left as they were: the last opening's cell, the page to return to, the bookings digest and the language.
+    EXPECT_EQ(state.lockercell(), cell);
+    EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
+    EXPECT_EQ(state.server_hash(), QStringLiteral("ff"));
+    EXPECT_EQ(state.language(), QStringLiteral("en"));
 }
 
 TEST_F(AppStateTest, ClearingUidDatasLeavesNothingOfTheLastHolder)

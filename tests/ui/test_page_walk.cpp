@@ -261,6 +261,10 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
                     // The cells of a badge holder, as a badge read leaves them (the start page forgets them).
                     identify_badge_holder();
                 }
+                if (page != HOME) {
+                    // A collection, chosen after the start page, which forgets the action.
+                    app_state().set_action(QStringLiteral("checkout"));
+                }
                 const QImage image = picture(page);
                 keep(image, edition, language, page);
                 EXPECT_EQ(image.size(), screen);

@@ -101,8 +101,7 @@ QString LANGUAGE_BUTTON_INACTIVE_STYLE(const ThemeValue& theme)
 
 void start_new_visit(AppState& state, const NavigateFunc& navigate_to)
 {
-    state.reset_inputs_value();
-    state.clear_uid_datas();
+    state.reset_visit();
     show_lock_page_while_locked(navigate_to);
 }
 

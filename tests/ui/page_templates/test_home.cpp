@@ -1,6 +1,7 @@
 #include "ui/page_templates/home.h"
 
 #include "src/errors/base_errors.h"
+#include "tests/src/services/opening_responses/response_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/frame_page_test_support.h"
 #include "ui/shared_components/btn_language.h"
@@ -114,6 +115,8 @@ TEST_F(HomeTest, EveryShowingLeavesNothingOfTheLastCustomer)
     holder.insert_or_assign(QStringLiteral("code"), QStringLiteral("PERSO-42"));
     state.set_uid_datas(holder);
     state.set_action(QStringLiteral("dropoff"));
+    state.set_user_type(QStringLiteral("employee"));
+    const StartUpDefaultAction start_up("checkout");
 
     page->refresh_ui();
     EXPECT_EQ(state.code_algo_identification(), QString());
@@ -121,7 +124,9 @@ TEST_F(HomeTest, EveryShowingLeavesNothingOfTheLastCustomer)
     EXPECT_EQ(state.code_unlock_validation(), QString());
     EXPECT_TRUE(state.booking_activities_extras().empty());
     EXPECT_EQ(state.uid_datas(), AppState().uid_datas());
-    EXPECT_EQ(state.action(), QStringLiteral("dropoff"));
+    // The next customer may never be asked: the action is the one the run started with, and no user type is known.
+    EXPECT_EQ(state.action(), QStringLiteral("checkout"));
+    EXPECT_EQ(state.user_type(), QString());
     EXPECT_TRUE(navigations.empty());
 }
 

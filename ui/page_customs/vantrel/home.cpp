@@ -120,8 +120,8 @@ QString Home::inactive_language_style() const
 void Home::refresh_ui()
 {
     AppState& state = *args().app_state;
-    // What an abandoned customer left (terms accepted, parts of a code) must not travel with the next one.
-    state.reset_inputs_value();
+    // Nothing an abandoned customer left (terms accepted, parts of a code, an action) travels with the next one.
+    state.reset_visit();
     translator = state.get_translator(QStringLiteral("home"));
     start_button->setText(translator->tr(QStringLiteral("start_button")));
     btn_help->setText(state.get_translator(QStringLiteral("global"))->tr(QStringLiteral("help_button")));

@@ -27,4 +27,26 @@ inline AppState& kiosk_state(const QString& language = QStringLiteral("en"))
     return app_state();
 }
 
+// DEFAULT_ACTION as start-up reads it (AppState::default_action(), the action a visit starts with) while the scope
+// lives: start-up's read is made again under `action`, and again without it at the end.
+class StartUpDefaultAction
+{
+public:
+    explicit StartUpDefaultAction(const char* action)
+    {
+        m_env.set("DEFAULT_ACTION", action);
+        build_app_state();
+    }
+    ~StartUpDefaultAction()
+    {
+        m_env.unset("DEFAULT_ACTION");
+        build_app_state();
+    }
+    StartUpDefaultAction(const StartUpDefaultAction&) = delete;
+    StartUpDefaultAction& operator=(const StartUpDefaultAction&) = delete;
+
+private:
+    EnvScope m_env;
+};
+
 } // namespace kelta::test

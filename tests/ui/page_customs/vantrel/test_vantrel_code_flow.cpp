@@ -103,9 +103,11 @@ TEST_F(VantrelCodeFlow, TypedCodeOpensItsCellOnceAndFollowsTheJourneyForItsActio
 {
     for (const char* action : { "checkout", "dropoff" }) {
         SCOPED_TRACE(action);
-        app_state().set_action(QString::fromLatin1(action));
         peer.clear_requests();
-        build_vantrel().navigate_to(QStringLiteral("Code_basic_validation"));
+        // Chosen once the start page began the visit.
+        PageManager& window = build_vantrel();
+        app_state().set_action(QString::fromLatin1(action));
+        window.navigate_to(QStringLiteral("Code_basic_validation"));
         auto& basic = page<vantrel::Code_basic_validation>("Code_basic_validation");
         test::type_on(*basic.virtual_keyboard, QStringLiteral("12ABC3"));
         QTest::mouseClick(basic.validate_button, Qt::LeftButton);
@@ -123,8 +125,9 @@ TEST_F(VantrelCodeFlow, TypedCodeOpensItsCellOnceAndFollowsTheJourneyForItsActio
 
 TEST_F(VantrelCodeFlow, TwoPartCodeTypedInTwoHalvesOpensItsCellOnce)
 {
+    PageManager& window = build_vantrel();
     app_state().set_action(QStringLiteral("dropoff"));
-    build_vantrel().navigate_to(QStringLiteral("Algo_identification"));
+    window.navigate_to(QStringLiteral("Algo_identification"));
     auto& first = page<vantrel::Algo_identification>("Algo_identification");
     test::type_on(*first.virtual_keyboard, QStringLiteral("12A"));
     QTest::mouseClick(first.validate_button, Qt::LeftButton);
@@ -143,7 +146,9 @@ TEST_F(VantrelCodeFlow, TwoPartCodeTypedInTwoHalvesOpensItsCellOnce)
 
 TEST_F(VantrelCodeFlow, WrongTwoPartCodeOpensNothingAndStays)
 {
-    build_vantrel().navigate_to(QStringLiteral("Algo_identification"));
+    PageManager& window = build_vantrel();
+    app_state().set_action(QStringLiteral("checkout"));
+    window.navigate_to(QStringLiteral("Algo_identification"));
     auto& first = page<vantrel::Algo_identification>("Algo_identification");
     test::type_on(*first.virtual_keyboard, QStringLiteral("99Z"));
     QTest::mouseClick(first.validate_button, Qt::LeftButton);
@@ -158,7 +163,7 @@ TEST_F(VantrelCodeFlow, WrongTwoPartCodeOpensNothingAndStays)
 }
 
 // A customer who accepts the terms and types the first part of a code, then walks away: the next customer's opening
-// records none of those extras, and the code pages show no earlier part.
+// records only that customer's own acceptance, with that customer's action, and the code pages show no earlier part.
 TEST_F(VantrelCodeFlow, AnAbandonedCustomerLeavesNothingToTheNext)
 {
     PageManager& window = build_vantrel();
@@ -182,20 +187,31 @@ TEST_F(VantrelCodeFlow, AnAbandonedCustomerLeavesNothingToTheNext)
     window.navigate_to(QStringLiteral("Algo_identification"));
     EXPECT_EQ(first.code_input->text(), QString());
 
-    window.navigate_to(QStringLiteral("Code_basic_validation"));
+    EXPECT_EQ(app_state().action(), std::nullopt);
+
+    window.navigate_to(QStringLiteral("Home"));
+    QTest::mouseClick(page<vantrel::Home>("Home").start_button, Qt::LeftButton);
+    QTest::mouseClick(page<vantrel::Action>("Action").dropoff_button, Qt::LeftButton);
+    QTest::mouseClick(page<vantrel::Terms_and_conditions>("Terms_and_conditions").accept_button, Qt::LeftButton);
+    ASSERT_EQ(shown(), QStringLiteral("Code_basic_validation"));
     auto& basic = page<vantrel::Code_basic_validation>("Code_basic_validation");
     test::type_on(*basic.virtual_keyboard, QStringLiteral("12ABC3"));
     QTest::mouseClick(basic.validate_button, Qt::LeftButton);
     EXPECT_EQ(openings().size(), 1U);
-    EXPECT_EQ(shown(), QStringLiteral("Open_to_collect"));
-    EXPECT_TRUE(extras_rows().empty());
+    EXPECT_EQ(shown(), QStringLiteral("Open_to_dropoff"));
+    ASSERT_EQ(activities().size(), 1U);
+    EXPECT_EQ(std::get<2>(activities()[0]), QStringLiteral("dropoff"));
+    const auto rows = extras_rows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].first, std::get<0>(activities()[0]));
+    EXPECT_EQ(rows[0].second, QStringLiteral(R"([{"extra_field": "termsAndConditions", "value": "acceptées"}])"));
 }
 
 // A collection's rating on the end page is recorded on the booking activity of that collection's opening.
 TEST_F(VantrelCodeFlow, ARatingIsRecordedOnThisOpeningsActivity)
 {
-    app_state().set_action(QStringLiteral("checkout"));
     PageManager& window = build_vantrel();
+    app_state().set_action(QStringLiteral("checkout"));
     window.navigate_to(QStringLiteral("Code_basic_validation"));
     auto& basic = page<vantrel::Code_basic_validation>("Code_basic_validation");
     test::type_on(*basic.virtual_keyboard, QStringLiteral("12ABC3"));
