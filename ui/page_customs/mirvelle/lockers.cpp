@@ -100,14 +100,17 @@ void Lockers::submit_lockercell(const QString& rfid, const LockercellExtra& lock
 void Lockers::submit_booking(const std::optional<QString>& booking_code, const std::optional<QString>& action,
     const std::optional<ActivityExtras>& extra)
 {
-    Q_UNUSED(action);
-    Q_UNUSED(extra);
+    if (!booking_code) {
+        // Nothing to check: refused as the template refuses it, with no attempt counted toward the lock.
+        kelta::Lockers::submit_booking(booking_code, action, extra);
+        return;
+    }
     std::optional<OpeningResponse> response;
     try {
         ProcessController controller;
         const std::optional<QString>& current = app_state().action();
         const std::optional<QString> chosen = !current || current->isEmpty() ? default_action : current;
-        response = controller.submit_code(booking_code.value_or(QString()), chosen);
+        response = controller.submit_code(*booking_code, chosen);
     } catch (const BlockedError&) {
         navigate_to(SCREEN_LOCK);
         return;

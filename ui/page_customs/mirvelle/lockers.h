@@ -33,7 +33,8 @@ public:
     void submit_lockercell(const QString& rfid, const LockercellExtra& lockercell_id,
         const std::optional<QString>& action = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt) override;
-    // `action` and `extra` are not used: the action is chosen when the tap runs, and no extras are sent.
+    // `action` and `extra` are not used: the action is chosen when the tap runs, and the opening takes the visit's
+    // pending answers. A booking without a code is refused by the template, without code processing.
     void submit_booking(const std::optional<QString>& booking_code, const std::optional<QString>& action = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt) override;
 
