@@ -193,10 +193,10 @@ bool Worker::is_running() const
     return m_thread->is_running();
 }
 
-void create_qr_code_worker()
+void create_qr_code_worker(Worker::Options options)
 {
     if (!single_instance()) {
-        single_instance() = std::make_unique<Worker>();
+        single_instance() = std::make_unique<Worker>(std::move(options));
     }
 }
 

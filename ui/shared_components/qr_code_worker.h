@@ -78,8 +78,9 @@ private:
     std::unique_ptr<RunThread> m_thread;
 };
 
-// The single worker of the program, built by create_qr_code_worker() at start-up.
-void create_qr_code_worker();
+// The single worker of the program, built by create_qr_code_worker() at start-up, over `options` (by default the
+// code scanner service of SCANNER_MODEL); a second call changes nothing.
+void create_qr_code_worker(Worker::Options options = {});
 // The single worker; null before create_qr_code_worker().
 Worker* qr_code_worker();
 
