@@ -59,10 +59,10 @@ public:
 
     // The kiosk of `company` with its shipped journey `journey`, started: the page manager has shown Home. A
     // journey that the company's profile does not name runs under the name the profile gives.
-    void open_kiosk(const char* company, const char* journey)
+    void open_kiosk(const char* company, const char* journey, const char* min_code_length = "6")
     {
         env.set("COMPANY", company);
-        env.set("MIN_CODE_LENGTH", "6");
+        env.set("MIN_CODE_LENGTH", min_code_length);
         env.unset("DEFAULT_ACTION");
         JourneysDir::get().make_empty();
         const QString file_name = QLatin1String(journey) + QStringLiteral("_journey.json");

@@ -1,0 +1,481 @@
+// A visit's answers in every journey as it ships: one kiosk per journey (its journey file, the program's page tables,
+// the real code manager and code processing against the test database, the locker service on a loopback peer, scans
+// through the scanner worker over a scripted scanner), and one row per road that opens a cell. Each row is a new visit
+// from the start page; a drop-off leaves the answers its pages would have collected in the state, then goes its road.
+// The answers must be stored exactly once, in their order, with the booking activity of the opening that ends the
+// visit, whatever page makes it; a refused attempt keeps them for the next one, and the next visit stores only its
+// own.
+
+#include "src/services/security/locking_service.h"
+#include "src/services/security/successive_openings.h"
+#include "src/utils/singleton.h"
+#include "tests/ui/page_customs/edition_journey_fixture.h"
+#include "tests/ui/page_templates/locker_tiles_support.h"
+#include "tests/ui/shared_components/scanner_stand_in.h"
+#include "ui/page_customs/mirvelle/action.h"
+#include "ui/page_customs/mirvelle/home.h"
+#include "ui/page_customs/ostravel/code_basic_validation.h"
+#include "ui/page_templates/algo_identification.h"
+#include "ui/page_templates/algo_validation.h"
+#include "ui/page_templates/code_entry_page.h"
+#include "ui/page_templates/lockers.h"
+#include "ui/shared_components/qr_code_worker.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelta
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using test::row_entry;
+using test::row_of;
+
+const QString HOME = QStringLiteral("Home");
+const QString LOCKERS = QStringLiteral("Lockers");
+const QString BADGE = QStringLiteral("04A1B2C3");
+const QString PERSONAL_CODE = QStringLiteral("PC4242");
+// The holder's own cells, their booking (code "12ABC3", cell 3) and a booking without a code (cell 9).
+const QString OWN_CELL = QStringLiteral("1");
+const QString BOOKING_CELL = QStringLiteral("3");
+const QString CODELESS_BOOKING_CELL = QStringLiteral("9");
+
+// A journey and the pages of its roads; none where the journey has no such road to a cell.
+struct JourneyCase
+{
+    const char* company;
+    const char* journey;
+    // Where a booking code is typed.
+    const char* code_page;
+    // Where a scanned code is taken: a booking code, or the personal code of a holder on "Personal_code_validation".
+    const char* scan_page;
+    // Where a badge is presented; the holder's list then opens by badge.
+    const char* badge_page;
+    // Whether "Personal_code_validation" leads to the holder's list, which then opens by personal code.
+    bool personal_code;
+    // ACTION "0": the start button leads straight to the code page, and the kiosk starts with DEFAULT_ACTION
+    // "checkout".
+    bool straight_to_the_code = false;
+};
+
+constexpr const char* CODE = "Code_basic_validation";
+constexpr const char* PERSONAL = "Personal_code_validation";
+
+// The template journeys' roads: the code page takes typed and scanned codes and badges.
+constexpr JourneyCase template_journey(const char* company, const char* journey)
+{
+    return { company, journey, CODE, CODE, CODE, false };
+}
+
+const std::vector<JourneyCase> JOURNEYS {
+    template_journey("default", "default"),
+    template_journey("belltrove", "belltrove"),
+    template_journey("dovrin", "dovrin"),
+    template_journey("dunstaval", "dunstaval"),
+    template_journey("harrowby", "harrowby"),
+    // The profile names the default journey; the journey of its own is built in its place.
+    template_journey("jossamer", "jossamer"),
+    { "kemberlow", "kemberlow", CODE, CODE, CODE, true },
+    { "mirvelle", "mirvelle", CODE, "Qr_code", CODE, false, true },
+    { "ostravel", "ostravel", CODE, "Qrcode_validation", "Algo_identification", false },
+    template_journey("pirrowen", "pirrowen"),
+    template_journey("plaxon", "plaxon"),
+    template_journey("tibbard", "tibbard"),
+    template_journey("tollaby", "tollaby"),
+    // The trenmor list opens only by personal code: a badge holder's tile opens nothing.
+    { "trenmor", "trenmor", nullptr, PERSONAL, nullptr, true },
+    template_journey("vantrel", "vantrel"),
+    template_journey("vantrelcity", "vantrelcity"),
+    template_journey("vorrel", "vorrel"),
+    template_journey("wenholt", "wenholt"),
+    template_journey("yarrowick", "yarrowick"),
+};
+
+// The scanner behind the program's one scanner worker, for the whole test program.
+std::shared_ptr<test::ScannerStandIn>& scanner()
+{
+    static std::shared_ptr<test::ScannerStandIn> stand_in = std::make_shared<test::ScannerStandIn>();
+    return stand_in;
+}
+
+class VisitAnswersTest : public test::EditionJourneyTest, public testing::WithParamInterface<JourneyCase>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        // Read by the worker when it is built, once for the program; each kiosk's code manager reads QRCODE again.
+        test::EnvScope env;
+        env.set("QRCODE", "1");
+        env.set("IDLE_TIME", "30");
+        create_qr_code_worker(test::reading_from(scanner(), 1ms));
+    }
+
+    static void TearDownTestSuite()
+    {
+        qr_code_worker()->stop();
+        scanner()->release();
+        qr_code_worker()->shutdown();
+    }
+
+    void SetUp() override
+    {
+        EditionJourneyTest::SetUp();
+        env.set("QRCODE", "1");
+        env.set("IDLE_TIME", "30");
+        env.set("LANGUAGES", "en,English;fr,Français");
+        for (const char* name : { "ACTION", "PREVENT_SIMULTANEOUS_OPENINGS" }) {
+            env.unset(name);
+        }
+        env.set("IS_ALGO_0", "0");
+        env.set("BLOCK_SUCCESSIVE_OPENINGS", "0");
+        singleton<SuccessiveOpenings>::forget();
+        give_cells({ 1, 2 });
+        insert_booking({ .tablekey = 1,
+            .lockercell = 21,
+            .code = QStringLiteral("12ABC3"),
+            .enddate = DateTime::from_parts(2099, 1, 1),
+            .user = 42 });
+        insert_booking({ .tablekey = 2, .lockercell = 23, .enddate = DateTime::from_parts(2099, 1, 1), .user = 42 });
+    }
+
+    void TearDown() override
+    {
+        EditionJourneyTest::TearDown();
+        m_start_up.reset();
+        singleton<SuccessiveOpenings>::forget();
+    }
+
+    // The kiosk of the journey, Home on show; a support code is long enough to be typed in two parts.
+    void start(const JourneyCase& journey)
+    {
+        if (journey.straight_to_the_code) {
+            env.set("ACTION", "0");
+            m_start_up.emplace("checkout");
+        }
+        ASSERT_NO_FATAL_FAILURE(open_kiosk(journey.company, journey.journey, "3"));
+        ASSERT_EQ(shown(), HOME);
+    }
+
+    // A new visit: the start page on show, which forgets the last one, and no refusal of an earlier row counting
+    // toward the lock.
+    void new_visit()
+    {
+        database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        open_answers(true);
+        manager->navigate_to(HOME);
+        ASSERT_EQ(shown(), HOME);
+        EXPECT_TRUE(app_state().booking_activities_extras().empty());
+        EXPECT_EQ(app_state().action(), AppState::default_action());
+    }
+
+    struct Counts
+    {
+        std::size_t activities = 0;
+        std::size_t extras = 0;
+    };
+    Counts counts() { return { activities().size(), extras_rows().size() }; }
+
+    // A new visit of a drop-off, after what its pages leave in the state before its identification: the action and
+    // three answers of this visit's own, the first given again with another value, as a page validated twice leaves
+    // it.
+    struct DropOff
+    {
+        // As the extras row must store them.
+        QStringList answers;
+        ActivityExtras pending;
+        Counts before;
+    };
+    DropOff new_drop_off()
+    {
+        new_visit();
+        ++m_visit;
+        const QByteArray first = QByteArray::number(m_visit) + "1Km";
+        const QByteArray again = QByteArray::number(m_visit) + "2Km";
+        app_state().set_action(QStringLiteral("dropoff"));
+        app_state().set_booking_activities_extras(extras_of({ { "mileage", first.constData() },
+            { "terms_and_conditions", "validées" }, { "mileage", again.constData() } }));
+        return { { row_entry("mileage", first.constData()), row_entry("terms_and_conditions", "validées"),
+                     row_entry("mileage", again.constData()) },
+            app_state().booking_activities_extras(), counts() };
+    }
+
+    // The page a successful opening leads to.
+    QString door_page() const
+    {
+        if (manager->page_names().contains(QStringLiteral("Open_locker"))) {
+            return QStringLiteral("Open_locker");
+        }
+        return app_state().action() == QStringLiteral("dropoff") ? QStringLiteral("Open_to_dropoff")
+                                                                 : QStringLiteral("Open_to_collect");
+    }
+
+    // One cell opened since `before`, its door page on show, and `answers` (none: no row) stored with its booking
+    // activity, once; nothing left pending.
+    void expect_opened_with(const QStringList& answers, const Counts& before)
+    {
+        EXPECT_EQ(shown(), door_page());
+        ASSERT_EQ(activities().size(), before.activities + 1);
+        EXPECT_EQ(extras_rows().size(), before.extras + (answers.isEmpty() ? 0 : 1));
+        EXPECT_EQ(answers_of_last_opening(), answers.isEmpty() ? QStringLiteral("(none)") : row_of(answers));
+        EXPECT_TRUE(app_state().booking_activities_extras().empty());
+    }
+
+    // Nothing opened or stored since the visit began, and its answers still pending for its next attempt.
+    void expect_kept(const DropOff& visit)
+    {
+        EXPECT_EQ(activities().size(), visit.before.activities);
+        EXPECT_EQ(extras_rows().size(), visit.before.extras);
+        EXPECT_EQ(app_state().booking_activities_extras(), visit.pending);
+    }
+
+    // `page` on show, shown now unless it is already.
+    void show(const char* page)
+    {
+        if (shown() != QString::fromLatin1(page)) {
+            manager->navigate_to(QString::fromLatin1(page));
+        }
+        ASSERT_EQ(shown(), QString::fromLatin1(page));
+    }
+
+    // The field of a one-field code page.
+    QLineEdit* code_field() const
+    {
+        if (auto* entry = qobject_cast<CodeEntryPage*>(manager->current_page())) {
+            return entry->code_input;
+        }
+        if (auto* ostravel_page = qobject_cast<ostravel::Code_basic_validation*>(manager->current_page())) {
+            return ostravel_page->code_input;
+        }
+        ADD_FAILURE() << "no code field on " << shown().toStdString();
+        return nullptr;
+    }
+
+    // `code` typed on `page` and validated.
+    void type_code(const char* page, const QString& code)
+    {
+        show(page);
+        QLineEdit* field = code_field();
+        ASSERT_NE(field, nullptr);
+        field->setText(code);
+        QPushButton* validate = qobject_cast<CodePage*>(manager->current_page())->validate_button;
+        ASSERT_TRUE(validate->isEnabled());
+        QTest::mouseClick(validate, Qt::LeftButton);
+    }
+
+    // `code` read by the scanner while `page` is on show; the page is left.
+    void scan_code(const char* page, const QString& code)
+    {
+        show(page);
+        scanner()->script(code);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != QString::fromLatin1(page); }, 10000)) << page;
+    }
+
+    // `code` typed in two parts on the two-part code pages.
+    void type_two_part_code(const QString& code)
+    {
+        show("Algo_identification");
+        auto& first = page<Algo_identification>("Algo_identification");
+        first.code_input->setText(code.left(3));
+        tap(first.validate_button, "Algo_validation");
+        auto& second = page<Algo_validation>("Algo_validation");
+        second.code_input_part_2->setText(code.mid(3));
+        ASSERT_TRUE(second.validate_button->isEnabled());
+        QTest::mouseClick(second.validate_button, Qt::LeftButton);
+    }
+
+    // The holder identified on the journey's page for it, their list on show.
+    void identify_holder(bool by_personal_code)
+    {
+        if (by_personal_code) {
+            type_code(PERSONAL, PERSONAL_CODE);
+        } else {
+            show(GetParam().badge_page);
+            qobject_cast<CodePage*>(manager->current_page())->handle_uid_read({ { QStringLiteral("uid"), BADGE } });
+        }
+        ASSERT_EQ(shown(), LOCKERS);
+    }
+
+    void tap_tile(const QString& number)
+    {
+        const test::Tile tile = test::tile_of(page<Lockers>("Lockers"), number);
+        ASSERT_NE(tile.button, nullptr);
+        test::tap(tile.button);
+    }
+
+    // The roads of the journey's rows.
+    void typed_after_a_refused_code();
+    void scanned();
+    void two_part();
+    void cell_tile_after_a_refused_tap(bool by_personal_code);
+    void booking_tile_after_three_taps_on_one_without_code(bool by_personal_code);
+    void abandoned_drop_off_then_a_collection();
+    void next_customer_from_the_start_button();
+
+private:
+    int m_visit = 0;
+    std::optional<test::StartUpDefaultAction> m_start_up;
+};
+
+void VisitAnswersTest::typed_after_a_refused_code()
+{
+    const DropOff visit = new_drop_off();
+    type_code(GetParam().code_page, QStringLiteral("ZZ999Z"));
+    EXPECT_EQ(shown(), QString::fromLatin1(GetParam().code_page));
+    expect_kept(visit);
+    type_code(GetParam().code_page, new_support_code());
+    expect_opened_with(visit.answers, visit.before);
+}
+
+void VisitAnswersTest::scanned()
+{
+    const DropOff visit = new_drop_off();
+    if (GetParam().scan_page == std::string(PERSONAL)) {
+        scan_code(PERSONAL, PERSONAL_CODE);
+        ASSERT_EQ(shown(), LOCKERS);
+        tap_tile(OWN_CELL);
+    } else {
+        scan_code(GetParam().scan_page, new_support_code());
+    }
+    expect_opened_with(visit.answers, visit.before);
+}
+
+void VisitAnswersTest::two_part()
+{
+    const DropOff visit = new_drop_off();
+    type_two_part_code(new_support_code());
+    expect_opened_with(visit.answers, visit.before);
+    EXPECT_EQ(app_state().code_algo_identification(), QString());
+}
+
+void VisitAnswersTest::cell_tile_after_a_refused_tap(bool by_personal_code)
+{
+    const DropOff visit = new_drop_off();
+    identify_holder(by_personal_code);
+    test::BoxCloser boxes;
+    open_answers(false);
+    tap_tile(OWN_CELL);
+    EXPECT_EQ(shown(), LOCKERS);
+    EXPECT_EQ(boxes.seen.size(), 1U);
+    expect_kept(visit);
+    open_answers(true);
+    tap_tile(OWN_CELL);
+    expect_opened_with(visit.answers, visit.before);
+    EXPECT_EQ(std::get<1>(activities().back()), OWN_CELL.toLongLong());
+}
+
+void VisitAnswersTest::booking_tile_after_three_taps_on_one_without_code(bool by_personal_code)
+{
+    const DropOff visit = new_drop_off();
+    identify_holder(by_personal_code);
+    test::BoxCloser boxes;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        tap_tile(CODELESS_BOOKING_CELL);
+    }
+    // Refused as they come, without a code to process: no attempt counts toward the lock.
+    EXPECT_EQ(shown(), LOCKERS);
+    EXPECT_EQ(boxes.seen.size(), 3U);
+    EXPECT_EQ(count("tarnelbkg_code_activity"), 0);
+    EXPECT_FALSE(LockingService().is_locked());
+    expect_kept(visit);
+    tap_tile(BOOKING_CELL);
+    expect_opened_with(visit.answers, visit.before);
+    EXPECT_EQ(std::get<1>(activities().back()), BOOKING_CELL.toLongLong());
+}
+
+void VisitAnswersTest::abandoned_drop_off_then_a_collection()
+{
+    new_drop_off();
+    const JourneyCase& journey = GetParam();
+    show(journey.code_page ? journey.code_page : PERSONAL);
+    // Gone before the code; the kiosk's inactivity brings the start page back.
+    new_visit();
+    app_state().set_action(QStringLiteral("checkout"));
+    const Counts before = counts();
+    if (journey.code_page) {
+        type_code(journey.code_page, new_support_code());
+    } else {
+        identify_holder(true);
+        tap_tile(OWN_CELL);
+    }
+    expect_opened_with({}, before);
+    EXPECT_EQ(std::get<2>(activities().back()), QStringLiteral("checkout"));
+}
+
+// The last customer chose a drop-off (the end page's "open again" leads to the action page) and left: the next one,
+// whom the start button takes straight to the code page, opens with the action the run started with.
+void VisitAnswersTest::next_customer_from_the_start_button()
+{
+    new_visit();
+    show("Action");
+    tap(page<mirvelle::Action>("Action").dropoff_button, "Qr_code");
+    ASSERT_EQ(app_state().action(), QStringLiteral("dropoff"));
+    new_visit();
+    EXPECT_EQ(app_state().action(), QStringLiteral("checkout"));
+    const Counts before = counts();
+    tap(page<mirvelle::Home>("Home").start_button, CODE);
+    type_code(CODE, new_support_code());
+    expect_opened_with({}, before);
+    EXPECT_EQ(std::get<2>(activities().back()), QStringLiteral("checkout"));
+}
+
+TEST_P(VisitAnswersTest, EveryRoadToACellStoresTheVisitsAnswersOnceWithItsOpening)
+{
+    const JourneyCase& journey = GetParam();
+    start(journey);
+    if (journey.code_page) {
+        SCOPED_TRACE("typed code after a refused one");
+        typed_after_a_refused_code();
+    }
+    {
+        SCOPED_TRACE("scanned code");
+        scanned();
+    }
+    {
+        SCOPED_TRACE("two-part code");
+        two_part();
+    }
+    std::vector<bool> holders;
+    if (journey.badge_page) {
+        holders.push_back(false);
+    }
+    if (journey.personal_code) {
+        holders.push_back(true);
+    }
+    for (const bool by_personal_code : holders) {
+        SCOPED_TRACE(by_personal_code ? "personal code" : "badge");
+        {
+            SCOPED_TRACE("cell tile after a refused tap");
+            cell_tile_after_a_refused_tap(by_personal_code);
+        }
+        {
+            SCOPED_TRACE("booking tile after three taps on one without a code");
+            booking_tile_after_three_taps_on_one_without_code(by_personal_code);
+        }
+    }
+    {
+        SCOPED_TRACE("abandoned drop-off, then a collection");
+        abandoned_drop_off_then_a_collection();
+    }
+    if (journey.straight_to_the_code) {
+        SCOPED_TRACE("next customer from the start button");
+        next_customer_from_the_start_button();
+    }
+    EXPECT_FALSE(LockingService().is_locked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, VisitAnswersTest, testing::ValuesIn(JOURNEYS),
+    [](const testing::TestParamInfo<JourneyCase>& info) { return std::string(info.param.journey); });
+
+} // namespace
+} // namespace kelta
