@@ -66,6 +66,8 @@ set(kelta_thread_test_sources
     src/services/opening_codes/zero_default/zero_default_opening_code_reader_v2.cpp
     src/services/opening_responses/opening_reponses.cpp
     src/services/security/hash_service.cpp
+    src/services/security/locking_service.cpp
+    src/services/security/unlock_code_config.cpp
     src/services/status_codes/status_codes.cpp
     src/utils/clock.cpp
     src/utils/date_time.cpp
