@@ -1,10 +1,12 @@
 // Every page of each edition's journey, as the page manager builds them for that edition, shown one after the other
 // full screen on a kiosk screen (the offscreen screen of the test's size, SCREEN_RES its class), in French and in
 // English, with the application font that the program sets from the edition's theme: every page of the journey is
-// built, no text shows a missing translation ("[key]"), every picture that a widget names exists, every page takes
-// exactly the screen and every button and input lies on it, whole and apart from the others. After each page the
-// start page is shown again and checked the same way, as the next customer meets it. With KELTA_SHOTS_DIR set, each
-// page is also written there as <size>/<edition>/<language>/<page>.png.
+// built, no text shows a missing translation ("[key]"), every picture that a widget names exists and shows on what
+// lies behind it, the text of every label and button stands whole in the box it is drawn in (wrapped or not, in width
+// and in height), the keys or tiles of a grid are equal, no control stands out of the rounded frame it lies in, every
+// page takes exactly the screen and every button and input lies on it, whole and apart from the others. After each
+// page the start page is shown again and checked the same way, as the next customer meets it. With KELTA_SHOTS_DIR
+// set, each page is also written there as <size>/<edition>/<language>/<page>.png.
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 
@@ -269,9 +271,13 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
                 keep(image, edition, language, page);
                 EXPECT_EQ(image.size(), screen);
                 expect_whole_on_screen();
-                // Each text fits its widget.
+                // Each text fits the box it is drawn in, each key or tile is the size of its equals, no control
+                // stands out of the rounded frame it lies in, and each picture shows on what lies behind it.
                 const Page& shown = *window.pages().at(page);
                 EXPECT_EQ(clipped_texts(shown).join(QLatin1Char('\n')).toStdString(), std::string());
+                EXPECT_EQ(unequal_grid_buttons(shown).join(QLatin1Char('\n')).toStdString(), std::string());
+                EXPECT_EQ(controls_standing_out(shown).join(QLatin1Char('\n')).toStdString(), std::string());
+                EXPECT_EQ(hidden_pictures(window, image).join(QLatin1Char('\n')).toStdString(), std::string());
                 QStringList missing = missing_translations(window);
                 if (QString::fromLatin1(edition.journey).startsWith(QStringLiteral("vantrel"))
                     && page == QStringLiteral("Lockers")) {
