@@ -45,6 +45,8 @@ add_library(kelta_ui ${KELTA_LIBRARY_TYPE}
     ui/shared_components/run_thread.cpp
     ui/shared_components/small_screen.h
     ui/shared_components/small_screen.cpp
+    ui/shared_components/text_room.h
+    ui/shared_components/text_room.cpp
     ui/shared_components/touch_line_edit.h
     ui/shared_components/touch_line_edit.cpp
     ui/shared_components/touch_text_edit.h

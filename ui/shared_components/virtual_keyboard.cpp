@@ -7,8 +7,10 @@
 #include "ui/app_state.h"
 #include "ui/error_report.h"
 #include "ui/shared_components/pictures.h"
+#include "ui/shared_components/text_room.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QIcon>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -105,6 +108,28 @@ std::optional<int> key_height(const QString& screen_res)
     return std::nullopt;
 }
 
+// What follows the key style so that keys of fixed `height` keep a line of their font whole: the padding above and
+// below that leaves it room, where the written padding does not. Nothing where it does, or where the style gives the
+// font size, margin or padding in another form than one pixel value.
+QString fitting_key_padding(const QString& style, const QFont& font, std::optional<int> height)
+{
+    const auto pixels = [&style](const char* name) -> std::optional<int> {
+        const QRegularExpression declaration(QStringLiteral("\n\\s*%1: (\\d+)px;\n").arg(QLatin1String(name)));
+        const QRegularExpressionMatch match = declaration.match(style);
+        return match.hasMatch() ? std::optional(match.captured(1).toInt()) : std::nullopt;
+    };
+    const std::optional<int> size = pixels("font-size");
+    const std::optional<int> margin = pixels("margin");
+    const std::optional<int> padding = pixels("padding");
+    if (!height || !size || !margin || !padding) {
+        return QString();
+    }
+    QFont key_font(font);
+    key_font.setPixelSize(*size);
+    const int fitting = fitting_padding(key_font, *height, *margin, *padding);
+    return fitting == *padding ? QString() : QStringLiteral("padding-top: %1px; padding-bottom: %1px;").arg(fitting);
+}
+
 } // namespace
 
 VirtualKeyboard::VirtualKeyboard(QLineEdit* input_receiver, const AppState& app_state, const ThemeValue& theme)
@@ -133,6 +158,9 @@ void VirtualKeyboard::initUI()
         style.replace(QStringLiteral("padding: 12px;"), QStringLiteral("padding: 6px;"));
         style.replace(QStringLiteral("height: 40px;"), QStringLiteral("height: 30px;"));
     }
+    // The 40-pixel keys of the smallest screen leave a theme's font less room than it needs with the theme's padding:
+    // the padding above and below the letters gives way there.
+    style += fitting_key_padding(style, font(), key_height(screen_res));
     // Bare declarations: Qt applies them to the keyboard and to every key inside it, later builds included.
     setStyleSheet(style);
 }

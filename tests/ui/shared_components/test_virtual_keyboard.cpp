@@ -40,18 +40,18 @@ const QStringList QWERTY_ROW_2 = { "A", "S", "D", "F", "G", "H", "J", "K", "L", 
 const QStringList AZERTY_ROW_3 = { "W", "X", "C", "V", "B", "N", "" };
 const QStringList QWERTY_ROW_3 = { "X", "C", "V", "B", "N", "M", "" };
 
-// The key style text that the default theme gives for a font size.
-QString default_style(const QString& font_size)
+// The key style text that the default theme gives for a font size (and a margin).
+QString default_style(const QString& font_size, const QString& margin = QStringLiteral("2px"))
 {
     return QStringLiteral("\n"
                           "            font-size: %1;\n"
                           "            color: #000000;\n"
                           "            background-color: #dcdcdc;\n"
                           "            border-radius: 6px;\n"
-                          "            margin: 2px;\n"
+                          "            margin: %2;\n"
                           "            padding: 10px;\n"
                           "        ")
-        .arg(font_size);
+        .arg(font_size, margin);
 }
 
 class VirtualKeyboardTest : public ::testing::Test
@@ -288,7 +288,13 @@ TEST_F(VirtualKeyboardTest, SizesAndStylePerScreenClass)
             env.unset("SCREEN_RES");
         }
         build();
-        EXPECT_EQ(keyboard->styleSheet(), default_style(QString::fromUtf8(row.font_size)));
+        const QString written = default_style(QString::fromUtf8(row.font_size));
+        if (row.key_height == 40) {
+            // The written text stays whole; what keeps the letters of the 40-pixel keys whole follows it.
+            EXPECT_TRUE(keyboard->styleSheet().startsWith(written)) << keyboard->styleSheet().toStdString();
+        } else {
+            EXPECT_EQ(keyboard->styleSheet(), written);
+        }
         for (QPushButton* button : test::buttons_of(*keyboard)) {
             if (row.key_height) {
                 EXPECT_EQ(button->minimumHeight(), *row.key_height);
@@ -327,6 +333,47 @@ TEST_F(VirtualKeyboardTest, SmallScreenTightensOnlyTheWrittenDeclarations)
         QString(small)
             .replace(QStringLiteral("margin: 2px"), QStringLiteral("margin: 5px"))
             .replace(QStringLiteral("padding: 6px"), QStringLiteral("padding: 12px")));
+}
+
+// A key of fixed height holds a whole line of its font: where the theme's padding leaves too little room (the 40-pixel
+// keys of the smallest screen, whose J lost its hook), only the padding above and below gives way, after the written
+// style; where it fits, the style is the written one.
+TEST_F(VirtualKeyboardTest, FixedKeysHoldAWholeLineOfTheirFont)
+{
+    struct Row
+    {
+        const char* name;
+        const char* screen_res;
+        const char* font_size;
+        const char* margin;
+        bool gives_way;
+    };
+    const Row rows[] = {
+        { "default theme, 40-pixel keys", "1024", "18px", "2px", true },
+        { "a 22-pixel font and a 1-pixel margin, 40-pixel keys", "1024", "22px", "1px", true },
+        { "a font the padding leaves room for, 40-pixel keys", "1024", "12px", "2px", false },
+        { "default theme, 60-pixel keys", "1280", "18px", "2px", false },
+        { "default theme, 70-pixel keys", "1920", "18px", "2px", false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        env.set("SCREEN_RES", row.screen_res);
+        global["virtual_keyboard"].set(QStringLiteral("font-size"), QString::fromLatin1(row.font_size));
+        global["virtual_keyboard"].set(QStringLiteral("font-size-screen-1920"), QString::fromLatin1(row.font_size));
+        global["virtual_keyboard"].set(QStringLiteral("margin"), QString::fromLatin1(row.margin));
+        build();
+        const QString written = default_style(QString::fromLatin1(row.font_size), QString::fromLatin1(row.margin));
+        EXPECT_TRUE(keyboard->styleSheet().startsWith(written)) << keyboard->styleSheet().toStdString();
+        EXPECT_EQ(keyboard->styleSheet() != written, row.gives_way) << keyboard->styleSheet().toStdString();
+        test::render(*keyboard, QSize(1000, 300), QStringLiteral("keyboard"));
+        EXPECT_EQ(test::clipped_texts(*keyboard).join(QLatin1Char('\n')).toStdString(), std::string());
+        const int margin = QString::fromLatin1(row.margin).remove(QStringLiteral("px")).toInt();
+        for (QPushButton* key : test::buttons_of(*keyboard)) {
+            // The written padding at the sides.
+            EXPECT_EQ(test::button_text_box(*key).width(), key->width() - 2 * margin - 2 * 10)
+                << key->text().toStdString();
+        }
+    }
 }
 
 TEST_F(VirtualKeyboardTest, EveryKeyHasItsOwnShadowAndAHandCursor)
