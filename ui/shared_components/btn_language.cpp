@@ -3,8 +3,10 @@
 #include "src/config/settings.h"
 #include "ui/i18n.h"
 #include "ui/shared_components/pictures.h"
+#include "ui/shared_components/text_room.h"
 #include "utils/get_dimension.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
 
@@ -53,6 +55,21 @@ BtnLanguage::BtnLanguage(QString name, QString code, const ThemeValue& theme, QS
     setFixedWidth(sizes.width);
     setFixedHeight(sizes.height);
     setCursor(Qt::PointingHandCursor);
+}
+
+bool BtnLanguage::event(QEvent* event)
+{
+    const bool handled = QPushButton::event(event);
+    // The home page styles its language buttons at every showing, and a theme's padding leaves the 40-pixel button's
+    // label too little room (the cedilla of "Français", the tail of the g of "English"): the padding above and below
+    // gives way, once the style is in force (polished at the first showing, changed at the later ones). The fitted
+    // style comes back here and then fits.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) && !m_fitting) {
+        m_fitting = true;
+        fit_padding_to_text(this);
+        m_fitting = false;
+    }
+    return handled;
 }
 
 } // namespace kelta

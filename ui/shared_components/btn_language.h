@@ -26,6 +26,12 @@ public:
     const QString code;
     const QString language_state;
     const std::optional<QString> screen_resolution;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool m_fitting = false;
 };
 
 } // namespace kelta

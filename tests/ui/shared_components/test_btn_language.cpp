@@ -125,5 +125,53 @@ TEST_F(BtnLanguageTest, RendersOnEveryScreen)
     }
 }
 
+// The home page's style gives a language button the theme's padding and border: on a 40-pixel button they leave its
+// label too little room (the cedilla of "Français", the tail of the g of "English"), so the padding above and below
+// gives way after the written style, at the first showing and at every later styling alike; where the written
+// padding fits, the style stays as written.
+TEST_F(BtnLanguageTest, TheHomePagesStyleLeavesTheLabelWhole)
+{
+    const QString written = QStringLiteral("padding: 8px 12px; border: 2px solid #FFF; color: #FFFFFF;");
+    struct Row
+    {
+        const char* name;
+        const char* screen_res;
+        QString style;
+        bool gives_way;
+    };
+    const Row rows[] = {
+        { "the theme's padding on the 40-pixel button", "1024", written, true },
+        { "the theme's padding on the 60-pixel button", "1920", written, false },
+        { "a padding that fits the 40-pixel button", "1024",
+            QStringLiteral("padding: 4px 12px; border: 2px solid #FFF; color: #FFFFFF;"), false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        env.set("SCREEN_RES", row.screen_res);
+        QWidget home;
+        home.setStyleSheet(QStringLiteral("background: #09002E;"));
+        auto* layout = new QHBoxLayout(&home);
+        QList<BtnLanguage*> buttons;
+        for (const auto& [code, name] : { std::pair { "fr", "Français" }, { "en", "English" } }) {
+            buttons << new BtnLanguage(QString::fromUtf8(name), QString::fromLatin1(code), ThemeValue(), "fr");
+            layout->addWidget(buttons.back());
+            // Styled before its first showing, as the home page's build does.
+            buttons.back()->setStyleSheet(row.style);
+        }
+        for (const char* showing : { "first showing", "styled again" }) {
+            SCOPED_TRACE(showing);
+            test::render(home, QSize(400, 80), QStringLiteral("btn_language_styled_") + row.screen_res);
+            EXPECT_EQ(test::clipped_texts(home).join(QLatin1Char('\n')).toStdString(), std::string());
+            for (const BtnLanguage* button : buttons) {
+                EXPECT_TRUE(button->styleSheet().startsWith(row.style)) << button->styleSheet().toStdString();
+                EXPECT_EQ(button->styleSheet() != row.style, row.gives_way) << button->styleSheet().toStdString();
+            }
+            for (BtnLanguage* button : buttons) {
+                button->setStyleSheet(row.style);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kelta
