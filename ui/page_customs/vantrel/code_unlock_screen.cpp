@@ -6,6 +6,7 @@
 #include "ui/i18n.h"
 #include "ui/page_templates/code_unlock_screen.h"
 #include "ui/shared_components/help_button.h"
+#include "ui/shared_components/text_room.h"
 #include "ui/shared_components/vantrel/header.h"
 #include "ui/shared_components/virtual_keyboard.h"
 #include "ui/theme/theme_value.h"
@@ -110,6 +111,8 @@ void Code_unlock_screen::init_ui()
         + QStringLiteral(";margin-left:10px;border:") + to_text(back_theme[QStringLiteral("border")])
         + QStringLiteral(";padding:10px;"));
     back_btn->setFixedHeight(dimension(40, 60));
+    // The written 10-pixel padding and the border leave a 40-pixel button's 16-point label too little room.
+    fit_padding_to_text(back_btn);
     back_btn->setMinimumWidth(dimension(150, 225));
     back_btn->setMaximumWidth(dimension(200, 300));
     back_btn->setCursor(Qt::PointingHandCursor);
