@@ -106,6 +106,7 @@ QPushButton* Code_basic_validation::create_vantrel_validate_button()
     validate_button->setMinimumWidth(250);
     validate_button->setEnabled(false);
     validate_button->setStyleSheet(DISABLED_BUTTON_STYLE);
+    round_validate_button();
     validate_button->setFont(bold_font(24));
     validate_button->setCursor(Qt::PointingHandCursor);
     return validate_button;
@@ -154,9 +155,17 @@ void Code_basic_validation::on_code_failure(const QString& error_message)
     }
 }
 
+void Code_basic_validation::round_validate_button()
+{
+    // Inside the bar's 5-pixel border the button is 50 high: the written 30-pixel radius does not fit it, so Qt would
+    // draw it square over the bar's round end. Half its height rounds it along the inside of that end.
+    append_style(validate_button, QStringLiteral("border-radius:%1px;").arg(validate_button->height() / 2));
+}
+
 void Code_basic_validation::enabled_validate_button()
 {
     gate_validate_button(code_input->text().size(), ENABLED_BUTTON_STYLE, DISABLED_BUTTON_STYLE);
+    round_validate_button();
     if (validate_button->isEnabled()) {
         code_input->setStyleSheet(NORMAL_INPUT_STYLE);
     }

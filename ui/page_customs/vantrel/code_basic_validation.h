@@ -56,6 +56,10 @@ public:
     QLabel* instruction = nullptr;
     QFrame* input_container = nullptr;
     QHBoxLayout* submit_layout = nullptr;
+
+private:
+    // Gives the validate button, after each of its written styles, the radius of its height.
+    void round_validate_button();
 };
 
 } // namespace kelta::vantrel

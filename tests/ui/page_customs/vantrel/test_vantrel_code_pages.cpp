@@ -107,24 +107,31 @@ using Basic = test::Quick<vantrel::Code_basic_validation>;
 using First = test::Quick<vantrel::Algo_identification>;
 using Second = test::Quick<vantrel::Algo_validation>;
 
+// The written style of the 50-pixel validate button, its radius then brought to half its height: the written 30
+// pixels do not fit it and would square its corners over the bar's round end.
+QString rounded(const QString& written)
+{
+    return written + QStringLiteral("\nborder-radius:25px;");
+}
+
 // A typed code of at least MIN_CODE_LENGTH characters enables the button in the yellow style; below, it is grey.
 TEST_F(VantrelCodePages, BasicCodeGateFollowsTheTypedLength)
 {
     const auto page = make<Basic>();
     EXPECT_EQ(page->input_container->styleSheet(), vantrel::Code_basic_validation::READY_BAR_STYLE);
-    EXPECT_EQ(page->validate_button->styleSheet(), vantrel::Code_basic_validation::DISABLED_BUTTON_STYLE);
+    EXPECT_EQ(page->validate_button->styleSheet(), rounded(vantrel::Code_basic_validation::DISABLED_BUTTON_STYLE));
     test::type_on(*page->virtual_keyboard, QStringLiteral("12ABC"));
     EXPECT_FALSE(page->validate_button->isEnabled());
-    EXPECT_EQ(page->validate_button->styleSheet(), vantrel::Code_basic_validation::DISABLED_BUTTON_STYLE);
+    EXPECT_EQ(page->validate_button->styleSheet(), rounded(vantrel::Code_basic_validation::DISABLED_BUTTON_STYLE));
     test::type_on(*page->virtual_keyboard, QStringLiteral("3"));
     EXPECT_TRUE(page->validate_button->isEnabled());
     EXPECT_EQ(page->validate_button->styleSheet(),
-        QStringLiteral("background:#FFD400;color:#000;border:2px solid #FFD400;border-radius:30px;"));
+        rounded(QStringLiteral("background:#FFD400;color:#000;border:2px solid #FFD400;border-radius:30px;")));
     EXPECT_EQ(page->code_input->styleSheet(), QStringLiteral("border:none;color:#000;padding:12px;"));
     test::press_delete(*page->virtual_keyboard);
     EXPECT_FALSE(page->validate_button->isEnabled());
     EXPECT_EQ(page->validate_button->styleSheet(),
-        QStringLiteral("background:lightGrey;color:#FFF;border:2px solid lightGrey;border-radius:30px;"));
+        rounded(QStringLiteral("background:lightGrey;color:#FFF;border:2px solid lightGrey;border-radius:30px;")));
 }
 
 // An accepted code asks the journey with the state's action (empty as it stands) and resets 3000 ms later.
@@ -465,6 +472,10 @@ TEST_F(VantrelCodePages, EveryPageFitsTheScreen)
                 *page, screen, QStringLiteral("vantrel_%1_%2").arg(QLatin1String(name), QLatin1String(language)));
             EXPECT_EQ(test::cut_widgets(*page).join(QLatin1Char('\n')).toStdString(), std::string());
             EXPECT_EQ(test::missing_translations(*page).join(QLatin1Char('\n')).toStdString(), std::string());
+            // Every key's letter whole (the J keeps its hook on the small screen), and the validate button inside the
+            // round ends of its bar.
+            EXPECT_EQ(test::clipped_texts(*page).join(QLatin1Char('\n')).toStdString(), std::string());
+            EXPECT_EQ(test::controls_standing_out(*page).join(QLatin1Char('\n')).toStdString(), std::string());
         }
     }
 }
