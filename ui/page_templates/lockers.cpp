@@ -240,7 +240,8 @@ void Lockers::init_ui()
     page_layout = new QGridLayout();
     page_layout->setHorizontalSpacing(40);
     page_layout->setVerticalSpacing(20);
-    page_layout->setRowMinimumHeight(0, 190);
+    // Two rows of 190 and the header do not fit 600 pixels: there the two rows share what is left, equal.
+    page_layout->setRowMinimumHeight(0, on_small_screen(0, 190));
     layout->addLayout(page_layout);
 
     navigation_layout = new QHBoxLayout();

@@ -411,7 +411,7 @@ TEST_F(VantrelLockersTest, NewResultRebuildsInPlaceAndEachShowingStartsOnTheFirs
 }
 
 // Two full rows of tiles, the header and the paging buttons on the 600-pixel screen, in both languages: every tile
-// and button whole on the screen and apart from the others, no text cut.
+// and button whole on the screen and apart from the others, the two rows of tiles equal, no text cut.
 TEST_F(VantrelLockersTest, TwoRowsOfTilesFitTheSmallScreen)
 {
     build_list(true);
@@ -424,6 +424,7 @@ TEST_F(VantrelLockersTest, TwoRowsOfTilesFitTheSmallScreen)
         EXPECT_EQ(test::unreachable_controls(*manager, QRect(manager->mapToGlobal(QPoint(0, 0)), QSize(1024, 600))),
             QStringList());
         EXPECT_EQ(test::clipped_texts(page), QStringList());
+        EXPECT_EQ(test::unequal_grid_buttons(page), QStringList());
         EXPECT_EQ(test::missing_translations(page), QStringList());
         EXPECT_LE(page.minimumSizeHint().height(), 600);
         EXPECT_LE(page.minimumSizeHint().width(), 1024);
