@@ -163,7 +163,9 @@ void Broyat_question::create_question_section(QVBoxLayout* layout)
     question_label->setAlignment(Qt::AlignCenter);
     question_label->setFont(question_font);
     question_label->setStyleSheet(question_style);
-    frame_layout->addWidget(question_label, 0, Qt::AlignCenter);
+    // Across the frame's width, its text centred by its own alignment: added centred, the label would stand at its
+    // hinted width while the frame gives it the height its text takes at the frame's width, and lose lines.
+    frame_layout->addWidget(question_label);
     frame_layout->addSpacing(20);
 
     yes_radio = new QRadioButton(frame);
@@ -216,8 +218,15 @@ void Broyat_question::create_question_section(QVBoxLayout* layout)
         frame->setMinimumWidth(std::min(max_width, 960));
     }
 
+    // Centred between stretches in a row of its own rather than by an alignment: the row gives the frame's height for
+    // the width the frame gets, where an alignment would give the height for the page's whole width (fewer lines of
+    // question than the frame then shows).
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(frame);
+    row->addStretch();
     layout->addStretch();
-    layout->addWidget(frame, 0, Qt::AlignCenter);
+    layout->addLayout(row);
     layout->addStretch();
 }
 
