@@ -154,6 +154,15 @@ edition tollaby Tollaby "#169A5A" "#0F6B3E" "#000000" "#169A5A" "#FFFFFF"
 edition wenholt Wenholt "#09002E" "#202089" "#FFFFFF" "#FFFFFF" "#FFFFFF"
 edition pirrowen Pirrowen "#4b2f74" "#2E1C47" "#FFFFFF" "#FFFFFF" "#4b2f74"
 edition tibbard Tibbard "#000000" "#333333" "#000000" "#000000" "#000000"
+# The lock pages that stand on white or near-white: the padlock in a colour of the page's text or of the edition, its
+# keyhole in the page's colour or the edition's yellow. light_lock <folder> <padlock colour> <keyhole colour>
+light_lock() {
+    recolour lock_screen.svg "$img/$1/lock_screen.png" "#FFFFFF=$2" "#09002E=$3"
+}
+light_lock tibbard "#000000" "#FFE90B"
+light_lock pirrowen "#4b2f74" "#f7f6f2"
+light_lock vantrel "#000000" "#FFD400"
+light_lock vantrelcity "#000000" "#FFD400"
 # The pirrowen choice between a locker and a web booking, and the QR code of its booking site.
 recolour casier.svg "$img/pirrowen/action.png" "#09002E=#FFFFFF" "#2A1F6B=#D9C9F0"
 render booking.svg "$img/pirrowen/booking.png"
