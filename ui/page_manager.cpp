@@ -12,6 +12,7 @@
 #include "ui/design_manager.h"
 #include "ui/error_report.h"
 #include "ui/navigation_manager.h"
+#include "ui/shared_components/pictures.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -206,6 +207,14 @@ void PageManager::init_pages()
         }
     }
 
+    // Every picture the pages' style sheets name is decoded once, here, and kept for the run.
+    keep_style_sheet_pictures(*this);
+    for (const QPointer<Page>& page : m_built) {
+        if (!page.isNull()) {
+            keep_style_sheet_pictures(*page);
+        }
+    }
+
     navigate_to(HOME);
 }
 
@@ -234,6 +243,9 @@ void PageManager::navigate_to(const QString& page_name)
         return;
     }
     try {
+        // The page that leaves and the page that comes apply their style sheets again: their pictures must be
+        // where Qt looks for them, or it decodes their files again.
+        restore_kept_pictures();
         if (m_has_current_page) {
             leave_current_page();
         }
@@ -301,6 +313,8 @@ void PageManager::show_target(const QString& target)
         throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
     }
 
+    // A refresh may have named a picture of its own.
+    keep_style_sheet_pictures(*page);
     if (m_layout->indexOf(page) < 0) {
         m_layout->addWidget(page);
     }

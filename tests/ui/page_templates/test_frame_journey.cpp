@@ -10,13 +10,18 @@
 #include "ui/page_templates/help.h"
 #include "ui/page_templates/home.h"
 #include "ui/page_templates/screen_lock.h"
+#include "ui/shared_components/pictures.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kelta::test
 {
@@ -75,6 +80,48 @@ TEST_F(FrameJourneyTest, EveryPageIsBuiltAndStartGoesWhereTheJourneySays)
     EXPECT_EQ(current(), QStringLiteral("Home"));
     QTest::mouseClick(page<Home>(QStringLiteral("Home")).start_button, Qt::LeftButton);
     EXPECT_EQ(current(), QStringLiteral("Action"));
+}
+
+// Qt's pixmap cache lets go of its pictures on a timer, whatever else holds them; dropping them all at once stands
+// for that here. The pages, whose style sheets Qt applies again at each switch, still find every picture their
+// style sheets draw as it was decoded at start-up, and nothing is decoded again.
+TEST_F(FrameJourneyTest, StyleSheetPicturesAreNotDecodedAgainAfterTheCacheLetsGo)
+{
+    const ProgramDirScope program_dir;
+    ThemeValue& homepage = theme()[QStringLiteral("default")][QStringLiteral("homepage")];
+    const ThemeValue home_background = homepage[QStringLiteral("background")];
+    size_picture_cache();
+    start();
+    ASSERT_EQ(manager->page_names(), PAGES);
+
+    // The home background the window chose for its size, the closing and lock pages' background, the header's.
+    std::map<QString, qint64> decoded;
+    for (const char* name : { "ui/assets/img/default/background_1280x800.png", "ui/assets/img/default/end_bg.png",
+             "ui/assets/img/default/header_bg.png" }) {
+        QPixmap found;
+        EXPECT_TRUE(QPixmapCache::find(pixmap_cache_key(QString::fromLatin1(name)), &found)) << name;
+        decoded[QString::fromLatin1(name)] = found.cacheKey();
+    }
+    const int decodes = kept_picture_decodes();
+    for (int pause = 0; pause < 2; ++pause) {
+        QPixmapCache::clear();
+        for (const QString& name : PAGES + QStringList { QStringLiteral("Home") }) {
+            manager->navigate_to(name);
+            ASSERT_EQ(current(), name);
+            manager->grab();
+        }
+    }
+    for (const auto& [name, key] : decoded) {
+        SCOPED_TRACE(qPrintable(name));
+        QPixmap found;
+        ASSERT_TRUE(QPixmapCache::find(pixmap_cache_key(name), &found));
+        EXPECT_EQ(found.cacheKey(), key);
+        EXPECT_EQ(QPixmap(name).cacheKey(), key);
+        EXPECT_EQ(kept_picture(name).cacheKey(), key);
+    }
+    EXPECT_EQ(kept_picture_decodes(), decodes);
+    manager.reset();
+    homepage.set(QStringLiteral("background"), home_background);
 }
 
 TEST_F(FrameJourneyTest, LockedKioskShowsTheLockUntilItEnds)
