@@ -91,7 +91,8 @@ stage "tsan tests" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build_root/tsan" --output-on-failure --parallel "$jobs" -L 'threads|pcsc'
 
 # The fuzz targets, when clang and its fuzzer runtime are here: built as libFuzzer targets and each run a few
-# seconds from an empty corpus (longer runs by hand, see tests/src/services/opening_codes/fuzz/CMakeLists.txt).
+# seconds from its seed corpus (one input of each code kind or scanner frame), what it finds kept in a folder of
+# the run (longer runs by hand, see tests/src/services/opening_codes/fuzz/CMakeLists.txt).
 if command -v clang >/dev/null && command -v clang++ >/dev/null \
     && [ -f "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
     CC=clang CXX=clang++ stage "fuzz configure" configure "$build_root/fuzz" -DKELTA_FUZZ=ON -DKELTA_SANITIZE=ON
@@ -100,10 +101,17 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null \
     fuzz_dir=$(mktemp -d)
     cleanup+=("$fuzz_dir")
     run_fuzz() {
-        local target
+        local target seeds max_len
         for target in "${fuzz_targets[@]}"; do
-            (cd "$fuzz_dir" && "$build_root/fuzz/$target" -max_total_time=5 -timeout=5 -max_len=64 2>"$target.log") \
-                || { cat "$fuzz_dir/$target.log"; return 1; }
+            # The scanner parser's inputs are 64-byte reports, a frame over two of them included.
+            if [ "$target" = fuzz_rcv_parser ]; then
+                seeds=$root/tests/libtarvex/fuzz_corpus max_len=256
+            else
+                seeds=$root/tests/src/services/opening_codes/fuzz/corpus max_len=64
+            fi
+            mkdir -p "$fuzz_dir/$target.found"
+            (cd "$fuzz_dir" && "$build_root/fuzz/$target" -max_total_time=5 -timeout=5 -max_len=$max_len \
+                "$target.found" "$seeds" 2>"$target.log") || { cat "$fuzz_dir/$target.log"; return 1; }
         done
     }
     stage "fuzz runs" run_fuzz

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +133,93 @@ TEST_F(TsScanParser, LongFrameBeyondTheBufferNeverCompletesAndIsDropped)
     steps_until_empty();
     EXPECT_TRUE(g_codes.empty());
     EXPECT_EQ(heartbeats_seen(), 1u);
+}
+
+// The fuzz target's seeds (tests/libtarvex/fuzz_corpus): input reports of 64 bytes (report number 1, payload
+// length, payload) whose payloads are whole scanner frames with their checksums, each taken by the parser as the
+// frame it is.
+TEST_F(TsScanParser, FuzzSeedsAreReportsOfWholeScannerFrames)
+{
+    struct Seed
+    {
+        const char* name;
+        std::vector<uint8_t> opcodes;
+        std::vector<std::string> codes;
+        uint32_t heartbeats;
+    };
+    const std::string long_code = [] {
+        std::string code;
+        for (int i = 0; i < 10; ++i) {
+            code += "AB123C4";
+        }
+        return code;
+    }();
+    const std::vector<Seed> seeds {
+        { "ack", { 0xD0 }, {}, 0 },
+        { "custom_data_reply", { 0x97 }, {}, 0 },
+        { "decode_status_reply", { 0xA8 }, {}, 0 },
+        { "decoded_code_long", { 0xF4 }, { "K7MP2XR9TA4B" }, 0 },
+        { "decoded_code_short", { 0xF3 }, { "24KLT1" }, 0 },
+        { "device_state_reply", { 0xA4 }, {}, 0 },
+        { "heartbeat", { 0x51 }, {}, 1 },
+        { "long_code_over_two_reports", { 0xF4 }, { long_code }, 0 },
+        { "nak", { 0xD1 }, {}, 0 },
+        { "parameter_reply", { 0xC6 }, {}, 0 },
+        { "three_frames_in_one_report", { 0x51, 0xF3, 0xD0 }, { "12ABC3D" }, 1 },
+    };
+    const std::filesystem::path folder
+        = std::filesystem::path(std::getenv("KELTA_SOURCE_DIR")) / "tests/libtarvex/fuzz_corpus";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected_names;
+    for (const Seed& seed : seeds) {
+        expected_names.emplace_back(seed.name);
+    }
+    EXPECT_EQ(names, expected_names);
+
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        std::ifstream file(folder / seed.name, std::ios::binary);
+        const Bytes bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(bytes.size() % 64, 0u);
+        Bytes payload;
+        for (size_t at = 0; at < bytes.size(); at += 64) {
+            ASSERT_EQ(bytes[at], 1);
+            ASSERT_LE(bytes[at + 1], 62);
+            payload.insert(payload.end(), bytes.begin() + long(at) + 2, bytes.begin() + long(at) + 2 + bytes[at + 1]);
+        }
+        // Frame by frame: a long one (0xFF) counts its length in bytes 2 and 3, a short one in byte 0; the two
+        // checksum bytes follow.
+        std::vector<uint8_t> opcodes;
+        for (size_t at = 0; at < payload.size();) {
+            const bool is_long = payload[at] == 0xFF;
+            ASSERT_LE(at + (is_long ? 7 : 4), payload.size());
+            const size_t counted = is_long ? (size_t(payload[at + 2]) << 8 | payload[at + 3]) : payload[at];
+            ASSERT_LE(at + counted + 2, payload.size());
+            const Bytes frame(payload.begin() + long(at), payload.begin() + long(at + counted));
+            const uint16_t sum = frame_checksum(frame);
+            EXPECT_EQ(payload[at + counted], sum >> 8);
+            EXPECT_EQ(payload[at + counted + 1], sum & 0xFF);
+            EXPECT_EQ(frame[is_long ? 5 : 2], 0) << "the scanner's source byte";
+            opcodes.push_back(frame[1]);
+            at += counted + 2;
+        }
+        EXPECT_EQ(opcodes, seed.opcodes);
+
+        g_codes.clear();
+        const uint32_t before = ts_scan_get_heartbeat_cnt();
+        for (size_t at = 0; at < bytes.size(); at += 64) {
+            parser_transport_feed_report(bytes.data() + at);
+        }
+        EXPECT_EQ(steps_until_empty().back(), 0);
+        EXPECT_EQ(g_codes, seed.codes);
+        EXPECT_EQ(ts_scan_get_heartbeat_cnt() - before, seed.heartbeats);
+        _hd_ts_send_list_clear();
+    }
 }
 
 } // namespace

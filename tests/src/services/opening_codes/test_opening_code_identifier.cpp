@@ -2,6 +2,7 @@
 #include "src/utils/secret_mask.h"
 
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/src/services/opening_codes/fuzz/fuzz_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,33 @@ TEST(OpeningCodeIdentifier, IdentifiesEveryShape)
         const OpeningCodeIdentifier identifier;
         EXPECT_EQ(identifier.identify(row.code, false).value(), row.expected.value());
     }
+}
+
+// The fuzz targets start from one code of each kind, each seed named after its kind: every kind's branch runs
+// from the first input on. A personal code fits no shape; the controller takes it by another road.
+TEST(OpeningCodeIdentifier, FuzzSeedsAreOneCodeOfEachKind)
+{
+    const std::vector<std::pair<QString, OpeningCodeType>> seeds {
+        { QStringLiteral("administrator"), OpeningCodeType::LOCKERCELL_ADMIN_CODE },
+        { QStringLiteral("booking"), OpeningCodeType::REPLICATION_CODE },
+        { QStringLiteral("embedded_action_checkout"), OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION },
+        { QStringLiteral("embedded_action_dropoff"), OpeningCodeType::REPLICATION_CODE_EMBEDDED_ACTION },
+        { QStringLiteral("offline_v1"), OpeningCodeType::ZERO_DEFAULT_CODE },
+        { QStringLiteral("offline_v2"), OpeningCodeType::ZERO_DEFAULT_CODE_V2 },
+        { QStringLiteral("personal_code"), UNKNOWN },
+    };
+    QStringList names;
+    for (const auto& [name, kind] : seeds) {
+        SCOPED_TRACE(name.toStdString());
+        names << name;
+        EXPECT_EQ(
+            OpeningCodeIdentifier::identify(QString::fromLatin1(kelta::test::fuzz_seed(name))).value(), kind.value());
+    }
+    EXPECT_EQ(kelta::test::fuzz_seed_names(), names);
+    EXPECT_EQ(kelta::EmbeddedActionParser::get_action(QString::fromLatin1(kelta::test::fuzz_seed(names[2]))),
+        kelta::Actions::CHECKOUT);
+    EXPECT_EQ(kelta::EmbeddedActionParser::get_action(QString::fromLatin1(kelta::test::fuzz_seed(names[3]))),
+        kelta::Actions::DROPOFF);
 }
 
 TEST(OpeningCodeIdentifier, ThrowsForUnknownShapesOnlyWhenAsked)

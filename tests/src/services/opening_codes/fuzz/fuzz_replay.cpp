@@ -1,6 +1,8 @@
-// Runs a fuzz target of this folder, as the ordinary build makes it, on byte strings drawn from a fixed seed:
-// near-codes of every kind, codes of both offline versions with one symbol changed, and random bytes.
+// Runs a fuzz target of this folder, as the ordinary build makes it, on its seed corpus, then on byte strings drawn
+// from a fixed seed: near-codes of every kind, codes of both offline versions with one symbol changed, and random
+// bytes.
 
+#include "tests/src/services/opening_codes/fuzz/fuzz_corpus.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 
 #include <QByteArray>
@@ -24,6 +26,17 @@ void run(const QByteArray& input)
 }
 
 } // namespace
+
+TEST(FuzzReplay, SeedCorpus)
+{
+    LLVMFuzzerInitialize(nullptr, nullptr);
+    const QStringList names = kelta::test::fuzz_seed_names();
+    EXPECT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        run(kelta::test::fuzz_seed(name));
+    }
+}
 
 TEST(FuzzReplay, DrawnInputs)
 {

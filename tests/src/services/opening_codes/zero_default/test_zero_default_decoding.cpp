@@ -7,6 +7,7 @@
 #include "src/errors/badge_errors.h"
 #include "src/utils/clock.h"
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/src/services/opening_codes/fuzz/fuzz_corpus.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,27 @@ TEST_F(ZeroDefaultDecoding, AmbiguousReferenceYearIsRefusedBeforeTheCellLookUp)
         [&] { v1.read(encoder.encode(V1, kelta::test::v1_data(3, 10, 1, 7), 0, quint64(KEY_V1))); }, ambiguous);
     expect_error<ZeroDefaultInvalidOpeningCodeException>(
         [&] { v2.read(encoder.encode(V2, kelta::test::v2_data(3, 10, 0, 1, 0, 7), 0, quint64(KEY))); }, ambiguous);
+}
+
+// The offline seeds of the fuzz targets are codes of the fuzz run's own tables and key: each goes through every
+// step of its reader down to the booking's fields (of 2025, which the fuzz run reads them in), so the fuzzer starts
+// past the checksum that random symbols never pass.
+TEST_F(ZeroDefaultDecoding, FuzzSeedsOfBothFormsReachTheirBookings)
+{
+    const QString seed_v1 = QString::fromLatin1(kelta::test::fuzz_seed(QStringLiteral("offline_v1")));
+    const QString seed_v2 = QString::fromLatin1(kelta::test::fuzz_seed(QStringLiteral("offline_v2")));
+    constexpr quint64 FUZZ_KEY = quint64(kelta::test::TEST_CYPHER_KEY);
+    EXPECT_EQ(seed_v1, encoder.encode(V1, kelta::test::v1_data(1, 2200, 48, 7), 3, FUZZ_KEY));
+    EXPECT_EQ(seed_v2, encoder.encode(V2, kelta::test::v2_data(1, 2200, 6, 48, 9, 7), 5, FUZZ_KEY));
+
+    const ZeroDefaultOpeningCodeReader fuzz_v1(kelta::test::TEST_CYPHER_KEY);
+    const ZeroDefaultOpeningCodeReaderV2 fuzz_v2(kelta::test::TEST_CYPHER_KEY);
+    const ZeroDefaultBinaryBookingInformation info_v1 = ZeroDefaultOpeningCodeReader::_read_raw_binary(
+        fuzz_v1._unsalt(fuzz_v1._remove_checksum(fuzz_v1._decrypt(fuzz_v1._restore_order(fuzz_v1._convert(seed_v1))))));
+    EXPECT_EQ(info_v1, (ZeroDefaultBinaryBookingInformation { 1, 2200, 48, 7, 0, 0 }));
+    const ZeroDefaultBinaryBookingInformation info_v2 = ZeroDefaultOpeningCodeReaderV2::_read_raw_binary(
+        fuzz_v2._unsalt(fuzz_v2._remove_checksum(fuzz_v2._decrypt(fuzz_v2._restore_order(fuzz_v2._convert(seed_v2))))));
+    EXPECT_EQ(info_v2, (ZeroDefaultBinaryBookingInformation { 1, 2200, 48, 7, 6, 9 }));
 }
 
 TEST_F(ZeroDefaultDecoding, HandlerRefusesCodesOfNeitherOfflineKind)
