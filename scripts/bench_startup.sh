@@ -4,9 +4,10 @@
 # simulator) and for a bare Qt Widgets window started the same way, offscreen; then, in the same setting, the
 # processor time of the kiosk's page switches (tests/bench/bench_page_switch.cpp). Prints the median of RUNS runs of
 # each (default 9), after a warm-up run of each (none with WARM_UP=0). Fails when a run of the kiosk did not show
-# Home or a page failed to build: its figure would not be a start-up.
+# Home or a page failed to build: its figure would not be a start-up. The kiosk is the edition of COMPANY (default
+# unless set); the page switches go round the default journey, so they are measured for the default edition only.
 #
-#   bash scripts/bench_startup.sh [build-dir]
+#   [COMPANY=NAME] bash scripts/bench_startup.sh [build-dir]
 #
 # The build directory must hold bench_startup_kiosk, bench_startup_bare, bench_page_switch and locker-service-sim
 # (`--target benchmarks` of a build with the tests, Release for figures worth quoting).
@@ -104,8 +105,10 @@ report() {
         "$(awk -v t="$time_us" 'BEGIN { print t / 1000 }')" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$runs"
 }
 
-report "kiosk, COMPANY=default, to Home" bench_startup_kiosk "${kiosk_env[@]}"
+company=${COMPANY:-default}
+report "kiosk, COMPANY=$company, to Home" bench_startup_kiosk "${kiosk_env[@]}"
 report "bare Qt Widgets window" bench_startup_bare "${bare_env[@]}"
+[ "$company" = default ] || exit 0
 
 # The page switches inside the same kiosk: the main thread's processor time per page arrived at, which a loaded
 # machine lengthens much less than the wall-clock times of bench_kiosk.

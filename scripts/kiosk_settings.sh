@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # The settings a development run of the kiosk uses (scripts/run.sh), and that its start-up benchmark starts it with
 # (scripts/bench_startup.sh), so that the benchmark measures the start-up a run makes. Sourced with `root` (the
-# source tree), `sim_url` (the locker-service simulator) and `log_path` set.
+# source tree), `sim_url` (the locker-service simulator) and `log_path` set; the edition is COMPANY's, default
+# unless it is set.
 # shellcheck disable=SC2034,SC2154
 kiosk_settings=(
-    COMPANY=default
+    COMPANY="${COMPANY:-default}"
     ENV=dev
     LOG_PATH="$log_path"
     LOCKERS_URL="$sim_url/open"

@@ -8,19 +8,26 @@
 // - a tap to the next page painted on the screen, for each page of the default journey, beside a bare window
 //   repainting once after a tap;
 // - the kiosk's resident memory on Home, and its memory, descriptors and threads at the first and the last opening;
+// - the picture files the kiosk opened after it showed Home (none once every picture is kept decoded);
 // - processor time used while "Home" sits idle, beside the bare window idle for as long, and while "Screen_lock"
 //   counts a lock down (with the database server's share).
+// At a customer's pace, nobody touches the kiosk for --pause-seconds on Home before every --pause-every-th visit:
+// the first tap after each pause is reported on a line of its own. The round is the default journey's; for another
+// --company only the memory on Home and the picture files it opens are measured.
 // Start-up and its peak memory are scripts/bench_startup.sh's, which benchmark.sh runs first. The kiosk's log
 // stamps are whole milliseconds, cut down, so its figures may read up to 1 ms short.
 // Needs the environment that scripts/benchmark.sh sets (KELTA_SOURCE_DIR, the test MariaDB's KELTA_TEST_DB_DIR and
-// KELTA_TEST_SCHEMA). Options: --openings N (default 50), --idle-seconds N (default 60).
+// KELTA_TEST_SCHEMA). Options: --openings N (default 50), --idle-seconds N (default 60), --pause-seconds N (default
+// none), --pause-every N (default 10), --company NAME (default "default").
 
 #include "tests/bench/spread.h"
 #include "tests/e2e/kiosk_harness.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <httplib.h>
@@ -32,6 +39,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -41,7 +52,69 @@ struct Options
 {
     int openings = 50;
     int idle_seconds = 60;
+    int pause_seconds = 0;
+    int pause_every = 10;
+    QString company = QStringLiteral("default");
 };
+
+// The picture files opened under the kiosk's picture folder (ui/assets/img beside the program), by anyone: only
+// the kiosk reads them during a run. Told by the kernel (inotify), so the kiosk runs untouched.
+class PictureReads
+{
+public:
+    PictureReads()
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const QString top = QFileInfo(QStringLiteral(KELTA_PROGRAM)).absolutePath() + QStringLiteral("/ui/assets/img");
+        QStringList folders { top };
+        QDirIterator it(top, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            folders << it.next();
+        }
+        for (const QString& folder : folders) {
+            const int watch = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+            if (watch >= 0) {
+                m_folders[watch] = QDir(top).relativeFilePath(folder);
+            }
+        }
+    }
+    ~PictureReads() { ::close(m_fd); }
+    PictureReads(const PictureReads&) = delete;
+    PictureReads& operator=(const PictureReads&) = delete;
+
+    // The files opened since the last call, each with how many times.
+    std::map<QString, int> take()
+    {
+        std::map<QString, int> opened;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_ISDIR) == 0) {
+                    ++opened[QDir::cleanPath(m_folders[event->wd] + QLatin1Char('/') + QString::fromUtf8(event->name))];
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opened;
+    }
+
+private:
+    int m_fd;
+    std::map<int, QString> m_folders;
+};
+
+void print_picture_reads(const std::map<QString, int>& opened)
+{
+    int total = 0;
+    QStringList names;
+    for (const auto& [name, times] : opened) {
+        total += times;
+        names << QStringLiteral("%1 (%2)").arg(name).arg(times);
+    }
+    std::printf("  %-44s %d%s%s\n", "picture files opened after Home was shown", total, total ? ": " : "",
+        qPrintable(names.join(QStringLiteral(", "))));
+}
 
 double ms_between(WallClock::time_point from, WallClock::time_point to)
 {
@@ -190,24 +263,57 @@ double tap_to_page(Kiosk& kiosk, QPoint point, const QString& page)
     return ms_between(tapped, *painted);
 }
 
+// What the kiosk holds on Home after it painted it, for a company whose journey the round does not walk.
+void home_only(Kiosk& kiosk, PictureReads& pictures, const Options& options)
+{
+    const std::optional<WallClock::time_point> painted
+        = kiosk.screen().wait_for_painting(WallClock::now() - milliseconds(60000), PAGE_PAINTED, milliseconds(20000));
+    if (!painted) {
+        give_up("Home was not painted");
+    }
+    std::this_thread::sleep_for(milliseconds(2000));
+    const Holdings at_home = holdings_of(kiosk.pid());
+    pictures.take();
+    std::this_thread::sleep_for(milliseconds(options.pause_seconds * 1000));
+    std::printf(
+        "COMPANY=%s: the round walks the default journey, so only Home is measured\n", qPrintable(options.company));
+    std::printf("What the kiosk holds:\n");
+    print_holdings("on Home after start-up", at_home);
+    if (options.pause_seconds > 0) {
+        print_holdings(
+            qPrintable(QStringLiteral("on Home %1 s later").arg(options.pause_seconds)), holdings_of(kiosk.pid()));
+    }
+    print_picture_reads(pictures.take());
+}
+
 void openings(const Options& options)
 {
-    // No return home for inactivity in the middle of the run, even when a scanned line must be sent again.
+    // No return home for inactivity in the middle of the run, even when a scanned line must be sent again or a
+    // pause is long.
     KioskOptions settings;
-    settings.idle_time = 3600;
+    settings.idle_time = 3600 + options.pause_seconds;
+    settings.extra[QStringLiteral("COMPANY")] = options.company;
+    PictureReads pictures;
     Kiosk kiosk(settings);
     const Watch watch { kiosk };
     kiosk.start();
     if (!kiosk.wait_for_page(QStringLiteral("Home"), 1)) {
         give_up("the kiosk did not show Home");
     }
+    if (options.company != QStringLiteral("default")) {
+        home_only(kiosk, pictures, options);
+        return;
+    }
     // The way round: Home, Action (collection), the code page; the opening page, its confirmation, the end page;
-    // then "open another locker" back to Action, or every other time "back home" and the start button again.
+    // then "open another locker" back to Action, or every other time "back home" and the start button again. A
+    // visit before a pause always ends on Home, where the kiosk then waits untouched.
     const QRect start = button_on_screen(kiosk, WHITE, [&](const QRect& box) {
         return box.width() == kiosk.screen().size().width() && box.bottom() == kiosk.screen().size().height() - 1;
     });
     const Holdings at_home = holdings_of(kiosk.pid());
+    const std::map<QString, int> at_start_up = pictures.take();
     std::map<QString, std::vector<double>> taps;
+    std::vector<double> after_pause;
     taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
     const QRect collect = button_on_screen(kiosk, PRIMARY, [](const QRect& box) { return box.x() > 640; });
 
@@ -215,6 +321,8 @@ void openings(const Options& options)
     std::vector<double> to_page;
     Holdings first;
     Holdings last;
+    std::vector<std::pair<int, qint64>> memory_trace;
+    const int trace_every = std::max(1, options.openings / 10);
     QRect confirm;
     QRect again;
     QRect home;
@@ -252,25 +360,36 @@ void openings(const Options& options)
         if (opening == options.openings) {
             last = holdings_of(kiosk.pid());
         }
+        if (opening % trace_every == 0) {
+            memory_trace.emplace_back(opening, holdings_of(kiosk.pid()).rss_kib);
+        }
         taps[QStringLiteral("End")].push_back(tap_to_page(kiosk, confirm.center(), QStringLiteral("End")));
         if (opening == 1) {
             again = button_on_screen(kiosk, WHITE, [](const QRect& box) { return box.y() > 500 && box.x() > 640; });
             home = button_on_screen(kiosk, WHITE, [](const QRect& box) { return box.y() > 500 && box.right() < 640; });
         }
-        if (opening % 2 == 1) {
+        const bool pause = options.pause_seconds > 0 && opening % options.pause_every == 0;
+        if (opening % 2 == 1 && !pause) {
             taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, again.center(), QStringLiteral("Action")));
         } else {
             taps[QStringLiteral("Home")].push_back(tap_to_page(kiosk, home.center(), QStringLiteral("Home")));
-            taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
+            if (pause) {
+                std::this_thread::sleep_for(milliseconds(options.pause_seconds * 1000));
+                after_pause.push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
+            } else {
+                taps[QStringLiteral("Action")].push_back(tap_to_page(kiosk, start.center(), QStringLiteral("Action")));
+            }
         }
     }
+    const std::map<QString, int> after_start_up = pictures.take();
 
     // The floors: opening requests straight to the same locker service from this process, and a bare window on a
     // screen of its own repainting after a tap. A request that fails is counted, not the end of the run.
     httplib::Client client("127.0.0.1", kiosk.simulator().port());
     std::vector<double> round_trips;
     int failed = 0;
-    for (int i = 0; i < options.openings; ++i) {
+    const int floor_samples = std::min(options.openings, 200);
+    for (int i = 0; i < floor_samples; ++i) {
         const WallClock::time_point sent = WallClock::now();
         const auto answer = client.Post("/open", R"({"locker-number": 2})", "application/json");
         if (!answer || answer->status != 200) {
@@ -279,24 +398,39 @@ void openings(const Options& options)
         }
         round_trips.push_back(ms_between(sent, WallClock::now()));
     }
-    const std::vector<double> repaints = bare_window_repaints(options.openings);
+    const std::vector<double> repaints = bare_window_repaints(floor_samples);
 
     std::printf("Openings (%d), from the kiosk's log stamps and the simulator's receive stamps:\n", options.openings);
     print_figure("scanned code to opening request received", to_service);
     print_figure("scanned code to opening page shown", to_page);
     print_figure("floor: one locker-service round trip", round_trips);
     if (failed > 0) {
-        std::printf("  (%d of the floor's %d requests failed)\n", failed, options.openings);
+        std::printf("  (%d of the floor's %d requests failed)\n", failed, floor_samples);
     }
     std::printf("Taps, from the lift sent to the next page painted on the screen:\n");
     for (const auto& [page, values] : taps) {
         print_figure(qPrintable(QStringLiteral("tap to ") + page), values);
+    }
+    if (!after_pause.empty()) {
+        print_figure(qPrintable(QStringLiteral("tap to Action, first after %1 s on Home").arg(options.pause_seconds)),
+            after_pause);
     }
     print_figure("floor: a bare window repainting after a tap", repaints);
     std::printf("What the kiosk holds:\n");
     print_holdings("on Home after start-up", at_home);
     print_holdings("at the first opening", first);
     print_holdings(qPrintable(QStringLiteral("at opening %1").arg(options.openings)), last);
+    QStringList trace;
+    for (const auto& [opening, rss_kib] : memory_trace) {
+        trace << QStringLiteral("%1: %2").arg(opening).arg(double(rss_kib) / 1024, 0, 'f', 1);
+    }
+    std::printf("  resident MiB by opening  %s\n", qPrintable(trace.join(QStringLiteral(", "))));
+    int start_up_reads = 0;
+    for (const auto& [name, times] : at_start_up) {
+        start_up_reads += times;
+    }
+    std::printf("  %-44s %d\n", "picture files opened up to Home shown", start_up_reads);
+    print_picture_reads(after_start_up);
     if (!kiosk.error_lines().isEmpty()) {
         std::printf("(the kiosk logged %lld error lines)\n", qint64(kiosk.error_lines().size()));
     }
@@ -375,14 +509,19 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray name = argv[i];
         const int value = QByteArray(argv[i + 1]).toInt();
-        if (value <= 0) {
+        if (name == "--company") {
+            options.company = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (value <= 0) {
             std::fputs("bench_kiosk: options take a positive whole number\n", stderr);
             return 2;
-        }
-        if (name == "--openings") {
+        } else if (name == "--openings") {
             options.openings = value;
         } else if (name == "--idle-seconds") {
             options.idle_seconds = value;
+        } else if (name == "--pause-seconds") {
+            options.pause_seconds = value;
+        } else if (name == "--pause-every") {
+            options.pause_every = value;
         } else {
             std::fputs("bench_kiosk: unknown option\n", stderr);
             return 2;
@@ -390,7 +529,9 @@ int main(int argc, char** argv)
     }
     try {
         openings(options);
-        idle_processor(options);
+        if (options.company == QStringLiteral("default")) {
+            idle_processor(options);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_kiosk: %s\n", e.what());
         return 1;
