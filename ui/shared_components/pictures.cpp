@@ -1,5 +1,6 @@
 #include "ui/shared_components/pictures.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPixmapCache>
@@ -26,10 +27,14 @@ struct Kept
     QPixmap picture;
 };
 
-// By absolute path. Only the GUI thread loads pictures (QPixmap::load uses the cache there alone).
+// By absolute path. Only the GUI thread loads pictures (QPixmap::load uses the cache there alone). They go with
+// the application object, as pictures may not outlive it.
 std::map<QString, Kept>& kept()
 {
-    static std::map<QString, Kept> pictures;
+    static std::map<QString, Kept> pictures = [] {
+        qAddPostRoutine([] { kept().clear(); });
+        return std::map<QString, Kept>();
+    }();
     return pictures;
 }
 
