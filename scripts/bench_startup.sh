@@ -111,8 +111,10 @@ report "bare Qt Widgets window" bench_startup_bare "${bare_env[@]}"
 [ "$company" = default ] || exit 0
 
 # The page switches inside the same kiosk: the main thread's processor time per page arrived at, which a loaded
-# machine lengthens much less than the wall-clock times of bench_kiosk.
+# machine lengthens much less than the wall-clock times of bench_kiosk; with BENCH_PAUSE_SECONDS=N, also the switch
+# after each of three pauses of N seconds on Home.
 rm -rf "$log_path"
-(cd "$work" && env -i "${kiosk_env[@]}" ROUNDS="$((runs > 1 ? 40 : 2))" "$build/bench_page_switch") |
+(cd "$work" && env -i "${kiosk_env[@]}" ROUNDS="$((runs > 1 ? 40 : 2))" BENCH_PAUSE_SECONDS="${BENCH_PAUSE_SECONDS:-0}" \
+    "$build/bench_page_switch") |
     sed -n '/^Page switches/,$p' | grep -v ' - [A-Z]* - '
 check_kiosk_log

@@ -38,6 +38,8 @@ args=("$@")
 export COMPANY=default
 for ((i = 0; i + 1 < ${#args[@]}; i++)); do
     [ "${args[i]}" != --company ] || COMPANY=${args[i + 1]}
+    # The page switches inside the kiosk after pauses as long.
+    [ "${args[i]}" != --pause-seconds ] || export BENCH_PAUSE_SECONDS=${args[i + 1]}
 done
 
 export KELTA_SOURCE_DIR=$root KELTA_TEST_DB_DIR=$build/bench-mariadb KELTA_TEST_SCHEMA=$root/db/schema.sql

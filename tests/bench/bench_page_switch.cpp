@@ -6,7 +6,8 @@
 // time, not wall time: a loaded machine lengthens the second, hardly the first.
 //
 //   ROUNDS=N (default 40), BENCH_LANGUAGE=fr|en (default fr), BENCH_PAGES=A,B,... (a round of these pages instead,
-//   for a profile of some switches alone)
+//   for a profile of some switches alone), BENCH_PAUSE_SECONDS=N (then, three times, N seconds on Home with the
+//   event loop running, as a kiosk waits for its next customer, and the switch to Action after it, apart)
 #include "tests/bench/spread.h"
 #include "ui/app_state.h"
 #include "ui/page.h"
@@ -90,18 +91,19 @@ int main()
         std::map<QString, Costs> costs;
         StyleChanges style_changes;
         QApplication::instance()->installEventFilter(&style_changes);
-        const auto go = [&](const QString& page) {
+        const auto go = [&](const QString& page, const QString& as = QString()) {
             style_changes.count = 0;
             style_changes.at_reparent.clear();
             const double start = thread_ms();
             manager.navigate_to(page);
             const double switched = thread_ms();
             settle();
-            costs[page].switching.push_back(switched - start);
-            costs[page].to_painted.push_back(thread_ms() - start);
-            costs[page].restyled.push_back(style_changes.count);
-            costs[page].at_reparent = style_changes.at_reparent;
-            costs[page].widgets = manager.current_page()->findChildren<QWidget*>().size() + 1;
+            Costs& cost = costs[as.isEmpty() ? page : as];
+            cost.switching.push_back(switched - start);
+            cost.to_painted.push_back(thread_ms() - start);
+            cost.restyled.push_back(style_changes.count);
+            cost.at_reparent = style_changes.at_reparent;
+            cost.widgets = manager.current_page()->findChildren<QWidget*>().size() + 1;
         };
         settle();
         go(QStringLiteral("Action"));
@@ -119,6 +121,14 @@ int main()
                 go(QStringLiteral("Home"));
             }
             go(QStringLiteral("Action"));
+        }
+        const int pause_ms = qEnvironmentVariableIntValue("BENCH_PAUSE_SECONDS") * 1000;
+        for (int pause = 0; pause < 3 && pause_ms > 0; ++pause) {
+            go(QStringLiteral("Home"));
+            QEventLoop loop;
+            QTimer::singleShot(pause_ms, &loop, &QEventLoop::quit);
+            loop.exec();
+            go(QStringLiteral("Action"), QStringLiteral("Action/pause"));
         }
         std::printf(
             "Page switches, main thread processor time (%d rounds, language %s):\n", rounds, qPrintable(language));
