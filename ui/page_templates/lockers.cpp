@@ -566,15 +566,14 @@ void Lockers::connect_booking_tap(
         [this, code, action] { at_event_edge("submit_booking", [&] { submit_booking(code, action); }); });
 }
 
-void Lockers::fill_cell_tile(TileParts& tile, const LockercellExtra& cell, const UidDatas& data,
-    const std::optional<QString>& action, bool send_extras)
+void Lockers::fill_cell_tile(
+    TileParts& tile, const LockercellExtra& cell, const UidDatas& data, const std::optional<QString>& action)
 {
     show_object_name(tile.item_label, cell);
     // A badge read always stores its UID; without one the holder check refuses the cell.
     const QString rfid = data_text(data, "rfid").value_or(QString());
-    connect(tile.item_button.get(), &QPushButton::clicked, this, [this, rfid, cell, action, send_extras] {
-        submit_lockercell(rfid, cell, action, send_extras ? pending_extras() : std::nullopt);
-    });
+    connect(tile.item_button.get(), &QPushButton::clicked, this,
+        [this, rfid, cell, action] { submit_lockercell(rfid, cell, action, pending_extras()); });
 }
 
 void Lockers::fill_booking_tile(TileParts& tile, const Booking& booking, const std::optional<QString>& action,

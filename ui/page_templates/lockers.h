@@ -162,10 +162,10 @@ protected:
     // A booking tile's tap: submit_booking with the booking's code and `action`; the opening takes the visit's
     // pending answers itself (ProcessController).
     void connect_booking_tap(QPushButton* item_button, const Booking& booking, const std::optional<QString>& action);
-    // A cell tile's label, then its tap: submit_lockercell with the badge UID of `data`, the cell, `action` and,
-    // with `send_extras`, the pending extras of the moment of the tap.
-    void fill_cell_tile(TileParts& tile, const LockercellExtra& cell, const UidDatas& data,
-        const std::optional<QString>& action, bool send_extras);
+    // A cell tile's label, then its tap: submit_lockercell with the badge UID of `data`, the cell, `action` and the
+    // pending extras of the moment of the tap.
+    void fill_cell_tile(
+        TileParts& tile, const LockercellExtra& cell, const UidDatas& data, const std::optional<QString>& action);
     // A booking tile's label, then its tap while the booking is not "EXPIRED"; an expired one's `expired_part`
     // takes the expired look of `expired` (see expired_style) and the tile is disabled.
     void fill_booking_tile(TileParts& tile, const Booking& booking, const std::optional<QString>& action,

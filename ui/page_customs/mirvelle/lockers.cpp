@@ -64,7 +64,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
 
     const std::optional<QString> action = app_state().action();
     if (const auto* cell = std::get_if<LockercellExtra>(&item)) {
-        fill_cell_tile(tile, *cell, data, action, false);
+        fill_cell_tile(tile, *cell, data, action);
     } else {
         const auto& booking = std::get<Booking>(item);
         fill_booking_tile(

@@ -70,7 +70,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
     // Taken now: a tap sends the action of this build, not of the tap.
     const std::optional<QString> action = app_state().action();
     if (const auto* cell = std::get_if<LockercellExtra>(&item)) {
-        fill_cell_tile(tile, *cell, data, action, true);
+        fill_cell_tile(tile, *cell, data, action);
     } else {
         // The expired look is the whole tile's, and the theme must have it for the record's last action.
         const auto& booking = std::get<Booking>(item);
