@@ -298,25 +298,5 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
     }
 }
 
-// A kiosk blocked after wrong codes shows the lock page at start, whatever its edition's start page; a journey
-// without one (jossamer) stays on Home.
-TEST_F(PageWalk, ABlockedKioskShowsTheLockPageWhereItsJourneyHasOne)
-{
-    database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
-                                      "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
-        { kiosk_now() });
-    for (const Edition& edition : EDITIONS) {
-        SCOPED_TRACE(edition.company);
-        build(edition);
-        const QString expected = manager->pages().contains(QStringLiteral("Screen_lock"))
-            ? QStringLiteral("Screen_lock")
-            : QStringLiteral("Home");
-        EXPECT_EQ(shown(), expected);
-        manager.reset();
-    }
-    // Only the journey without the lock page.
-    EXPECT_FALSE(customer_journeys().at(QStringLiteral("jossamer"))->pages.contains(QStringLiteral("Screen_lock")));
-}
-
 } // namespace
 } // namespace kelta::test

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace kelta::test
 {
@@ -251,7 +252,8 @@ TEST_P(LockOnEveryJourney, NoRoadGetsAnIdentificationThroughTheLock)
     // (a) The kiosk restarted while locked: its first page sends it to the lock page.
     ASSERT_NO_FATAL_FAILURE(open_kiosk(GetParam().company, GetParam().journey));
     const QStringList pages = manager->page_names();
-    // A journey without a lock page (jossamer) stays on its start page.
+    // The one journey without a lock page, jossamer's, stays on its start page.
+    EXPECT_EQ(pages.contains(SCREEN_LOCK), std::string(GetParam().journey) != "jossamer");
     const QString lock_page = pages.contains(SCREEN_LOCK) ? SCREEN_LOCK : QStringLiteral("Home");
     EXPECT_EQ(shown(), lock_page);
 
