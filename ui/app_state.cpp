@@ -102,6 +102,7 @@ void AppState::reset_visit()
     set_action(default_action());
     set_user_type(QString());
     clear_uid_datas();
+    emit visit_started();
 }
 
 std::vector<QStringList> parse_languages(const QString& languages_str)

@@ -111,7 +111,8 @@ public:
     // Clears the entries of one transaction: the algorithmic and unlock codes and the activity extras.
     void reset_inputs_value();
     // Starts a new visit as the first of the run started: the entries of reset_inputs_value cleared, the action back
-    // to default_action(), no user type, and no holder identified by badge or personal code (clear_uid_datas).
+    // to default_action(), no user type, and no holder identified by badge or personal code (clear_uid_datas); then
+    // visit_started is emitted.
     void reset_visit();
 
     // Said by a page that recorded an unlock attempt, so that a page counting the lock down reads its end again.
@@ -120,6 +121,8 @@ public:
 signals:
     void data_updated();
     void lock_changed();
+    // What the pages hold of the last customer beyond this state (a code typed and left in a field) goes too.
+    void visit_started();
 
 private:
     mutable std::mutex m_language_mutex;

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -213,6 +214,8 @@ void CodePage::add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std:
     }
     virtual_keyboard = new VirtualKeyboard(field, *app_state, theme[QStringLiteral("global")]);
     keyboard_layout->addWidget(virtual_keyboard);
+    // A code typed and left by the last customer would show to the next one, and open its cell at a tap.
+    connect(app_state, &AppState::visit_started, field, &QLineEdit::clear);
 }
 
 void CodePage::relayout_keyboard()

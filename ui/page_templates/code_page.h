@@ -130,7 +130,7 @@ protected:
     // given), added to `box_layout`; then `box` takes its height (fix_box_height).
     void add_failure_line(QWidget* box, QLayout* box_layout, int written_height, std::optional<int> point_size);
     // The embedded keyboard typing into `field`, alone in `keyboard_layout` (with `margins` when given), which
-    // closes `container_layout`.
+    // closes `container_layout`. Each new visit (AppState::visit_started) empties `field`.
     void add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std::optional<QMargins> margins);
     // Lays the keys out again for the state's language, unless they already are.
     void relayout_keyboard();

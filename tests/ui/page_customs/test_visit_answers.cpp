@@ -320,6 +320,7 @@ public:
     void cell_tile_after_a_refused_tap(bool by_personal_code);
     void booking_tile_after_three_taps_on_one_without_code(bool by_personal_code);
     void abandoned_drop_off_then_a_collection();
+    void code_typed_and_left();
     void next_customer_from_the_start_button();
 
 private:
@@ -412,6 +413,29 @@ void VisitAnswersTest::abandoned_drop_off_then_a_collection()
     EXPECT_EQ(std::get<2>(activities().back()), QStringLiteral("checkout"));
 }
 
+// A customer types a code, looks at the help and comes back to it, then leaves without validating: the next customer
+// finds the field empty, not a code that would open the last one's cell at a tap.
+void VisitAnswersTest::code_typed_and_left()
+{
+    const JourneyCase& journey = GetParam();
+    for (const char* page : { journey.code_page, journey.personal_code ? PERSONAL : nullptr }) {
+        if (!page) {
+            continue;
+        }
+        SCOPED_TRACE(page);
+        new_visit();
+        show(page);
+        code_field()->setText(QStringLiteral("12ABC3"));
+        show("Help");
+        show(page);
+        EXPECT_EQ(code_field()->text(), QStringLiteral("12ABC3"));
+        new_visit();
+        show(page);
+        EXPECT_EQ(code_field()->text(), QString());
+        EXPECT_FALSE(qobject_cast<CodePage*>(manager->current_page())->validate_button->isEnabled());
+    }
+}
+
 // The last customer chose a drop-off (the end page's "open again" leads to the action page) and left: the next one,
 // whom the start button takes straight to the code page, opens with the action the run started with.
 void VisitAnswersTest::next_customer_from_the_start_button()
@@ -466,6 +490,10 @@ TEST_P(VisitAnswersTest, EveryRoadToACellStoresTheVisitsAnswersOnceWithItsOpenin
     {
         SCOPED_TRACE("abandoned drop-off, then a collection");
         abandoned_drop_off_then_a_collection();
+    }
+    {
+        SCOPED_TRACE("code typed and left");
+        code_typed_and_left();
     }
     if (journey.straight_to_the_code) {
         SCOPED_TRACE("next customer from the start button");
