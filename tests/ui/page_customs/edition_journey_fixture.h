@@ -16,6 +16,7 @@
 #include "ui/shared_components/numeric.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,6 +46,17 @@ inline QString row_entry(const char* field, const char* value)
 inline QString row_of(const QStringList& entries)
 {
     return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// The journeys that ship, by name, sorted: a table over every journey checks it holds each of them.
+inline QStringList shipped_journeys()
+{
+    QStringList journeys;
+    for (const QString& file : QDir(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"))
+                                   .entryList({ QStringLiteral("*_journey.json") }, QDir::Files, QDir::Name)) {
+        journeys << file.chopped(int(qstrlen("_journey.json")));
+    }
+    return journeys;
 }
 
 class EditionJourneyTest : public KioskPagesTest

@@ -21,7 +21,6 @@
 #include "ui/page_templates/unlock_page.h"
 #include "ui/shared_components/help_button.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -235,15 +234,12 @@ private:
 
 TEST(LockOnEveryJourneyTable, HoldsEveryShippedJourney)
 {
-    QStringList shipped = QDir(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"))
-                              .entryList({ QStringLiteral("*_journey.json") }, QDir::Files);
     QStringList listed;
     for (const JourneyRow& row : JOURNEYS) {
-        listed << QLatin1String(row.journey) + QStringLiteral("_journey.json");
+        listed << QLatin1String(row.journey);
     }
-    shipped.sort();
     listed.sort();
-    EXPECT_EQ(listed, shipped);
+    EXPECT_EQ(listed, shipped_journeys());
 }
 
 TEST_P(LockOnEveryJourney, NoRoadGetsAnIdentificationThroughTheLock)

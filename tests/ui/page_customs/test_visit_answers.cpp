@@ -453,6 +453,16 @@ void VisitAnswersTest::next_customer_from_the_start_button()
     EXPECT_EQ(std::get<2>(activities().back()), QStringLiteral("checkout"));
 }
 
+TEST(VisitAnswersTable, HoldsEveryShippedJourney)
+{
+    QStringList listed;
+    for (const JourneyCase& row : JOURNEYS) {
+        listed << QLatin1String(row.journey);
+    }
+    listed.sort();
+    EXPECT_EQ(listed, test::shipped_journeys());
+}
+
 TEST_P(VisitAnswersTest, EveryRoadToACellStoresTheVisitsAnswersOnceWithItsOpening)
 {
     const JourneyCase& journey = GetParam();
