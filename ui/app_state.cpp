@@ -87,6 +87,11 @@ std::shared_ptr<Translator> AppState::get_translator(const QString& context)
     return translator;
 }
 
+std::optional<ActivityExtras> AppState::pending_extras() const
+{
+    return m_booking_activities_extras.empty() ? std::nullopt : std::optional(m_booking_activities_extras);
+}
+
 void AppState::reset_inputs_value()
 {
     set_code_algo_identification(QString());

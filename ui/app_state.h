@@ -71,6 +71,8 @@ public:
     ActivityExtras& booking_activities_extras() { return m_booking_activities_extras; }
     const ActivityExtras& booking_activities_extras() const { return m_booking_activities_extras; }
     void set_booking_activities_extras(ActivityExtras extras) { m_booking_activities_extras = std::move(extras); }
+    // The pending extras as a request carries them: none when the list is empty.
+    std::optional<ActivityExtras> pending_extras() const;
 
     // The reference of the booking activity that the visit's latest opening wrote; none before an opening, after a
     // refused attempt, or once it has been rated. Code processing keeps it; see opening_activity.h.

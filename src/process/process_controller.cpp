@@ -73,11 +73,7 @@ QString current_language()
 // the opening, a drop-off's answers go with it; a refused attempt leaves them pending for the next one.
 std::optional<ActivityExtras> opening_extras(const std::optional<ActivityExtras>& extra)
 {
-    if (extra) {
-        return extra;
-    }
-    const ActivityExtras& pending = app_state().booking_activities_extras();
-    return pending.empty() ? std::nullopt : std::optional<ActivityExtras>(pending);
+    return extra ? extra : app_state().pending_extras();
 }
 
 // An opening stored the visit's answers with its activity: none is left pending to be stored again.

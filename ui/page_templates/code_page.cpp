@@ -150,12 +150,6 @@ void CodePage::send_code(const QString& code, const std::optional<ActivityExtras
         std::nullopt, extras);
 }
 
-std::optional<ActivityExtras> CodePage::pending_extras() const
-{
-    const ActivityExtras& pending = app_state->booking_activities_extras();
-    return pending.empty() ? std::nullopt : std::optional(pending);
-}
-
 bool CodePage::store_identification(const UidDatas& uid_datas)
 {
     if (!holds_identification(uid_datas)) {

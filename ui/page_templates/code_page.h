@@ -106,8 +106,6 @@ protected:
     void send_code(const QString& code, const std::optional<ActivityExtras>& extras,
         const std::function<void(const OpeningResponse&)>& on_code_success,
         const std::function<void(const QString&)>& on_code_failure);
-    // The state's pending activity extras, to send with a typed code: none when the list is empty.
-    std::optional<ActivityExtras> pending_extras() const;
     // Stores a badge answer as the state's uid_datas when it holds one of "lockercells", "bookings" and
     // "expiredBookings"; says whether it did.
     bool store_identification(const UidDatas& uid_datas);

@@ -477,7 +477,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
         const std::optional<QString> personal_code = rfid ? std::nullopt : data_text(data, "code");
         connect(item_button, &QPushButton::clicked, this, [this, rfid, personal_code, cell, action] {
             at_event_edge("submit_lockercell", [&] {
-                const std::optional<ActivityExtras> extra = pending_extras();
+                const std::optional<ActivityExtras> extra = app_state().pending_extras();
                 if (personal_code) {
                     submit_personal_code_lockercell(*personal_code, cell, action, extra);
                 } else {
@@ -552,12 +552,6 @@ std::optional<QString> Lockers::data_text(const UidDatas& data, const char* key)
     return std::nullopt;
 }
 
-std::optional<ActivityExtras> Lockers::pending_extras() const
-{
-    const ActivityExtras& pending = app_state().booking_activities_extras();
-    return pending.empty() ? std::nullopt : std::optional<ActivityExtras>(pending);
-}
-
 void Lockers::connect_booking_tap(
     QPushButton* item_button, const Booking& booking, const std::optional<QString>& action)
 {
@@ -573,7 +567,7 @@ void Lockers::fill_cell_tile(
     // A badge read always stores its UID; without one the holder check refuses the cell.
     const QString rfid = data_text(data, "rfid").value_or(QString());
     connect(tile.item_button.get(), &QPushButton::clicked, this,
-        [this, rfid, cell, action] { submit_lockercell(rfid, cell, action, pending_extras()); });
+        [this, rfid, cell, action] { submit_lockercell(rfid, cell, action, app_state().pending_extras()); });
 }
 
 void Lockers::fill_booking_tile(TileParts& tile, const Booking& booking, const std::optional<QString>& action,

@@ -157,8 +157,6 @@ protected:
     static const ThemeValue* look_of(const ThemeValue& entry, const QString& key);
     // A text entry of the identification result; none when missing or not a text.
     static std::optional<QString> data_text(const UidDatas& data, const char* key);
-    // The extras that a cell tap sends: the pending list, none when it is empty.
-    std::optional<ActivityExtras> pending_extras() const;
     // A booking tile's tap: submit_booking with the booking's code and `action`; the opening takes the visit's
     // pending answers itself (ProcessController).
     void connect_booking_tap(QPushButton* item_button, const Booking& booking, const std::optional<QString>& action);

@@ -63,9 +63,7 @@ void Code_basic_validation::validate_code(const QString& code)
     start_reset_timer(RESET_DELAY_MS);
     try {
         ProcessController controller;
-        const ActivityExtras& extras = app_state->booking_activities_extras();
-        const OpeningResponse response = controller.submit_code(
-            code, action_to_send(), extras.empty() ? std::nullopt : std::optional<ActivityExtras>(extras));
+        const OpeningResponse response = controller.submit_code(code, action_to_send(), app_state->pending_extras());
         if (response.status == QStringLiteral("failure")) {
             run_qrcode();
             error_label->setText(response.code.toUpper() + QStringLiteral(": ") + response.message.toUpper());

@@ -139,11 +139,10 @@ void Qr_code::validate_code(const QString& code)
 {
     const std::optional<QString>& state_action = app_state().action();
     const std::optional<QString> action = state_action && !state_action->isEmpty() ? state_action : default_action;
-    const ActivityExtras& extras = app_state().booking_activities_extras();
-    const std::optional<ActivityExtras> extra = extras.empty() ? std::nullopt : std::optional(extras);
     code_manager->process_code(
         code, action, args().app_state, [this](const OpeningResponse& response) { on_code_success(response); },
-        [this](const QString& error_message) { on_code_failure(error_message); }, std::nullopt, extra);
+        [this](const QString& error_message) { on_code_failure(error_message); }, std::nullopt,
+        app_state().pending_extras());
 }
 
 void Qr_code::on_code_success(const OpeningResponse&)

@@ -165,7 +165,7 @@ void Code_basic_validation::refresh_ui()
 void Code_basic_validation::validate_code(const QString& code)
 {
     send_code(
-        code, pending_extras(), [this](const OpeningResponse& response) { on_code_success(response); },
+        code, app_state->pending_extras(), [this](const OpeningResponse& response) { on_code_success(response); },
         [this](const QString& text) { on_code_failure(text); });
 }
 

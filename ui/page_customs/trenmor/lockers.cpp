@@ -69,7 +69,7 @@ QPushButton* Lockers::create_item_button(const LockerItem& item, const UidDatas&
                     KLOG_ERROR(logger(), "Aucun code personnel pour ouvrir le lockercell %s", cell.cellnumber);
                     return;
                 }
-                submit_lockercell(*code, cell, action, pending_extras());
+                submit_lockercell(*code, cell, action, app_state().pending_extras());
             });
         });
     } else {
