@@ -46,17 +46,17 @@ QString text_of(const std::string& s)
     return json_text(s);
 }
 
-const Json& member(const ThemeFile& file, const char* key, Json::value_t type)
+// The member `key` of the file, taken out of it (each file is read once, by the builder); null when absent.
+Json take_member(ThemeFile& file, const char* key, Json::value_t type)
 {
-    static const Json none;
     auto it = file.content.find(key);
     if (it == file.content.end()) {
-        return none;
+        return Json();
     }
     if (it->type() != type) {
         fail(file.path, QStringLiteral("'%1' has the wrong type").arg(QString::fromLatin1(key)));
     }
-    return *it;
+    return std::move(*it);
 }
 
 QStringList split_path(const QString& path)
@@ -78,8 +78,9 @@ Json& map_at(Json& tree, const QStringList& path, const QString& file_path)
     return *node;
 }
 
-// Values of `changes` replace those of `target` in place; maps merge into maps; new keys go last.
-void merge(Json& target, const Json& changes)
+// Values of `changes` replace those of `target` in place; maps merge into maps; new keys go last. The values are
+// moved out of `changes`.
+void merge(Json& target, Json& changes)
 {
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         auto existing = target.find(it.key());
@@ -88,7 +89,7 @@ void merge(Json& target, const Json& changes)
         if (both_maps) {
             merge(*existing, *it);
         } else {
-            target[it.key()] = *it;
+            target[it.key()] = std::move(*it);
         }
     }
 }
@@ -145,20 +146,21 @@ public:
         if (done != m_raw.end()) {
             return done->second;
         }
-        const ThemeFile& file = m_files.at(name);
+        ThemeFile& file = m_files.at(name);
         if (!m_building.insert(name).second) {
             fail(file.path, QStringLiteral("its bases form a loop"));
         }
+        // The file's members go into its theme: nothing reads the file's content again.
         RawTheme theme;
-        const Json& palette = member(file, "palette", Json::value_t::object);
+        Json palette = take_member(file, "palette", Json::value_t::object);
         auto base = file.content.find("base");
         if (base == file.content.end()) {
             check_keys(file, { "palette", "theme" });
-            theme.tree = member(file, "theme", Json::value_t::object);
+            theme.tree = take_member(file, "theme", Json::value_t::object);
             if (theme.tree.is_null()) {
                 fail(file.path, QStringLiteral("it has neither 'theme' nor 'base'"));
             }
-            theme.palette = palette.is_null() ? Json::object() : palette;
+            theme.palette = palette.is_null() ? Json::object() : std::move(palette);
         } else {
             check_keys(file, { "base", "palette", "changes", "remove", "order" });
             if (!base->is_string() || !m_files.contains(text_of(base->get<std::string>()))) {
@@ -168,15 +170,15 @@ public:
             if (!palette.is_null()) {
                 merge(theme.palette, palette);
             }
-            const Json& changes = member(file, "changes", Json::value_t::object);
+            Json changes = take_member(file, "changes", Json::value_t::object);
             if (!changes.is_null()) {
                 merge(theme.tree, changes);
             }
-            const Json& removals = member(file, "remove", Json::value_t::array);
+            const Json removals = take_member(file, "remove", Json::value_t::array);
             if (!removals.is_null()) {
                 apply_removals(theme.tree, removals, file.path);
             }
-            const Json& order = member(file, "order", Json::value_t::object);
+            const Json order = take_member(file, "order", Json::value_t::object);
             if (!order.is_null()) {
                 apply_order(theme.tree, order, file.path);
             }
@@ -290,7 +292,7 @@ ThemePackage load_theme_package(const QString& dir)
         files.emplace(name, ThemeFile { path, std::move(content) });
     }
 
-    Builder builder(files);
+    Builder builder(std::move(files));
     ThemePackage package;
     for (const QString& file_name : names) {
         const QString name = file_name.chopped(5);
