@@ -174,3 +174,7 @@ for size in 1280x800 1024x600; do
     recolour "background_$size.svg" "$img/yarrowick/background_$size.png" "#FFFFFF=#00527D" "#09002E=#FFFFFF" \
         "#1B1464=#E3F2FA"
 done
+# The backgrounds are decoded at every start-up: stored with unfiltered rows they decode in half the time, and the
+# row filters save nothing on these flat pictures (needs python3).
+find "$img" \( -name 'background_*.png' -o -name 'bg.png' -o -name 'end_bg.png' -o -name 'header_bg.png' \) -print0 |
+    xargs -0 python3 "$here/unfiltered_png.py"
