@@ -290,6 +290,7 @@ void PageManager::show_target(const QString& target)
 {
     m_has_current_page = true;
     m_current_page = m_pages.at(target);
+    const quint64 this_switch = ++m_switches;
 
     if (m_navigation_manager->should_update_prev_page(target)) {
         m_app_state.set_prev_page(target);
@@ -306,8 +307,11 @@ void PageManager::show_target(const QString& target)
         KLOG_ERROR(logger(), error_trace(e, QStringLiteral("PageManager.navigate_to")));
     }
 
-    // A refresh that switched pages itself leaves its page current: that page is placed and shown,
-    // while the readers and the report below keep this switch's target.
+    // A refresh that sent the kiosk elsewhere ran that switch to its end: the page it asked for is shown, holds
+    // the readers and was reported, and this switch stops here.
+    if (m_switches != this_switch) {
+        return;
+    }
     const QPointer<Page> page = m_current_page;
     if (page.isNull()) {
         throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
@@ -315,9 +319,7 @@ void PageManager::show_target(const QString& target)
 
     // A refresh may have named a picture of its own.
     keep_style_sheet_pictures(*page);
-    if (m_layout->indexOf(page) < 0) {
-        m_layout->addWidget(page);
-    }
+    m_layout->addWidget(page);
 
     try {
         if (m_activity_filter.isNull()) {

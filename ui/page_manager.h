@@ -56,7 +56,8 @@ public:
     // The instance of the service table under that name, or null.
     QObject* get_service_instance(const QString& service_name) const;
 
-    // Shows the page that the journey navigator resolves for `page_name`; lets no error out.
+    // Shows the page that the journey navigator resolves for `page_name`; lets no error out. A switch that the new
+    // page's refresh asks for ends this one: the last page asked for is shown, holds the readers and is reported.
     void navigate_to(const QString& page_name);
     // The navigator's next pages of `current_page` for `context`, in its order, less the pages that were not built;
     // catches nothing.
@@ -95,6 +96,8 @@ private:
     // The Python-style "current page is set", kept apart from the guarded pointer that may go null.
     bool m_has_current_page = false;
     QPointer<Page> m_current_page;
+    // Counts the switches that reached their new page, so that one overtaken by a switch from inside it can tell.
+    quint64 m_switches = 0;
     std::unique_ptr<Navigation_manager> m_navigation_manager;
     std::unique_ptr<CodeManager> m_code_manager;
     QPointer<ActivityEventFilter> m_activity_filter;

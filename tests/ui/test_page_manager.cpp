@@ -6,6 +6,7 @@
 #include "ui/activity_event_filter.h"
 #include "ui/code_manager.h"
 #include "ui/custom_application.h"
+#include "ui/idle_manager.h"
 #include "ui/navigation_manager.h"
 
 #include <QApplication>
@@ -35,6 +36,16 @@ PageBehaviour failing_build()
     PageBehaviour behaviour;
     behaviour.fail_build = true;
     return behaviour;
+}
+
+// A test page that signs up with the code manager when it is built, as the code pages do.
+PageClass signed_up_class(const QString& name, PageBehaviour behaviour = {})
+{
+    return PageClass { name, { QStringLiteral("CodeManager") },
+        [name, behaviour](const PageArgs& args, const PageServices& services) {
+            qobject_cast<CodeManager*>(services.at(0))->register_page(name);
+            return std::make_unique<test::RecordingPage>(args, services, name, behaviour);
+        } };
 }
 
 PageBehaviour failing_refresh()
@@ -454,29 +465,74 @@ TEST_F(PageManagerTest, FailingRefreshIsLoggedAndThePageStillShown)
     EXPECT_TRUE(page("Action")->isVisible());
 }
 
-TEST_F(PageManagerTest, PageShownFromARefreshStaysAloneOnScreen)
+// A switch asked for from a refresh runs to its end inside the switch that refreshed: the last page asked for is the
+// one on screen, alone in the layout, holding the readers, reported to the application and named by the last success
+// line. A request that changes nothing leaves the outer switch to end as usual.
+TEST_F(PageManagerTest, SwitchAskedForFromARefreshEndsOnTheLastPageAskedFor)
 {
-    PageRegistry table = registry_of({ QStringLiteral("Home"), QStringLiteral("Screen_lock") });
-    PageBehaviour locked;
-    locked.navigate_in_refresh = QStringLiteral("Screen_lock");
-    _register(table, QStringLiteral("default"), recording_class(QStringLiteral("Lockers"), locked));
-    build({ QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock") }, table);
-    manager->show();
-    show("Home");
+    struct Case
+    {
+        const char* name;
+        // What the refreshes of Lockers and Screen_lock ask for.
+        const char* from_lockers;
+        const char* from_screen_lock;
+        const char* shown;
+        QStringList records;
+    };
+    const QString lock_line = info(QStringLiteral("Navigation réussie vers la page 'Screen_lock'"));
+    const QString lockers_line = info(QStringLiteral("Navigation réussie vers la page 'Lockers'"));
+    const std::vector<Case> cases {
+        { "refresh sends the kiosk elsewhere", "Screen_lock", "", "Screen_lock", { lock_line } },
+        { "two refreshes send it on", "Screen_lock", "Code_unlock_screen", "Code_unlock_screen",
+            { info(QStringLiteral("Navigation réussie vers la page 'Code_unlock_screen'")) } },
+        { "refresh asks for its own page", "Lockers", "", "Lockers",
+            { PM + QStringLiteral("DEBUG - Already on page 'Lockers', skipping navigation"), lockers_line } },
+        { "refresh asks for nothing", "", "", "Lockers", { lockers_line } },
+        { "refresh asks for a missing page, which leads Home", "Nope", "", "Home",
+            { QStringLiteral("Navigation_manager - ERROR - Navigation impossible : la page 'Nope' n'existe pas dans "
+                             "les pages disponibles. Pages disponibles : ['Home', 'Lockers', 'Screen_lock', "
+                             "'Code_unlock_screen']"),
+                QStringLiteral("Navigation_manager - INFO - Redirection vers la page d'accueil"),
+                info(QStringLiteral("Navigation réussie vers la page 'Home'")) } },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        PageBehaviour lockers;
+        lockers.navigate_in_refresh = QString::fromLatin1(row.from_lockers);
+        PageBehaviour screen_lock;
+        screen_lock.navigate_in_refresh = QString::fromLatin1(row.from_screen_lock);
+        PageRegistry table;
+        _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Home")));
+        _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Lockers"), lockers));
+        _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Screen_lock"), screen_lock));
+        _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Code_unlock_screen")));
+        build({ QStringLiteral("Home"), QStringLiteral("Lockers"), QStringLiteral("Screen_lock"),
+                  QStringLiteral("Code_unlock_screen") },
+            table);
+        manager->show();
+        ASSERT_EQ(manager->current_page(), page("Home"));
+        IdleManager& idle = CustomApplication::instance()->idle_manager();
+        ASSERT_TRUE(idle.timer().isActive());
+        capture->take();
 
-    manager->navigate_to(QStringLiteral("Lockers"));
-    EXPECT_EQ(
-        page_calls(), (QStringList { QStringLiteral("Lockers.refresh_ui"), QStringLiteral("Screen_lock.refresh_ui") }));
-    EXPECT_EQ(manager->current_page(), page("Screen_lock"));
-    EXPECT_EQ(container()->layout()->count(), 1);
-    EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Screen_lock"));
-    EXPECT_TRUE(page("Screen_lock")->isVisible());
-    EXPECT_FALSE(page("Lockers")->isVisible());
-    // The outer switch reports under its own name, after the inner one.
-    EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Lockers"));
-    EXPECT_EQ(switching(capture->take()),
-        (QStringList { info(QStringLiteral("Navigation réussie vers la page 'Screen_lock'")),
-            info(QStringLiteral("Navigation réussie vers la page 'Lockers'")) }));
+        manager->navigate_to(QStringLiteral("Lockers"));
+        const QString shown = QString::fromLatin1(row.shown);
+        Page* const on_screen = manager->pages().at(shown);
+        EXPECT_EQ(manager->current_page(), on_screen);
+        EXPECT_EQ(container()->layout()->count(), 1);
+        EXPECT_EQ(container()->layout()->itemAt(0)->widget(), on_screen);
+        for (const auto& [name, built] : manager->pages()) {
+            EXPECT_EQ(built->isVisible(), built.data() == on_screen) << name.toStdString();
+        }
+        EXPECT_EQ(manager->code_manager().current_page(), shown);
+        EXPECT_EQ(CustomApplication::instance()->page(), shown);
+        EXPECT_EQ(idle.current_page(), shown);
+        // The lock and unlock pages run without the inactivity timer.
+        EXPECT_EQ(idle.timer().isActive(), !IdleManager::should_stop_timer(shown));
+        EXPECT_EQ(switching(capture->take()), row.records);
+        EXPECT_EQ(state.prev_page(), shown);
+        manager.reset();
+    }
 }
 
 TEST_F(PageManagerTest, UnexpectedErrorLeadsOnceToHome)
@@ -534,14 +590,7 @@ TEST_F(PageManagerTest, PageGoneWhenLeftIsWarnedAndTheSwitchGoesOn)
 TEST_F(PageManagerTest, CodeManagerIsLentToThePageShownOnly)
 {
     PageRegistry table = registry_of({ QStringLiteral("Home") });
-    // A page that signs up with the code manager when it is built.
-    table[QStringLiteral("default")].insert_or_assign(QStringLiteral("Lockers"),
-        PageClass { QStringLiteral("Lockers"), { QStringLiteral("CodeManager") },
-            [](const PageArgs& args, const PageServices& services) {
-                qobject_cast<CodeManager*>(services.at(0))->register_page(QStringLiteral("Lockers"));
-                return std::make_unique<test::RecordingPage>(
-                    args, services, QStringLiteral("Lockers"), PageBehaviour {});
-            } });
+    _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Lockers")));
     build({ QStringLiteral("Home"), QStringLiteral("Lockers") }, table);
     EXPECT_EQ(manager->code_manager().current_page(), QString());
     manager->navigate_to(QStringLiteral("Lockers"));
