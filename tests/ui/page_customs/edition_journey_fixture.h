@@ -86,7 +86,7 @@ public:
         if (named != QLatin1String(journey)) {
             ASSERT_NO_FATAL_FAILURE(file_journey_as(QString::fromLatin1(journey), named));
         }
-        manager = std::make_unique<PageManager>(app_state(), registry, nullptr);
+        manager = std::make_unique<PageManager>(app_state(), registry, advertisement);
         manager->show();
     }
 
@@ -182,6 +182,9 @@ public:
         }
         return QStringLiteral("(none)");
     }
+
+    // The advertisement page the kiosk builds when ADVERTISEMENT_URL is set; none unless a test gives it.
+    const PageClass* advertisement = nullptr;
 
 private:
     int m_customers = 0;
