@@ -9,6 +9,7 @@
 #include "tests/src/repositories/repository_test_support.h"
 #include "tests/src/services/opening_codes/zero_default/zero_default_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/local_zone.h"
 
 #include <QDateTime>
 
@@ -98,26 +99,7 @@ protected:
     const ZeroDefaultOpeningCodeReaderV2 v2 { KEY };
 };
 
-// The process's zone for one test.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-    {
-        m_env.emplace();
-        m_env->set("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        // The zone goes back before the C library reads it again.
-        m_env.reset();
-        tzset();
-    }
-
-private:
-    std::optional<kelta::test::EnvScope> m_env;
-};
+using kelta::test::LocalZone;
 
 } // namespace
 
