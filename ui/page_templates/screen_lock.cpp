@@ -133,7 +133,7 @@ void Screen_lock::refresh_ui()
 
     read_lock_end();
     // After a failed read the count-down goes on (to the end read before, if any) and the page tries again.
-    const bool locked = m_lock_end && clock::now() < *m_lock_end;
+    const bool locked = m_lock_end && clock::instant() < *m_lock_end;
     if (locked || m_read_failed) {
         timer->start();
     }
@@ -162,7 +162,7 @@ void Screen_lock::refresh_count_down()
         if (!m_lock_end_known) {
             return;
         }
-        const Duration remaining = m_lock_end ? std::max(Duration(), *m_lock_end - clock::now()) : Duration();
+        const Duration remaining = m_lock_end ? std::max(Duration(), *m_lock_end - clock::instant()) : Duration();
         count_down->setText(to_text(remaining).left(7));
         // The count-down reads 0:00:00 for the lock's whole last second: the start page shown then would find the
         // kiosk still locked and send it back here, again and again until the lock runs out.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/utils/date_time.h"
+#include "src/utils/clock.h"
 #include "ui/page_templates/frame_page.h"
 
 #include <QElapsedTimer>
@@ -21,9 +21,9 @@ class LockingService;
 
 // The lock-out page: the lock picture, two messages, the time the lock has left and a button to the operator
 // unlock page. The end of the lock is read from the locking service once per showing, and again when an unlock
-// attempt is recorded; between reads the page counts down on the kiosk clock. The count-down keeps running
-// while other pages are shown, without reading anything, and sends the kiosk to "Home" when it reads "0:00:00",
-// whichever page is shown then.
+// attempt is recorded; between reads the page counts down in real time, whatever the local clock does. The count-down
+// keeps running while other pages are shown, without reading anything, and sends the kiosk to "Home" when it reads
+// "0:00:00", whichever page is shown then.
 class Screen_lock : public FramePage
 {
     Q_OBJECT
@@ -68,7 +68,7 @@ private:
 
     // Whether a read has succeeded yet, and what it gave (none: no lock).
     bool m_lock_end_known = false;
-    std::optional<DateTime> m_lock_end;
+    std::optional<clock::Instant> m_lock_end;
     bool m_read_failed = false;
     QElapsedTimer m_since_failed_read;
 };

@@ -73,6 +73,18 @@ std::optional<CodeActivity> blocking_activity(const CodeActivityRepository& repo
     return last;
 }
 
+// The end of the lock of the newest activity, in real time from the instant it was written, so that a change of
+// summer time neither shortens nor stretches the lock.
+std::optional<clock::Instant> lock_end_after(
+    const CodeActivityRepository& repository, const std::optional<QString>& setting, clock::Instant now)
+{
+    const std::optional<CodeActivity> last = blocking_activity(repository);
+    if (!last) {
+        return std::nullopt;
+    }
+    return CodeActivityRepository::written_at(*last, now) + lock_duration(setting);
+}
+
 } // namespace
 
 LockingService::LockingService(std::shared_ptr<ActivityLogger> activity_logger,
@@ -89,29 +101,21 @@ LockingService::LockingService(std::shared_ptr<ActivityLogger> activity_logger,
 
 bool LockingService::is_locked() const
 {
-    const std::optional<CodeActivity> last = blocking_activity(*code_activity_repository);
-    if (!last) {
-        return false;
-    }
-    return clock::now() - last->event_date < lock_duration(screen_lock_timer);
+    const clock::Instant now = clock::instant();
+    const std::optional<clock::Instant> end = lock_end_after(*code_activity_repository, screen_lock_timer, now);
+    return end && now < *end;
 }
 
 Duration LockingService::get_remaining_locked_time() const
 {
-    const std::optional<CodeActivity> last = blocking_activity(*code_activity_repository);
-    if (!last) {
-        return Duration();
-    }
-    return std::max(Duration(), lock_duration(screen_lock_timer) - (clock::now() - last->event_date));
+    const clock::Instant now = clock::instant();
+    const std::optional<clock::Instant> end = lock_end_after(*code_activity_repository, screen_lock_timer, now);
+    return end ? std::max(Duration(), *end - now) : Duration();
 }
 
-std::optional<DateTime> LockingService::get_lock_end() const
+std::optional<clock::Instant> LockingService::get_lock_end() const
 {
-    const std::optional<CodeActivity> last = blocking_activity(*code_activity_repository);
-    if (!last) {
-        return std::nullopt;
-    }
-    return last->event_date + lock_duration(screen_lock_timer);
+    return lock_end_after(*code_activity_repository, screen_lock_timer, clock::instant());
 }
 
 QString LockingService::generate_nonce()

@@ -3,6 +3,7 @@
 #include "src/repositories/code_activity_repository.h"
 #include "src/repositories/lockersystem_repository.h"
 #include "src/services/loggers/activity_logger.h"
+#include "src/utils/clock.h"
 #include "src/utils/duration.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace kelta
 
 // The screen lock after a run of refused codes, and its unlock challenge. The lock is no state of the service:
 // it is read at each call from the newest code activity (an error code at a safety level of 0 or less, younger
-// than SCREEN_LOCK_TIMER seconds).
+// than SCREEN_LOCK_TIMER seconds of real time, its local event_date read with the time zone's rules).
 class LockingService
 {
 public:
@@ -30,9 +31,9 @@ public:
     bool is_locked() const;
     // Never negative; zero when not locked. Throws as is_locked.
     Duration get_remaining_locked_time() const;
-    // When the lock of the newest activity ends (it may lie in the past); none when that activity does not block.
-    // One read, for pages that count the lock down themselves. Throws as is_locked.
-    std::optional<DateTime> get_lock_end() const;
+    // The instant the lock of the newest activity ends (it may lie in the past); none when that activity does not
+    // block. One read, for pages that count the lock down themselves on clock::instant(). Throws as is_locked.
+    std::optional<clock::Instant> get_lock_end() const;
 
     // A challenge of six digits, "000000" to "999999", every one equally likely, from the system's cryptographic
     // generator.

@@ -3,6 +3,8 @@
 #include "src/config/database.h"
 #include "src/errors/code_activity_errors.h"
 #include "tests/src/repositories/repository_test_support.h"
+#include "tests/support/clock_scope.h"
+#include "tests/support/local_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,58 @@ TEST_F(CodeActivityRepositoryTest, WindowIsTenMinutesOfTheKioskClockBoundInclude
         db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
         insert_row({ .event_date = kiosk_now().add_micros(-c.age_micros) });
         EXPECT_EQ(CodeActivityRepository::find_last_recent_code_activity().has_value(), c.recent);
+    }
+}
+
+// The local event_date of a row read as the instant it was written: exactly for the row this kiosk wrote last,
+// by the zone's rules for a row it did not write (or wrote before a restart).
+TEST_F(CodeActivityRepositoryTest, InstantARowWasWritten)
+{
+    using kelta::clock::Instant;
+    using kelta::test::utc_instant;
+    struct Case
+    {
+        const char* name;
+        Instant written;
+        bool by_this_kiosk;
+        Instant read;
+        Instant expected;
+    };
+    const std::vector<Case> cases {
+        { "written in the first showing of the repeated hour, read in the second", utc_instant(2025, 10, 26, 0, 59),
+            true, utc_instant(2025, 10, 26, 1, 59), utc_instant(2025, 10, 26, 0, 59) },
+        { "the same row written before a restart: the latest showing not after now", utc_instant(2025, 10, 26, 0, 59),
+            false, utc_instant(2025, 10, 26, 1, 59),
+            utc_instant(2025, 10, 26, 0, 59) + kelta::Duration::from_parts(0, 1) },
+        { "written before a restart, read before its second showing", utc_instant(2025, 10, 26, 0, 59), false,
+            utc_instant(2025, 10, 26, 1, 9), utc_instant(2025, 10, 26, 0, 59) },
+        { "written in the second showing", utc_instant(2025, 10, 26, 1, 30, 0, 42), true,
+            utc_instant(2025, 10, 26, 1, 31), utc_instant(2025, 10, 26, 1, 30, 0, 42) },
+        { "written before the spring jump, read after it", utc_instant(2025, 3, 30, 0, 59, 30, 5), false,
+            utc_instant(2025, 3, 30, 1, 5), utc_instant(2025, 3, 30, 0, 59, 30, 5) },
+    };
+    const kelta::test::LocalZone zone(kelta::test::CENTRAL_EUROPE);
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelta::test::ClockScope clock(c.written);
+        const CodeActivity row { .tablekey = std::nullopt,
+            .reference = QStringLiteral("written-%1").arg(++written),
+            .code = QStringLiteral("K7M2P9Q"),
+            .status_code = QStringLiteral("A404"),
+            .event_date = kelta::clock::now(),
+            .safety_level = 0,
+            .lockersystem = 1,
+            .cellnumber = std::nullopt,
+            .booking = std::nullopt };
+        if (c.by_this_kiosk) {
+            CodeActivityRepository::insert_code_activity(row);
+        } else {
+            insert_row({ .event_date = row.event_date, .reference = row.reference });
+        }
+        const CodeActivity last = CodeActivityRepository::find_last_code_activity();
+        EXPECT_EQ(last.event_date, kelta::clock::local_time(c.written));
+        EXPECT_EQ(CodeActivityRepository::written_at(last, c.read), c.expected);
     }
 }
 

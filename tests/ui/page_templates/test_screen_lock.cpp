@@ -1,6 +1,8 @@
 #include "ui/page_templates/screen_lock.h"
 
+#include "src/services/security/locking_service.h"
 #include "src/utils/text_form.h"
+#include "tests/support/local_zone.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/page_templates/frame_page_test_support.h"
 
@@ -59,6 +61,53 @@ TEST_F(ScreenLockTest, CountsDownFromTheLockEndAndGoesHomeAtZero)
     EXPECT_EVENTUALLY_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
     EXPECT_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
     EXPECT_FALSE(page->timer->isActive());
+}
+
+// The count-down shows the real time left, as the locking service counts it, and ends with the lock: neither at the
+// jump into summer time nor an hour late at the jump back.
+TEST_F(ScreenLockTest, CountsDownInRealTimeAcrossAChangeOfSummerTime)
+{
+    struct Case
+    {
+        const char* name;
+        clock::Instant locked_at;
+    };
+    const std::vector<Case> cases {
+        { "summer time begins a minute after the lock", utc_instant(2025, 3, 30, 0, 59) },
+        { "summer time ends a minute after the lock", utc_instant(2025, 10, 26, 0, 59) },
+    };
+    env.set("SCREEN_LOCK_TIMER", "600");
+    const LocalZone zone(CENTRAL_EUROPE);
+    const auto at = [](const Case& c, double seconds) {
+        return c.locked_at + Duration::from_micros(qint64(seconds * Duration::USECS_PER_SECOND));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        navigations.clear();
+        clock.set(c.locked_at);
+        add_code_activity("A410", 0, clock::now());
+        const auto page = shown();
+        EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:10:00"));
+
+        // Past the jump the page counts on, and a new showing reads the same.
+        clock.set(at(c, 76));
+        EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:08:44"));
+        EXPECT_EQ(page->count_down->text(), to_text(LockingService().get_remaining_locked_time()).left(7));
+        page->refresh_ui();
+        wait_ticks(*page, 2);
+        EXPECT_EQ(page->count_down->text(), QStringLiteral("0:08:44"));
+        EXPECT_TRUE(page->timer->isActive());
+
+        clock.set(at(c, 599.5));
+        EXPECT_EVENTUALLY_EQ(page->count_down->text(), QStringLiteral("0:00:00"));
+        wait_ticks(*page, 2);
+        EXPECT_TRUE(navigations.empty());
+        clock.set(at(c, 600));
+        EXPECT_EVENTUALLY_EQ(navigated_pages(), QStringList { QStringLiteral("Home") });
+        EXPECT_FALSE(page->timer->isActive());
+        EXPECT_FALSE(LockingService().is_locked());
+    }
 }
 
 TEST_F(ScreenLockTest, TextFormOfLongLocksIsCutAtSevenCharacters)

@@ -5,6 +5,8 @@
 #include "src/errors/errors.h"
 #include "src/repositories/booking_repository.h"
 #include "tests/src/services/loggers/logger_test_support.h"
+#include "tests/support/clock_scope.h"
+#include "tests/support/local_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,50 @@ TEST_F(ActivityLoggerTest, SafetyLevelsFollowTheAttemptsOfTheLastTenMinutes)
     };
     for (const Scenario& scenario : scenarios) {
         play(scenario);
+    }
+}
+
+// The window of the previous attempt is ten minutes of real time, whatever the local clock does in between.
+TEST_F(ActivityLoggerTest, TenMinutesOfRealTimeAcrossChangesOfSummerTime)
+{
+    using kelta::clock::Instant;
+    using kelta::test::utc_instant;
+    struct Case
+    {
+        const char* name;
+        const char* zone;
+        Instant first;
+        qint64 seconds_later;
+        // Of the second refused code.
+        qint64 level;
+    };
+    const char* const europe = kelta::test::CENTRAL_EUROPE;
+    const char* const us_east = kelta::test::US_EAST;
+    const std::vector<Case> cases {
+        { "summer time begins between them, 9 minutes", europe, utc_instant(2025, 3, 30, 0, 55), 540, 40 },
+        { "summer time begins between them, 11 minutes", europe, utc_instant(2025, 3, 30, 0, 55), 660, 80 },
+        { "summer time ends between them, 9 minutes", europe, utc_instant(2025, 10, 26, 0, 55), 540, 40 },
+        { "summer time ends between them, exactly 10 minutes", europe, utc_instant(2025, 10, 26, 0, 55), 600, 40 },
+        { "summer time ends between them, 11 minutes", europe, utc_instant(2025, 10, 26, 0, 55), 660, 80 },
+        { "summer time ends between them, an hour and 5 minutes", europe, utc_instant(2025, 10, 26, 0, 58), 3900, 80 },
+        { "both in the second showing of the repeated hour", europe, utc_instant(2025, 10, 26, 1, 10), 300, 40 },
+        { "west of Greenwich, summer time begins, 9 minutes", us_east, utc_instant(2025, 3, 9, 6, 55), 540, 40 },
+        { "west of Greenwich, summer time ends, 11 minutes", us_east, utc_instant(2025, 11, 2, 5, 55), 660, 80 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        const kelta::test::LocalZone zone(c.zone);
+        kelta::test::ClockScope clock(c.first);
+        ActivityLogger logger;
+        EXPECT_TRUE(logger.log_failure(CODE, QStringLiteral("A404")));
+        EXPECT_EQ(last_code_activity().safety_level, 80);
+        clock.set(c.first + kelta::Duration::from_parts(0, 0, 0, c.seconds_later));
+        EXPECT_TRUE(logger.log_failure(CODE, QStringLiteral("A404")));
+        const CodeActivity second = last_code_activity();
+        EXPECT_EQ(second.safety_level, c.level);
+        // Still written as the kiosk's local time.
+        EXPECT_EQ(second.event_date, kelta::clock::local_time(clock.instant()));
     }
 }
 

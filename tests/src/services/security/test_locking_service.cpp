@@ -7,6 +7,7 @@
 #include "src/utils/text_form.h"
 #include "tests/src/services/security/security_test_support.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/local_zone.h"
 #include "tests/support/secret_file.h"
 #include "tests/support/test_database.h"
 
@@ -172,6 +173,74 @@ TEST_F(LockingServiceTest, ClockThatWentBackAnHourDoesNotHideTheLock)
     EXPECT_EQ(service.get_remaining_attempts(), 0);
 }
 
+// Three refused codes lock the kiosk; the lock lasts SCREEN_LOCK_TIMER seconds of real time whatever the local
+// clock does meanwhile.
+TEST_F(LockingServiceTest, LockLastsItsRealTimeAcrossChangesOfSummerTimeAndMidnight)
+{
+    struct Check
+    {
+        qint64 seconds_after;
+        QString remaining;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* zone;
+        clock::Instant locked_at;
+        // The event_date stored: the local time of the lock.
+        const char* stored;
+        std::vector<Check> checks;
+    };
+    const QString over = QStringLiteral("0:00:00");
+    const std::vector<Case> cases {
+        { "summer time begins a minute after the lock", CENTRAL_EUROPE, utc_instant(2025, 3, 30, 0, 59),
+            "2025-03-30 01:59:00",
+            { { 30, QStringLiteral("0:09:30") }, { 76, QStringLiteral("0:08:44") }, { 599, QStringLiteral("0:00:01") },
+                { 600, over }, { 3600, over } } },
+        { "summer time ends a minute after the lock", CENTRAL_EUROPE, utc_instant(2025, 10, 26, 0, 59),
+            "2025-10-26 02:59:00",
+            { { 30, QStringLiteral("0:09:30") }, { 76, QStringLiteral("0:08:44") }, { 599, QStringLiteral("0:00:01") },
+                { 600, over }, { 3599, over }, { 3600, over }, { 3900, over } } },
+        { "a lock in the first showing of the repeated hour", CENTRAL_EUROPE, utc_instant(2025, 10, 26, 0, 5),
+            "2025-10-26 02:05:00", { { 300, QStringLiteral("0:05:00") }, { 600, over } } },
+        { "a lock in the second showing of the repeated hour", CENTRAL_EUROPE, utc_instant(2025, 10, 26, 1, 5),
+            "2025-10-26 02:05:00", { { 300, QStringLiteral("0:05:00") }, { 600, over }, { 3600, over } } },
+        { "a lock across midnight", CENTRAL_EUROPE, utc_instant(2025, 1, 15, 22, 55), "2025-01-15 23:55:00",
+            { { 400, QStringLiteral("0:03:20") }, { 600, over } } },
+        { "west of Greenwich, summer time begins", US_EAST, utc_instant(2025, 3, 9, 6, 55), "2025-03-09 01:55:00",
+            { { 300, QStringLiteral("0:05:00") }, { 600, over } } },
+        { "west of Greenwich, summer time ends", US_EAST, utc_instant(2025, 11, 2, 5, 58), "2025-11-02 01:58:00",
+            { { 120, QStringLiteral("0:08:00") }, { 600, over }, { 3600, over } } },
+    };
+    env.set("SCREEN_LOCK_TIMER", QByteArray("600"));
+    env.set("SCREEN_LOCK", QByteArray("1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocalZone zone(c.zone);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+        ActivityLogger logger;
+        clock.set(c.locked_at - Duration::from_parts(0, 0, 0, 20));
+        logger.log_failure(QStringLiteral("99ZZZ9"), QStringLiteral("A404"));
+        logger.log_failure(QStringLiteral("98ZZZ9"), QStringLiteral("A404"));
+        clock.set(c.locked_at);
+        EXPECT_THROW(logger.log_failure(QStringLiteral("97ZZZ9"), QStringLiteral("A404")), BlockedError);
+        const auto stored = db().query(
+            QStringLiteral("SELECT event_date FROM tarnelbkg_code_activity ORDER BY tablekey DESC LIMIT 1"));
+        EXPECT_EQ(
+            std::get<DateTime>(stored.at(0).at(QStringLiteral("event_date"))).to_text(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(LockingService().get_lock_end(), c.locked_at + Duration::from_parts(0, 0, 10));
+
+        for (const Check& check : c.checks) {
+            clock.set(c.locked_at + Duration::from_parts(0, 0, 0, check.seconds_after));
+            SCOPED_TRACE(testing::Message()
+                << check.seconds_after << " s after the lock, at " << clock::now().to_text().toStdString());
+            const LockingService service;
+            EXPECT_EQ(to_text(service.get_remaining_locked_time()), check.remaining);
+            EXPECT_EQ(service.is_locked(), check.remaining != over);
+        }
+    }
+}
+
 TEST_F(LockingServiceTest, BadTimerFailsOnlyWhenABlockingActivityIsRead)
 {
     struct Case
@@ -218,6 +287,7 @@ TEST_F(LockingServiceTest, LockEndIsTheBlockingEventPlusTheTimer)
         const char* status_code;
         qint64 level;
         qint64 age_micros;
+        // Its local time.
         std::optional<DateTime> end;
     };
     const std::vector<Case> cases {
@@ -231,7 +301,8 @@ TEST_F(LockingServiceTest, LockEndIsTheBlockingEventPlusTheTimer)
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
         add_activity(c.status_code, c.level, c.age_micros);
-        EXPECT_EQ(LockingService().get_lock_end(), c.end);
+        const std::optional<clock::Instant> end = LockingService().get_lock_end();
+        EXPECT_EQ(end ? std::optional(clock::local_time(*end)) : std::nullopt, c.end);
     }
 }
 
