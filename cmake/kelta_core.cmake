@@ -225,6 +225,8 @@ add_library(kelta_core ${KELTA_LIBRARY_TYPE}
     src/services/security/hash_service.cpp
     src/services/security/locking_service.h
     src/services/security/locking_service.cpp
+    src/services/security/lock_guard.h
+    src/services/security/lock_guard.cpp
     src/services/security/unlock_code_config.h
     src/services/security/unlock_code_config.cpp
     src/services/security/simultaneous_openings.h

@@ -67,6 +67,7 @@ set(kelta_thread_test_sources
     src/services/opening_responses/opening_reponses.cpp
     src/services/security/hash_service.cpp
     src/services/security/locking_service.cpp
+    src/services/security/lock_guard.cpp
     src/services/security/unlock_code_config.cpp
     src/services/status_codes/status_codes.cpp
     src/utils/clock.cpp

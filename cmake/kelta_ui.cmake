@@ -8,6 +8,8 @@ add_library(kelta_ui ${KELTA_LIBRARY_TYPE}
     ui/custom_application.cpp
     ui/error_report.h
     ui/error_report.cpp
+    ui/lock_page_guard.h
+    ui/lock_page_guard.cpp
     ui/idle_manager.h
     ui/idle_manager.cpp
     ui/page.h

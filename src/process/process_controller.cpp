@@ -19,7 +19,7 @@
 #include "src/services/opening_codes/opening_code_identifier.h"
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
 #include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
-#include "src/services/security/locking_service.h"
+#include "src/services/security/lock_guard.h"
 #include "src/utils/secret_mask.h"
 #include "src/utils/text_form.h"
 
@@ -93,15 +93,6 @@ template <typename Step> void after_opening(const char* what, Step&& step)
         KLOG_ERROR(process_logger(), "The door opened but %s failed: %s", QLatin1String(what), caught_error_text(e));
     } catch (...) {
         KLOG_ERROR(process_logger(), "The door opened but %s failed: exception of unknown type", QLatin1String(what));
-    }
-}
-
-// While the kiosk is locked nothing presented is identified, looked up, recorded or opened: otherwise each new
-// guess after an inactivity delay would go through, and a successful one would end the lock.
-void refuse_while_locked()
-{
-    if (LockingService().is_locked()) {
-        throw BlockedError(QStringLiteral("The kiosk is locked"));
     }
 }
 

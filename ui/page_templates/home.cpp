@@ -2,8 +2,8 @@
 
 #include "src/config/settings.h"
 #include "src/errors/base_errors.h"
-#include "src/services/security/locking_service.h"
 #include "ui/app_state.h"
+#include "ui/lock_page_guard.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/btn_language.h"
 #include "ui/shared_components/help_button.h"
@@ -103,13 +103,6 @@ void start_new_visit(AppState& state, const NavigateFunc& navigate_to)
 {
     state.reset_visit();
     show_lock_page_while_locked(navigate_to);
-}
-
-void show_lock_page_while_locked(const NavigateFunc& navigate_to)
-{
-    if (LockingService().is_locked()) {
-        navigate_to(QStringLiteral("Screen_lock"));
-    }
 }
 
 BtnLanguage* make_language_button(const QStringList& entry, const ThemeValue& theme, const QString& language,

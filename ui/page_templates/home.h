@@ -39,9 +39,6 @@ QString LANGUAGE_BUTTON_INACTIVE_STYLE(const ThemeValue& theme);
 // The first steps of each showing of a start page: nothing of the last customer is left for the next one, and a
 // locked kiosk asks for "Screen_lock". A failing lock check reaches the caller, the entries already cleared.
 void start_new_visit(AppState& state, const NavigateFunc& navigate_to);
-// A locked kiosk asks for "Screen_lock": every start page does so at each showing. A failing lock check reaches the
-// caller.
-void show_lock_page_while_locked(const NavigateFunc& navigate_to);
 
 // The button of one LANGUAGES entry on `page`: a click runs `choose` with the entry's code at the slot's edge.
 // Throws ValueError for an entry that is not "code,name".

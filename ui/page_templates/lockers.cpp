@@ -4,12 +4,12 @@
 #include "src/config/settings.h"
 #include "src/errors/base_errors.h"
 #include "src/services/opening_responses/opening_reponses.h"
-#include "src/services/security/locking_service.h"
 #include "src/utils/string_utils.h"
 #include "src/utils/text_form.h"
 #include "ui/code_manager.h"
 #include "ui/error_report.h"
 #include "ui/i18n.h"
+#include "ui/lock_page_guard.h"
 #include "ui/shared_components/header.h"
 #include "ui/shared_components/small_screen.h"
 #include "ui/theme/theme_value.h"
@@ -264,9 +264,7 @@ void Lockers::init_ui()
 void Lockers::refresh_ui()
 {
     // The refresh goes on after the redirect: the lock page is the one left on show.
-    if (LockingService().is_locked()) {
-        navigate_to(SCREEN_LOCK);
-    }
+    show_lock_page_while_locked(args().navigate_to);
     translator = app_state().get_translator(QStringLiteral("lockers"));
     const QString help_text = app_state().get_translator(QStringLiteral("global"))->tr(QStringLiteral("help_button"));
     data = app_state().uid_datas();

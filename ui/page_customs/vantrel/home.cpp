@@ -2,6 +2,7 @@
 
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/lock_page_guard.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/shared_components/btn_language.h"
 #include "ui/shared_components/help_button.h"

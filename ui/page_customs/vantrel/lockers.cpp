@@ -1,8 +1,8 @@
 #include "ui/page_customs/vantrel/lockers.h"
 
-#include "src/services/security/locking_service.h"
 #include "ui/app_state.h"
 #include "ui/i18n.h"
+#include "ui/lock_page_guard.h"
 #include "ui/shared_components/help_button.h"
 #include "ui/shared_components/vantrel/header.h"
 #include "ui/theme/theme_value.h"
@@ -34,8 +34,7 @@ void Lockers::init_ui()
 void Lockers::refresh_ui()
 {
     // Asked from inside a showing: the page manager leaves the lock page on show, and this page is not refreshed.
-    if (LockingService().is_locked()) {
-        navigate_to(QStringLiteral("Screen_lock"));
+    if (show_lock_page_while_locked(args().navigate_to)) {
         return;
     }
     translator = app_state().get_translator(QStringLiteral("lockers"));
