@@ -127,6 +127,17 @@ public:
         return code;
     }
 
+    // Locks the kiosk: the last refusal brought the safety level to zero, for SCREEN_LOCK_TIMER (60 s).
+    void lock_kiosk()
+    {
+        database().execute(QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, "
+                                          "event_date, safety_level, lockersystem) VALUES ('lock', 'X', 'A404', ?, 0, "
+                                          "1)"),
+            { kiosk_now() });
+    }
+    // The lock and every attempt before it forgotten.
+    void lift_lock() { database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity")); }
+
     // The badge holder's look-up as the code pages store it.
     void identify_badge_holder()
     {

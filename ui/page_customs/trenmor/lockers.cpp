@@ -6,6 +6,7 @@
 #include "src/utils/text_form.h"
 #include "ui/error_report.h"
 #include "ui/i18n.h"
+#include "ui/lock_page_guard.h"
 #include "ui/page_templates/slot_edge.h"
 #include "ui/theme/theme_value.h"
 
@@ -91,6 +92,11 @@ void Lockers::submit_lockercell(const QString& code, const LockercellExtra& lock
 {
     // The personal code opens the holder's cells: none of its characters goes to the log.
     KLOG_INFO(logger(), "Submit lockercell Trenmor - Code: ****..., Lockercell: %s", lockercell_id.cellnumber);
+    // The lock first: a locked kiosk asks the locker service nothing, so the state of its doors cannot be probed,
+    // and shows its lock page rather than the refusal page.
+    if (show_lock_page_while_locked(args().navigate_to)) {
+        return;
+    }
     const bool is_opening_allowed = simultaneous_openings->isAllowed();
     std::optional<SuccessiveOpeningsStatus> successive_status;
     QString interval_error;

@@ -15,7 +15,8 @@ namespace kelta::trenmor
 // The list of a personal-code holder's cells and bookings. A cell opens with the holder's personal code, under two
 // rules asked before either is examined: no opening while a door of the kiosk stands open, then a minimum interval
 // between two openings. A refusal shows "Error_message"; an opening is recorded with the interval rule when that
-// rule is on. Booking tiles open through the template's booking path.
+// rule is on. On a locked kiosk a cell tap shows the lock page before either rule is asked. Booking tiles open
+// through the template's booking path.
 class Lockers : public kelta::Lockers
 {
     Q_OBJECT

@@ -129,6 +129,52 @@ TEST_F(TrenmorLockersTest, RulesAreAskedTogetherAndExaminedInTheirOrder)
     }
 }
 
+// A locked kiosk: whatever its doors and the interval rule would answer, a cell tap asks the locker service nothing
+// (the lock does not let the doors' states be probed) and shows the lock page; neither rule logs a refusal.
+TEST_F(TrenmorLockersTest, ALockedKioskAsksTheLockerServiceNothing)
+{
+    struct Case
+    {
+        const char* name;
+        ScriptedResponse doors;
+        // An opening recorded this many seconds before the tap, with an interval of one minute.
+        std::optional<qint64> last_opening_age;
+    };
+    const std::vector<Case> cases {
+        { "doors closed", DOORS_CLOSED, std::nullopt },
+        { "a door open", DOOR_OPEN, std::nullopt },
+        { "door states refused by the service", ScriptedResponse { 500, "boom" }, std::nullopt },
+        { "doors closed, interval too short", DOORS_CLOSED, 30 },
+    };
+    give_cells({ 1, 2 });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        door_rule(c.doors);
+        interval_rule("1:00");
+        if (c.last_opening_age) {
+            SuccessiveOpenings::instance()->last_opening_date = kiosk_now().add_seconds(-*c.last_opening_age);
+        }
+        build_trenmor();
+        trenmor::Lockers& page = show_holder_list();
+        lock_kiosk();
+        peer.clear_requests();
+        const qsizetype logged = lines_of(LOGGER).size();
+
+        tap(tile_of(page, 2));
+
+        EXPECT_EQ(shown(), QStringLiteral("Screen_lock"));
+        EXPECT_EQ(state_requests(), 0u);
+        EXPECT_TRUE(opening_requests().empty());
+        EXPECT_TRUE(activities().empty());
+        EXPECT_EQ(code_activities(), std::vector<std::string> { "X A404 0" });
+        QStringList warnings = lines_of(LOGGER).mid(logged);
+        warnings.removeIf([](const QString& line) { return !line.startsWith(QStringLiteral("WARNING")); });
+        EXPECT_EQ(warnings, QStringList());
+        lift_lock();
+        manager.reset();
+    }
+}
+
 TEST_F(TrenmorLockersTest, AnOpeningIsRecordedWithTheIntervalRuleOnly)
 {
     give_cells({ 1, 2 });

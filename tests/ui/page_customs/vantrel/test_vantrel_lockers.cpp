@@ -153,15 +153,6 @@ public:
 
     // "row,column Nº.." of each tile.
     static QStringList places(vantrel::Lockers& page) { return test::places(page); }
-
-    // Locks the kiosk: the last refusal brought the safety level to zero.
-    void lock_kiosk()
-    {
-        database().execute(
-            QStringLiteral("INSERT INTO tarnelbkg_code_activity (reference, code, status_code, event_date, "
-                           "safety_level, lockersystem) VALUES ('ref-1', 'X', 'A404', ?, 0, 1)"),
-            { test::kiosk_now() });
-    }
 };
 
 QStringList numbered(std::initializer_list<const char*> places)
