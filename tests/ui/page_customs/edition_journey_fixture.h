@@ -10,6 +10,8 @@
 #include "tests/support/eventually.h"
 #include "ui/customer_journeys.h"
 #include "ui/page_templates/action.h"
+#include "ui/page_templates/algo_identification.h"
+#include "ui/page_templates/algo_validation.h"
 #include "ui/page_templates/code_basic_validation.h"
 #include "ui/page_templates/miles.h"
 #include "ui/shared_components/jauge.h"
@@ -102,6 +104,23 @@ public:
     {
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(shown(), QString::fromLatin1(next));
+    }
+
+    // `code` typed in two parts on the two-part code pages, from the first one: its first three characters, then the
+    // rest, and validated.
+    void type_two_part_code(const QString& code)
+    {
+        if (shown() != QStringLiteral("Algo_identification")) {
+            manager->navigate_to(QStringLiteral("Algo_identification"));
+        }
+        ASSERT_EQ(shown(), QStringLiteral("Algo_identification"));
+        auto& first = page<Algo_identification>("Algo_identification");
+        first.code_input->setText(code.left(3));
+        tap(first.validate_button, "Algo_validation");
+        auto& second = page<Algo_validation>("Algo_validation");
+        second.code_input_part_2->setText(code.mid(3));
+        ASSERT_TRUE(second.validate_button->isEnabled());
+        QTest::mouseClick(second.validate_button, Qt::LeftButton);
     }
 
     // Answers the rows yes or no, in row order, and validates.

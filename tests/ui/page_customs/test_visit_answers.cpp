@@ -15,8 +15,6 @@
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/home.h"
 #include "ui/page_customs/ostravel/code_basic_validation.h"
-#include "ui/page_templates/algo_identification.h"
-#include "ui/page_templates/algo_validation.h"
 #include "ui/page_templates/code_entry_page.h"
 #include "ui/page_templates/lockers.h"
 #include "ui/shared_components/qr_code_worker.h"
@@ -279,19 +277,6 @@ public:
         show(page);
         scanner()->script(code);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != QString::fromLatin1(page); }, 10000)) << page;
-    }
-
-    // `code` typed in two parts on the two-part code pages.
-    void type_two_part_code(const QString& code)
-    {
-        show("Algo_identification");
-        auto& first = page<Algo_identification>("Algo_identification");
-        first.code_input->setText(code.left(3));
-        tap(first.validate_button, "Algo_validation");
-        auto& second = page<Algo_validation>("Algo_validation");
-        second.code_input_part_2->setText(code.mid(3));
-        ASSERT_TRUE(second.validate_button->isEnabled());
-        QTest::mouseClick(second.validate_button, Qt::LeftButton);
     }
 
     // The holder identified on the journey's page for it, their list on show.
