@@ -20,6 +20,7 @@
 #include "src/services/opening_codes/zero_default/exceptions/zero_default_exception.h"
 #include "src/services/opening_codes/zero_default/zero_default_opening_code_handler.h"
 #include "src/services/security/lock_guard.h"
+#include "src/utils/clock.h"
 #include "src/utils/secret_mask.h"
 #include "src/utils/text_form.h"
 
@@ -96,6 +97,73 @@ template <typename Step> void after_opening(const char* what, Step&& step)
     }
 }
 
+// What identified an opening, as its log lines show it: masked, like every secret.
+QString identified_by(const char* what, const QString& secret)
+{
+    return QLatin1String(what) + QLatin1Char(' ') + mask_secret(secret);
+}
+
+QString text_or_none(const std::optional<qint64>& value)
+{
+    return value ? QString::number(*value) : QStringLiteral("None");
+}
+
+} // namespace
+
+// An opening about to be asked of the locker service. It is said in the main log before the request goes, so that
+// an operator knows which door was asked to open even when nothing after it could be written; the table's last
+// booking activity of that moment is what this opening's own row comes after.
+struct ProcessController::OpeningRequest
+{
+    Lockercell lockercell;
+    QString identification;
+    std::optional<qint64> booking;
+    qint64 activities_before = 0;
+};
+
+namespace
+{
+
+ProcessController::OpeningRequest announce_opening(const Lockercell& lockercell, Actions action,
+    const QString& identification, const std::optional<Booking>& booking = std::nullopt)
+{
+    const std::optional<qint64> booking_key = booking ? std::optional<qint64>(booking->tablekey) : std::nullopt;
+    ProcessController::OpeningRequest request { lockercell, identification, booking_key,
+        BookingActivityRepository::last_booking_activity_key() };
+    if (booking_key) {
+        KLOG_INFO(process_logger(), "Opening request: cell %s, action %s, %s, booking %s", lockercell.cellnumber,
+            action.value(), identification, *booking_key);
+    } else {
+        KLOG_INFO(process_logger(), "Opening request: cell %s, action %s, %s", lockercell.cellnumber, action.value(),
+            identification);
+    }
+    return request;
+}
+
+// The door opened but its record is not whole: one error line holds what the rows would have held, the answers in
+// the form the extras row stores them, so that nothing of the opening is lost.
+void log_unrecorded_opening(const ProcessController::OpeningRequest& request, Actions action,
+    const std::optional<QString>& status_code, const std::optional<JsonValue>& extra, const QStringList& failures)
+{
+    KLOG_ERROR(process_logger(),
+        "The door of cell %s opened but its record failed (%s): time %s, cell %s, booking %s, action %s, "
+        "status code %s, %s, answers %s",
+        request.lockercell.cellnumber, failures.join(QStringLiteral("; ")), clock::now(), request.lockercell.cellnumber,
+        text_or_none(request.booking), action.value(), to_text(status_code), request.identification,
+        extra ? json_dumps(*extra, false) : QStringLiteral("None"));
+}
+
+// An opening made: the reference of its booking activity, when there is one, and its cell kept for the pages that
+// follow (its rating, the opening page), and no answer left pending: they are stored with that activity, or else in
+// the error log.
+void keep_opening(const Lockercell& lockercell, const std::optional<BookingActivity>& activity)
+{
+    answers_stored();
+    app_state().set_opening_activity(activity ? activity->reference : std::nullopt);
+    // The opening page shows the cell of the opening just made, whichever page made it.
+    app_state().set_lockercell(lockercell);
+}
+
 } // namespace
 
 ProcessController::ProcessController()
@@ -163,16 +231,18 @@ OpeningResponse ProcessController::submit(const QString& code, const QString& la
 
 OpeningResponse ProcessController::_success_response(const QString& code, Actions action, StatusCodes status_code,
     const QString& language_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
-    const std::optional<ActivityExtras>& extra)
+    const std::optional<ActivityExtras>& extra, const OpeningRequest& request)
 {
-    const BookingActivity activity = _logger.log_success_activity(
-        code, action.value(), status_code.value(), lockercell, booking, extras_value(extra));
+    // The door is open: whatever the record lacks goes to the error log, and the customer is told it opened.
+    const std::optional<JsonValue> extras = extras_value(extra);
+    const ActivityLogger::RecordedOpening recorded = _logger.record_opening(
+        code, action.value(), status_code.value(), lockercell, booking, extras, request.activities_before);
+    if (!recorded.failures.empty()) {
+        log_unrecorded_opening(request, action, status_code.value(), extras, recorded.failures);
+    }
+    keep_opening(lockercell, recorded.booking_activity);
     OpeningResponse response(status_code, language_code, lockercell, booking);
-    response.booking_activity = activity.reference;
-    answers_stored();
-    app_state().set_opening_activity(activity.reference);
-    // The opening page shows the cell of the opening just made, whichever page made it.
-    app_state().set_lockercell(lockercell);
+    response.booking_activity = app_state().opening_activity();
     return response;
 }
 
@@ -200,21 +270,24 @@ OpeningResponse ProcessController::_process_replication(const QString& code, con
                 return _failure_response(code, StatusCodes::EXPIRED_CODE, language_code, std::nullopt, booking);
             }
             Lockercell lockercell = _omt_service.choose_lockercell(booking);
+            const OpeningRequest request
+                = announce_opening(lockercell, user_action, identified_by("code", code), booking);
             _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
             // Only after the door opened: a refused opening keeps the token for another try.
             after_opening(
                 "consuming the one-more-time token", [&] { _omt_service.consume_omt_token(booking, lockercell); });
             const Actions recorded = _omt_service.replace_action(user_action);
             return _success_response(
-                code, recorded, StatusCodes::OPENED_AS_OMT, language_code, lockercell, booking, extra);
+                code, recorded, StatusCodes::OPENED_AS_OMT, language_code, lockercell, booking, extra, request);
         }
         _omt_service.init_one_more_time(booking);
         const Lockercell lockercell = LockercellRepository::find_lockercell_by_tablekey(booking.lockercell);
+        const OpeningRequest request = announce_opening(lockercell, user_action, identified_by("code", code), booking);
         _locker_pilot.open_lockercell_booking(lockercell, user_action, booking);
         after_opening("the single-use handling", [&] { _single_use_service.handle_single_use(booking); });
         const Actions recorded = _single_use_service.replace_action(user_action);
         return _success_response(
-            code, recorded, StatusCodes::OPENED_AS_REPLICATION, language_code, lockercell, booking, extra);
+            code, recorded, StatusCodes::OPENED_AS_REPLICATION, language_code, lockercell, booking, extra, request);
     } catch (const OMTNoAvailableLockercell&) {
         return _failure_response(code, StatusCodes::NO_AVAILABLE_LOCKERCELL, language_code);
     } catch (const CannotOpenLockercellError&) {
@@ -229,11 +302,12 @@ OpeningResponse ProcessController::_process_lockercell_admin(const QString& code
     try {
         _admin_code_service.is_usable_admin_code(code);
         const Lockercell lockercell = _admin_code_service.get_lockercell(code);
+        const OpeningRequest request = announce_opening(lockercell, user_action, identified_by("code", code));
         _locker_pilot.open_lockercell_code_admin(lockercell, code, user_action);
         // Only after the door opened: a failed opening leaves the code valid for another try.
         after_opening("renewing the administrator code", [&] { _admin_code_service.consume_admin_code(code); });
-        return _success_response(
-            code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell, std::nullopt, extra);
+        return _success_response(code, user_action, StatusCodes::OPENED_AS_LOCKERCELL_CODE, language_code, lockercell,
+            std::nullopt, extra, request);
     } catch (const AdminCodeNotFound&) {
         return _failure_response(code, StatusCodes::NOT_FOUND, language_code);
     } catch (const CannotOpenLockercellError&) {
@@ -259,9 +333,10 @@ OpeningResponse ProcessController::_process_zero_default(const QString& code, st
             return _failure_response(code, StatusCodes::EXPIRED_CODE, language_code);
         }
         // The decoded booking is no row of the bookings table: the pilot gets the cell alone.
+        const OpeningRequest request = announce_opening(booking.lockercell(), user_action, identified_by("code", code));
         _locker_pilot.open_lockercell_booking(booking.lockercell(), user_action);
         return _success_response(code, user_action, StatusCodes::OPENED_AS_ZERO_FAILURE, language_code,
-            booking.lockercell(), std::nullopt, extra);
+            booking.lockercell(), std::nullopt, extra, request);
     } catch (const ZeroDefaultAcceptabilityException&) {
         return _failure_response(code, StatusCodes::ZERO_DEFAULT_UNACCEPTABLE, language_code);
     } catch (const ZeroDefaultCompatibilityException&) {
@@ -346,8 +421,11 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
         }
         return ChosenCellAnswer(std::move(response));
     };
+    std::optional<Actions> chosen_action;
+    std::optional<OpeningRequest> request;
+    QStringList failures;
     try {
-        const Actions chosen_action = std::holds_alternative<Actions>(action)
+        chosen_action = std::holds_alternative<Actions>(action)
             ? std::get<Actions>(action)
             : Actions::from_text(std::get<std::optional<QString>>(action));
         // The list the page showed came from this holder; a cell outside it is not theirs to open.
@@ -361,20 +439,19 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
                 process_logger(), "Lockercell %s is not among the holder's lockercells", lockercell.cellnumber);
             return failure(StatusCodes::FORBIDDEN_CODE);
         }
-        if (holder == Holder::Badge) {
-            _locker_pilot.open_lockercell_as_rfid(lockercell, QStringLiteral("RFID_ADMIN"), identifier, chosen_action);
-        } else {
-            _locker_pilot.open_lockercell_as_personal_code(
-                lockercell, QStringLiteral("AGENT"), identifier, chosen_action);
+        request = announce_opening(lockercell, *chosen_action,
+            holder == Holder::Badge ? identified_by("badge", identifier) : identified_by("personal code", identifier));
+        try {
+            if (holder == Holder::Badge) {
+                _locker_pilot.open_lockercell_as_rfid(
+                    lockercell, QStringLiteral("RFID_ADMIN"), identifier, *chosen_action);
+            } else {
+                _locker_pilot.open_lockercell_as_personal_code(
+                    lockercell, QStringLiteral("AGENT"), identifier, *chosen_action);
+            }
+        } catch (const LockercellOpenedUnrecorded& e) {
+            failures << QStringLiteral("the booking activity write: ") + e.message();
         }
-        const BookingActivity activity = BookingActivityRepository::find_last_booking_activity();
-        app_state().set_opening_activity(activity.reference);
-        app_state().set_lockercell(lockercell);
-        if (extra && !extra->empty()) {
-            _logger_extra.add_extra_activity(JsonValue(*extra), activity.reference);
-        }
-        answers_stored();
-        return true;
     } catch (const std::exception& e) {
         const QString text = caught_error_text(e);
         KLOG_ERROR(process_logger(), "An error occurred: %s", text);
@@ -386,6 +463,16 @@ ChosenCellAnswer ProcessController::open_chosen_cell(Holder holder, const QStrin
         }
         return failure(StatusCodes::UNEXPECTED_ERROR, kFailedToOpen + text);
     }
+    // The door is open: nothing after this answers a failure, which would have the holder open it again.
+    const std::optional<JsonValue> extras = extra && !extra->empty() ? extras_value(extra) : std::nullopt;
+    ActivityLogger::RecordedOpening recorded
+        = ActivityLogger::record_identified_opening(lockercell, extras, request->activities_before);
+    failures << recorded.failures;
+    if (!failures.empty()) {
+        log_unrecorded_opening(*request, *chosen_action, std::nullopt, extras, failures);
+    }
+    keep_opening(lockercell, recorded.booking_activity);
+    return true;
 }
 
 } // namespace kelta

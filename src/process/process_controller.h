@@ -51,10 +51,13 @@ public:
 
     // Identifies the code and opens its cell by the booking, administrator or offline path; every attempt is
     // recorded. A code longer than the attempt row's code column is refused as of unknown format before any
-    // look-up. Once a door opened, the opening is recorded whatever the step after it (token, single use,
-    // administrator code) does. An action text other than "checkout" or "dropoff" throws ValueError before anything
-    // else. Throws BlockedError when the attempt brought the safety level to zero, and every error that no path maps to
-    // a status code. `hash` is the worker service's bookings digest, when the page has one.
+    // look-up. Just before the locker service is asked to open, the main log names the cell, the action, the masked
+    // code and the booking. Once a door opened the answer is the success whatever the steps after it (token, single
+    // use, administrator code, the record, the booking update, the answers) do: what failed is logged at error level,
+    // the record's failure in one line holding everything its rows would have held. An action text other than
+    // "checkout" or "dropoff" throws ValueError before anything else. Throws BlockedError when the attempt brought the
+    // safety level to zero, and every error that no path maps to a status code. `hash` is the worker service's bookings
+    // digest, when the page has one.
     OpeningResponse submit_code(const QString& code, const std::optional<QString>& action = std::nullopt,
         const std::optional<ActivityExtras>& extra = std::nullopt, const std::optional<QString>& hash = std::nullopt);
     OpeningResponse submit_code(const QString& code, Actions action,
@@ -66,9 +69,11 @@ public:
     UidDatas submit_uid(const QString& uid);
     SubmitPersonalCodeResponse submit_personal_code(const QString& code);
 
-    // Opens a cell chosen from a holder's list, then attaches the extras to the newest booking activity. The cell
-    // is read again by its tablekey (errors of that read reach the caller) and must be among the holder's cells:
-    // any other answers "A500". No code activity is recorded.
+    // Opens a cell chosen from a holder's list, then attaches the extras to this opening's booking activity (the
+    // newest of the cell written since the request). The cell is read again by its tablekey (errors of that read
+    // reach the caller) and must be among the holder's cells: any other answers "A500". No code activity is recorded.
+    // Once the door opened the answer is true: a missing activity or answers that cannot be stored go to the error
+    // log as for a code.
     template <typename Cell>
     ChosenCellAnswer submit_rfid_lockercell(const QString& rfid, const Cell& lockercell, const ChosenCellAction& action,
         const std::optional<ActivityExtras>& extra = std::nullopt)
@@ -84,6 +89,9 @@ public:
 
     const Lockersystem& lockersystem() const { return _lockersystem; }
 
+    // An opening about to be asked of the locker service (process_controller.cpp).
+    struct OpeningRequest;
+
 private:
     enum class Holder
     {
@@ -95,10 +103,11 @@ private:
         const std::optional<ActivityExtras>& extra, const std::optional<QString>& hash);
 
     // The response builders of the three paths: record the attempt, then answer.
+    // The door has opened: what the record lacks is logged at error level with everything its rows would have held,
+    // and the answer is the success all the same.
     OpeningResponse _success_response(const QString& code, Actions action, StatusCodes status_code,
-        const QString& language_code, const Lockercell& lockercell,
-        const std::optional<Booking>& booking = std::nullopt,
-        const std::optional<ActivityExtras>& extra = std::nullopt);
+        const QString& language_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
+        const std::optional<ActivityExtras>& extra, const OpeningRequest& request);
     OpeningResponse _failure_response(const QString& code, StatusCodes status_code, const QString& language_code,
         const std::optional<Lockercell>& lockercell = std::nullopt,
         const std::optional<Booking>& booking = std::nullopt);

@@ -11,6 +11,11 @@ namespace
 
 const QString SELECT_LAST = QStringLiteral("SELECT * FROM tarnelbkg_booking_activity ORDER BY tablekey DESC LIMIT 1");
 const QString SELECT_BY_TABLEKEY = QStringLiteral("SELECT * FROM tarnelbkg_booking_activity WHERE tablekey = ?");
+const QString SELECT_LAST_KEY
+    = QStringLiteral("SELECT tablekey FROM tarnelbkg_booking_activity ORDER BY tablekey DESC LIMIT 1");
+const QString SELECT_OPENING = QStringLiteral("SELECT * FROM tarnelbkg_booking_activity WHERE cellnumber = ? AND "
+                                              "tablekey > ?%1 ORDER BY tablekey DESC LIMIT 1");
+const QString AND_BOOKING = QStringLiteral(" AND booking = ?");
 const QString SELECT_ANY = QStringLiteral("SELECT * FROM tarnelbkg_booking_activity LIMIT 1");
 const QString INSERT_BOOKING_ACTIVITY
     = QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, booking, code, `user`, `%1`, lockersystem, "
@@ -36,6 +41,29 @@ BookingActivity find_one(const QString& sql, const std::vector<DbValue>& params)
 BookingActivity BookingActivityRepository::find_last_booking_activity()
 {
     return find_one(SELECT_LAST, {});
+}
+
+qint64 BookingActivityRepository::last_booking_activity_key()
+{
+    const std::vector<Row> rows = repository::read_rows(SELECT_LAST_KEY);
+    if (rows.empty()) {
+        return 0;
+    }
+    return std::get<qint64>(rows.front().at(QStringLiteral("tablekey")));
+}
+
+std::optional<BookingActivity> BookingActivityRepository::find_opening_booking_activity(
+    qint64 cellnumber, const std::optional<qint64>& booking, qint64 after)
+{
+    std::vector<DbValue> params { cellnumber, after };
+    if (booking) {
+        params.emplace_back(*booking);
+    }
+    try {
+        return find_one(SELECT_OPENING.arg(booking ? AND_BOOKING : QString()), params);
+    } catch (const BookingActivityNotFound&) {
+        return std::nullopt;
+    }
 }
 
 BookingActivity BookingActivityRepository::insert_booking_activity(const BookingActivity& booking_activity)

@@ -2,6 +2,8 @@
 
 #include "src/entities/booking_activity.h"
 
+#include <optional>
+
 namespace kelta
 {
 
@@ -12,6 +14,12 @@ class BookingActivityRepository
 public:
     // The row with the highest tablekey. Throws BookingActivityNotFound "No booking activity found.".
     static BookingActivity find_last_booking_activity();
+    // The highest tablekey of the table, 0 when it is empty: an opening's own row is written after it.
+    static qint64 last_booking_activity_key();
+    // The newest row of the cell, and of the booking when one is given, whose tablekey is above `after`: the row
+    // of an opening asked for once the table stood at `after`. None when there is no such row.
+    static std::optional<BookingActivity> find_opening_booking_activity(
+        qint64 cellnumber, const std::optional<qint64>& booking, qint64 after);
     // Writes every field but tablekey, which the database assigns, commits, and returns the row read back by
     // the key that this insert produced (a concurrent writer cannot swap it). Throws BookingActivityError
     // "No booking activity found." when that row is gone.

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -48,8 +50,10 @@ HttpPeer::HttpPeer()
         rec.body = req.body;
         ScriptedResponse answer { 404, "", "text/plain", std::chrono::milliseconds(0) };
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_requests.push_back(std::move(rec));
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_held; });
             auto it = m_routes.find({ req.method, req.path });
             if (it != m_routes.end()) {
                 answer = it->second;
@@ -107,10 +111,63 @@ void HttpPeer::clear_requests()
     m_requests.clear();
 }
 
+void HttpPeer::hold()
+{
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void HttpPeer::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_held = false;
+    m_changed.notify_all();
+}
+
+bool HttpPeer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return m_requests.size() >= count || !m_held; });
+    return m_requests.size() >= count;
+}
+
 void HttpPeer::stop()
 {
+    release();
     if (m_thread.joinable()) {
         m_server->stop();
+        m_thread.join();
+    }
+}
+
+AtRequest::AtRequest(HttpPeer& peer, std::function<void()> action, std::chrono::milliseconds timeout)
+    : m_peer(peer)
+{
+    m_peer.hold();
+    const std::size_t before = m_peer.requests().size();
+    m_thread = std::thread([this, action = std::move(action), timeout, before] {
+        if (m_peer.wait_for_requests(before + 1, timeout)) {
+            try {
+                action();
+                m_ran = true;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the action at the request failed: " << e.what();
+            }
+        }
+        m_peer.release();
+    });
+}
+
+AtRequest::~AtRequest()
+{
+    join();
+}
+
+void AtRequest::join()
+{
+    // A request that never came keeps the thread no longer than this: the released gate ends its wait.
+    m_peer.release();
+    if (m_thread.joinable()) {
         m_thread.join();
     }
 }

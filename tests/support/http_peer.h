@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +56,15 @@ public:
     std::vector<RecordedRequest> requests() const;
     void clear_requests();
 
+    // The gate of the answers: while held, each request is recorded as it arrives and its answer waits until
+    // release(), so that a test can act between a request and its answer (the caller of the request blocks meanwhile,
+    // so the test acts from another thread: see AtRequest). stop() releases too.
+    void hold();
+    void release();
+    // Waits from another thread until `count` requests have been recorded, or the gate was released; false when
+    // fewer have been recorded by then or by `timeout`.
+    bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
+
     // Stops listening; later connections are refused.
     void stop();
 
@@ -63,6 +75,32 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::pair<std::string, std::string>, ScriptedResponse> m_routes;
     std::vector<RecordedRequest> m_requests;
+    bool m_held = false;
+    mutable std::condition_variable m_changed;
+};
+
+// Holds the peer's answers; once the first request arrives, runs `action` on a thread of its own and then lets the
+// answer go. The request's sender waits for its answer meanwhile, so `action` happens after the request was sent and
+// before the sender got its answer. A request that never comes within `timeout` runs nothing. Waits for the thread
+// when it goes.
+class AtRequest
+{
+public:
+    AtRequest(HttpPeer& peer, std::function<void()> action,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+    ~AtRequest();
+    AtRequest(const AtRequest&) = delete;
+    AtRequest& operator=(const AtRequest&) = delete;
+
+    // Whether the request came and `action` ran.
+    bool ran() const { return m_ran; }
+    // Lets the answers go, then waits for the thread: call it once the request's sender has its answer.
+    void join();
+
+private:
+    HttpPeer& m_peer;
+    std::atomic<bool> m_ran { false };
+    std::thread m_thread;
 };
 
 } // namespace kelta::test

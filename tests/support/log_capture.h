@@ -113,6 +113,16 @@ public:
         return result;
     }
 
+    // The lines of one of the log files ("main.log", "errors.log") as they stand, time stamps included.
+    QStringList file_lines(const QString& name) const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("logs/") + name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // The records written since the last call, "NAME - LEVEL - message", a record's further lines (an attached
     // report) joined to it with "\n". A line still being written is left for the next call.
     QStringList take()

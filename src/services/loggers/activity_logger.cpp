@@ -5,6 +5,8 @@
 #include "src/entities/booking_activity.h"
 #include "src/entities/code_activity.h"
 #include "src/errors/action_error.h"
+#include "src/errors/booking_activity_errors.h"
+#include "src/errors/booking_activity_extra_errors.h"
 #include "src/errors/security_errors.h"
 #include "src/repositories/badge_repository.h"
 #include "src/repositories/booking_activity_repository.h"
@@ -14,6 +16,7 @@
 #include "src/repositories/lockersystem_repository.h"
 #include "src/repositories/personal_code_repository.h"
 #include "src/services/loggers/activity_extra_logger.h"
+#include "src/services/opening_codes/caught_error_text.h"
 #include "src/services/status_codes/status_codes.h"
 #include "src/utils/clock.h"
 #include "src/utils/id_utils.h"
@@ -48,6 +51,16 @@ std::optional<qint64> cellnumber_of(const std::optional<Lockercell>& lockercell)
 std::optional<qint64> tablekey_of(const std::optional<Booking>& booking)
 {
     return booking ? std::optional<qint64>(booking->tablekey) : std::nullopt;
+}
+
+std::optional<qint64> user_of(const std::optional<Booking>& booking)
+{
+    return booking ? booking->user : std::nullopt;
+}
+
+std::optional<qint64> object_of(const std::optional<Booking>& booking)
+{
+    return booking ? booking->object : std::nullopt;
 }
 
 // A code activity of this kiosk at the present time, at the given level.
@@ -113,14 +126,15 @@ qint64 failure_level(const QString& error_code, const std::optional<CodeActivity
     return std::max<qint64>(last->safety_level - step, LEVEL_BLOCKED);
 }
 
-// Stores the booking activity of an opening and brings the booking up to date with the stored row.
-bool store_booking_activity(const QString& opening_code, const QString& action, const Lockercell& lockercell,
-    const std::optional<Booking>& booking, std::optional<qint64> user, std::optional<qint64> object)
+// Stores the booking activity of an opening; the row as stored.
+BookingActivity insert_opening_activity(const QString& opening_code, const QString& action,
+    const Lockercell& lockercell, const std::optional<Booking>& booking, std::optional<qint64> user,
+    std::optional<qint64> object)
 {
     QString reference = uniqid();
     const qint64 lockersystem = LockersystemRepository::find_self_lockersystem().tablekey;
     const DateTime eventdate = clock::now();
-    const BookingActivity stored = BookingActivityRepository::insert_booking_activity(BookingActivity {
+    return BookingActivityRepository::insert_booking_activity(BookingActivity {
         .tablekey = std::nullopt,
         .reference = std::move(reference),
         .booking = tablekey_of(booking),
@@ -133,10 +147,86 @@ bool store_booking_activity(const QString& opening_code, const QString& action, 
         .eventdate = eventdate,
         .notification_handled = false,
     });
+}
+
+// Stores the booking activity of an opening and brings the booking up to date with the stored row.
+bool store_booking_activity(const QString& opening_code, const QString& action, const Lockercell& lockercell,
+    const std::optional<Booking>& booking, std::optional<qint64> user, std::optional<qint64> object)
+{
+    const BookingActivity stored = insert_opening_activity(opening_code, action, lockercell, booking, user, object);
     if (booking) {
         BookingRepository::update_booking_after_activity(*booking, stored);
     }
     return true;
+}
+
+// The steps of an opening's record, run one after the other. Kept going, a failing step is noted with its reason
+// and the next one is tried; otherwise its error ends the record.
+class RecordSteps
+{
+public:
+    explicit RecordSteps(bool keep_going)
+        : m_keep_going(keep_going)
+    {
+    }
+
+    template <typename Step> void run(const char* what, Step&& step)
+    {
+        if (!m_keep_going) {
+            step();
+            return;
+        }
+        try {
+            step();
+        } catch (const BookingActivityExtraAlreadyExist&) {
+            note(what, QStringLiteral("the booking activity of this opening already holds answers"));
+        } catch (const std::exception& e) {
+            const QString text = caught_error_text(e);
+            note(what, text.isEmpty() ? QStringLiteral("error without a message") : text);
+        } catch (...) {
+            note(what, QStringLiteral("exception of unknown type"));
+        }
+    }
+
+    void note(const char* what, const QString& reason)
+    {
+        failures << QLatin1String(what) + QStringLiteral(": ") + reason;
+    }
+
+    QStringList failures;
+
+private:
+    bool m_keep_going;
+};
+
+// The booking activity that the locker pilot or the locker service wrote for an opening: the newest of its cell, and
+// of its booking when there is one, above the key the table stood at before the request. Whatever came last in the
+// table may be another visit's.
+void find_opening_activity(RecordSteps& steps, ActivityLogger::RecordedOpening& recorded, const Lockercell& lockercell,
+    const std::optional<Booking>& booking, qint64 written_after)
+{
+    steps.run("the booking activity", [&] {
+        recorded.booking_activity = BookingActivityRepository::find_opening_booking_activity(
+            lockercell.cellnumber, tablekey_of(booking), written_after);
+        if (!recorded.booking_activity) {
+            throw BookingActivityNotFound(QStringLiteral("No booking activity found."));
+        }
+    });
+}
+
+// The answers go with the opening's own activity, or nowhere.
+void attach_answers(
+    RecordSteps& steps, const ActivityLogger::RecordedOpening& recorded, const std::optional<JsonValue>& extra)
+{
+    if (!extra) {
+        return;
+    }
+    if (!recorded.booking_activity) {
+        steps.note("the answers", QStringLiteral("no booking activity of this opening to hold them"));
+        return;
+    }
+    steps.run(
+        "the answers", [&] { ActivityExtraLogger::add_extra_activity(*extra, recorded.booking_activity->reference); });
 }
 
 // The object of the booking that the cell holds; none for a cell number that no cell has.
@@ -160,13 +250,22 @@ bool ActivityLogger::log_success(const QString& opening_code, const std::optiona
     const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
     const std::optional<JsonValue>& extra)
 {
-    log_success_activity(opening_code, action, success_code, lockercell, booking, extra);
+    record_steps(opening_code, action, success_code, lockercell, booking, extra, std::nullopt, false);
     return true;
 }
 
-BookingActivity ActivityLogger::log_success_activity(const QString& opening_code, const std::optional<QString>& action,
-    const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
-    const std::optional<JsonValue>& extra)
+ActivityLogger::RecordedOpening ActivityLogger::record_opening(const QString& opening_code,
+    const std::optional<QString>& action, const QString& success_code, const Lockercell& lockercell,
+    const std::optional<Booking>& booking, const std::optional<JsonValue>& extra,
+    const std::optional<qint64>& written_after)
+{
+    return record_steps(opening_code, action, success_code, lockercell, booking, extra, written_after, true);
+}
+
+ActivityLogger::RecordedOpening ActivityLogger::record_steps(const QString& opening_code,
+    const std::optional<QString>& action, const QString& success_code, const Lockercell& lockercell,
+    const std::optional<Booking>& booking, const std::optional<JsonValue>& extra,
+    const std::optional<qint64>& written_after, bool keep_going)
 {
     if (!action) {
         throw ActionNotFound();
@@ -177,24 +276,42 @@ BookingActivity ActivityLogger::log_success_activity(const QString& opening_code
     if (!StatusCodes::is_success_code(success_code)) {
         throw ValueError(QStringLiteral("Works only with success codes."));
     }
-    CodeActivity code_activity
-        = new_code_activity(opening_code, success_code, lockercell.cellnumber, tablekey_of(booking), 0);
-    const std::optional<CodeActivity> last = CodeActivityRepository::find_last_recent_code_activity();
-    code_activity.set_safety_level(success_level(success_code, last));
-    CodeActivityRepository::insert_code_activity(code_activity);
-
+    RecordSteps steps(keep_going);
+    RecordedOpening recorded;
+    steps.run("the code activity", [&] {
+        CodeActivity code_activity
+            = new_code_activity(opening_code, success_code, lockercell.cellnumber, tablekey_of(booking), 0);
+        const std::optional<CodeActivity> last = CodeActivityRepository::find_last_recent_code_activity();
+        code_activity.set_safety_level(success_level(success_code, last));
+        CodeActivityRepository::insert_code_activity(code_activity);
+    });
     if (m_stovane_locker_pilot == PILOT_BY_KIOSK) {
-        _log_booking_activity(opening_code, *action, lockercell, booking);
+        steps.run("the booking activity", [&] {
+            recorded.booking_activity = insert_opening_activity(
+                opening_code, *action, lockercell, booking, user_of(booking), object_of(booking));
+        });
+    } else {
+        find_opening_activity(steps, recorded, lockercell, booking, written_after.value_or(0));
     }
-    // With the service piloting the lockers, the activity it wrote is the newest one.
-    const BookingActivity booking_activity = BookingActivityRepository::find_last_booking_activity();
-    if (m_stovane_locker_pilot == PILOT_BY_SERVICE && booking) {
-        BookingRepository::update_booking_after_activity(*booking, booking_activity);
+    const bool updates_booking = m_stovane_locker_pilot == PILOT_BY_KIOSK || m_stovane_locker_pilot == PILOT_BY_SERVICE;
+    if (booking && recorded.booking_activity && updates_booking) {
+        steps.run("the booking update",
+            [&] { BookingRepository::update_booking_after_activity(*booking, *recorded.booking_activity); });
     }
-    if (extra) {
-        ActivityExtraLogger::add_extra_activity(*extra, booking_activity.reference);
-    }
-    return booking_activity;
+    attach_answers(steps, recorded, extra);
+    recorded.failures = std::move(steps.failures);
+    return recorded;
+}
+
+ActivityLogger::RecordedOpening ActivityLogger::record_identified_opening(
+    const Lockercell& lockercell, const std::optional<JsonValue>& extra, qint64 written_after)
+{
+    RecordSteps steps(true);
+    RecordedOpening recorded;
+    find_opening_activity(steps, recorded, lockercell, std::nullopt, written_after);
+    attach_answers(steps, recorded, extra);
+    recorded.failures = std::move(steps.failures);
+    return recorded;
 }
 
 bool ActivityLogger::log_failure(const QString& opening_code, const QString& error_code,
@@ -217,9 +334,7 @@ bool ActivityLogger::log_failure(const QString& opening_code, const QString& err
 bool ActivityLogger::_log_booking_activity(const QString& opening_code, const QString& action,
     const Lockercell& lockercell, const std::optional<Booking>& booking)
 {
-    const std::optional<qint64> user = booking ? booking->user : std::nullopt;
-    const std::optional<qint64> object = booking ? booking->object : std::nullopt;
-    return store_booking_activity(opening_code, action, lockercell, booking, user, object);
+    return store_booking_activity(opening_code, action, lockercell, booking, user_of(booking), object_of(booking));
 }
 
 bool ActivityLogger::_log_booking_activity_rfid(const QString& opening_code, const QString& action, const QString& rfid,

@@ -6,6 +6,7 @@
 #include "src/utils/json_value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,17 +29,35 @@ public:
 
     // A successful opening. Level 100 for "A200", "A201" and "A203"; otherwise 90, or 50 right after a refused
     // code or after an offline opening ("A202") at 50. Then the booking activity (written here with the pilot
-    // setting "0"), the booking's new state, and the extras, which go to the newest booking activity.
+    // setting "0", else the newest one of the cell and booking), the booking's new state, and the extras, which go
+    // to that activity. The first failing step ends it with its error.
     // Throws ActionNotFound (no action), UnsupportedAction, ValueError "Works only with success codes." before
     // anything is read or written, and whatever the repositories throw.
     bool log_success(const QString& opening_code, const std::optional<QString>& action, const QString& success_code,
         const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
         const std::optional<JsonValue>& extra = std::nullopt);
-    // log_success, answering the booking activity that stands for this opening: the newest one once the opening
-    // is recorded (written here, or by the locker-opening service).
-    BookingActivity log_success_activity(const QString& opening_code, const std::optional<QString>& action,
-        const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking = std::nullopt,
-        const std::optional<JsonValue>& extra = std::nullopt);
+    // What recording an opening whose door has opened did: the opening's booking activity when it was written or
+    // found, and each step that failed ("the code activity", "the booking activity", "the booking update", "the
+    // answers"), with its reason.
+    struct RecordedOpening
+    {
+        std::optional<BookingActivity> booking_activity;
+        QStringList failures;
+    };
+    // log_success for a door that has opened: every step is tried even when an earlier one failed, and a failure is
+    // noted rather than thrown, since nothing can take the opening back. With the pilot setting "0" the booking
+    // activity is the row written here; otherwise the one the locker service wrote for this opening: the newest of
+    // the cell, and of the booking when there is one, above `written_after`, the table's last key before the request
+    // (none: any). The answers go to that activity only, never to another visit's. Throws only what log_success
+    // throws before anything is read or written.
+    RecordedOpening record_opening(const QString& opening_code, const std::optional<QString>& action,
+        const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
+        const std::optional<JsonValue>& extra, const std::optional<qint64>& written_after);
+    // The record of a badge or agent opening whose door has opened, whose booking activity the locker pilot or the
+    // locker service wrote: that activity, the newest of the cell above `written_after`, and the answers attached to
+    // it; each failure noted, nothing thrown.
+    static RecordedOpening record_identified_opening(
+        const Lockercell& lockercell, const std::optional<JsonValue>& extra, qint64 written_after);
     // A refused code. Level 100 for "A600", "A601" and "A602" (internal errors cost no attempt); 80 with no
     // attempt in the last ten minutes or after a success; else the last level minus the step, not below 0.
     // The attempt is stored, then a level of 0 throws BlockedError. Throws ValueError
@@ -69,6 +88,11 @@ public:
     int pourcentage() const { return m_pourcentage; }
 
 private:
+    // The steps of an opening's record; `keep_going` notes each failure and goes on, else the first one throws.
+    RecordedOpening record_steps(const QString& opening_code, const std::optional<QString>& action,
+        const QString& success_code, const Lockercell& lockercell, const std::optional<Booking>& booking,
+        const std::optional<JsonValue>& extra, const std::optional<qint64>& written_after, bool keep_going);
+
     std::optional<QString> m_screen_lock;
     QString m_stovane_locker_pilot;
     int m_pourcentage = 0;

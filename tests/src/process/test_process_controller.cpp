@@ -8,6 +8,7 @@
 #include "src/services/security/locking_service.h"
 #include "src/services/security/hash_service.h"
 #include "tests/src/process/process_test_support.h"
+#include "src/utils/secret_mask.h"
 #include "tests/support/env_scope.h"
 
 #include <gtest/gtest.h>
@@ -870,7 +871,7 @@ TEST_F(HolderTest, LegacyRefusalOfAChosenCell)
     EXPECT_EQ(std::get<OpeningResponse>(agent).message,
         QStringLiteral("Failed to open locker: ") + QString::fromStdString(refusal()));
     const QString logged = QStringLiteral("ERROR - An error occurred: ") + QString::fromStdString(refusal());
-    EXPECT_EQ(lines_of(QStringLiteral("Process")), (QStringList { logged, logged }));
+    EXPECT_EQ(lines_of(QStringLiteral("Process")).filter(QStringLiteral("ERROR - ")), (QStringList { logged, logged }));
     EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
     EXPECT_TRUE(code_activities().empty());
 }
@@ -896,17 +897,272 @@ TEST_F(HolderTest, ChosenCellThatNoLongerExistsReachesTheCaller)
     EXPECT_TRUE(openings().empty());
 }
 
-TEST_F(HolderTest, NoBookingActivityAtAllAfterTheOpening)
+// The main log's lines that end with `message`, as the file holds them.
+qsizetype main_log_lines(const test::LogCapture& log, const QString& message)
+{
+    return log.file_lines(QStringLiteral("main.log"))
+        .filter(
+            QRegularExpression(QStringLiteral(" - Process - INFO - .*%1$").arg(QRegularExpression::escape(message))))
+        .size();
+}
+
+// The errors.log lines of opened doors whose record failed.
+QStringList unrecorded_openings(const test::LogCapture& log)
+{
+    QStringList lines;
+    for (const QString& line : log.file_lines(QStringLiteral("errors.log"))) {
+        const qsizetype at = line.indexOf(QStringLiteral("The door of cell "));
+        if (at >= 0) {
+            lines << line.mid(at);
+        }
+    }
+    return lines;
+}
+
+struct TraceCase
+{
+    const char* name;
+    const char* pilot;
+    std::function<void(HolderTest&)> setup;
+    std::function<void(ProcessController&)> open;
+    QString line;
+};
+
+// Just before the locker service is asked to open, the main log names the cell, the action, the masked code or
+// holder and the booking: read when the service receives the request, the line is there already, and only once.
+TEST_F(HolderTest, EachRoadNamesItsOpeningInTheMainLogBeforeTheRequest)
+{
+    const QString offline = offline_code(NOW - 1, 3, 5);
+    const auto running = [](HolderTest& t) { t.insert_running_booking(); };
+    const auto none_to_add = [](HolderTest&) {};
+    const auto booking_code = [](ProcessController& c) { c.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT); };
+    const std::vector<TraceCase> cases {
+        { "booking code", "0", running, booking_code,
+            QStringLiteral("Opening request: cell 3, action checkout, code ****C3 (6), booking 1") },
+        { "booking code, REST service", "1", running, booking_code,
+            QStringLiteral("Opening request: cell 3, action checkout, code ****C3 (6), booking 1") },
+        { "administrator code", "0", [](HolderTest& t) { insert_admin_code(t); },
+            [](ProcessController& c) { c.submit_code(QStringLiteral("AB123C"), Actions::DROPOFF); },
+            QStringLiteral("Opening request: cell 5, action dropoff, code ****3C (6)") },
+        { "offline code", "0", none_to_add, [&](ProcessController& c) { c.submit_code(offline, Actions::CHECKOUT); },
+            QStringLiteral("Opening request: cell 5, action checkout, code ") + mask_secret(offline) },
+        { "badge", "0", none_to_add,
+            [](ProcessController& c) {
+                c.submit_rfid_lockercell(QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT);
+            },
+            QStringLiteral("Opening request: cell 3, action checkout, badge ****C3 (8)") },
+        { "personal code, REST service", "1", none_to_add,
+            [](ProcessController& c) {
+                c.submit_personal_code_lockercell(QStringLiteral("PC4242"), chosen(22), Actions::DROPOFF);
+            },
+            QStringLiteral("Opening request: cell 5, action dropoff, personal code ****42 (6)") },
+    };
+    for (const char* path : { "/activity-open/booking", "/activity-open/identifier" }) {
+        peer.respond("POST", path, { 200, "{}" });
+    }
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tarnelbkg_booking"));
+        m_env.set("STOVANE_LOCKER_PILOT", c.pilot);
+        c.setup(*this);
+        ProcessController controller;
+        const qsizetype before = main_log_lines(log, c.line);
+        qsizetype when_requested = -1;
+        test::AtRequest at_request(peer, [&] { when_requested = main_log_lines(log, c.line) - before; });
+        c.open(controller);
+        at_request.join();
+        EXPECT_TRUE(at_request.ran());
+        EXPECT_EQ(when_requested, 1);
+        EXPECT_EQ(main_log_lines(log, c.line) - before, 1);
+        peer.clear_requests();
+        database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
+    }
+    const QString everything = log.file_lines(QStringLiteral("main.log")).join(QLatin1Char('\n'));
+    for (const QString& secret : { QStringLiteral("12ABC3"), QStringLiteral("AB123C"), offline,
+             QStringLiteral("04A1B2C3"), QStringLiteral("PC4242") }) {
+        EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
+    }
+}
+
+// The database refuses every write of the opening once the door opened: the answer is the opening all the same, the
+// visit's answers are no longer pending, and errors.log holds one line with what the rows would have held.
+TEST_F(HolderTest, OpenedDoorWhoseRecordFailsIsAnsweredOpenedAndKeptInTheErrorLog)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pilot;
+        QString failures;
+    };
+    const std::vector<Case> cases {
+        { "legacy service", "0",
+            QStringLiteral("the code activity: 1644 (45000): refused; the booking activity: 1644 (45000): refused; "
+                           "the answers: no booking activity of this opening to hold them") },
+        { "REST service that wrote nothing", "1",
+            QStringLiteral("the code activity: 1644 (45000): refused; the booking activity: No booking activity "
+                           "found.; the answers: no booking activity of this opening to hold them") },
+    };
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
+    insert_running_booking();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_env.set("STOVANE_LOCKER_PILOT", c.pilot);
+        const qsizetype seen = unrecorded_openings(log).size();
+        app_state().set_booking_activities_extras({ extra_entry("mileage", 1200) });
+        app_state().set_opening_activity(QStringLiteral("an earlier opening"));
+        ProcessController controller;
+        test::AtRequest at_request(peer, [&] {
+            for (const char* table : { "tarnelbkg_code_activity", "tarnelbkg_booking_activity" }) {
+                db().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW SIGNAL "
+                                            "SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'")
+                                 .arg(QLatin1String(table)));
+            }
+        });
+        const OpeningResponse response = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT);
+        at_request.join();
+        EXPECT_EQ(response.status, QStringLiteral("success"));
+        EXPECT_EQ(response.code, QStringLiteral("A200"));
+        EXPECT_EQ(peer.requests().size(), 1u);
+        EXPECT_EQ(app_state().opening_activity(), std::nullopt);
+        EXPECT_TRUE(app_state().booking_activities_extras().empty());
+        EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
+        EXPECT_EQ(unrecorded_openings(log).mid(seen),
+            QStringList { QStringLiteral("The door of cell 3 opened but its record failed (") + c.failures
+                + QStringLiteral("): time 2024-03-01 08:00:00.250000, cell 3, booking 1, action checkout, status code "
+                                 "A200, code ****C3 (6), answers [{\"extra_field\": \"mileage\", \"value\": 1200}]") });
+        EXPECT_EQ(count("tarnelbkg_code_activity"), 0);
+        EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(1)).state, QStringLiteral("BOOKED"));
+
+        // The database takes writes again: the next opening is recorded whole, without a line.
+        for (const char* table : { "tarnelbkg_code_activity", "tarnelbkg_booking_activity" }) {
+            db().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table)));
+        }
+        peer.clear_requests();
+        test::AtRequest service_writes(peer, [&] {
+            if (c.pilot == std::string("1")) {
+                db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, booking, lockersystem, "
+                                            "cellnumber, eventname, eventdate) VALUES ('svc', 1, 1, 3, 'checkout', ?)"),
+                    { test::kiosk_now() });
+            }
+        });
+        app_state().set_booking_activities_extras({ extra_entry("mileage", 1300) });
+        EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
+        service_writes.join();
+        EXPECT_EQ(unrecorded_openings(log).size(), seen + 1);
+        EXPECT_EQ(code_activities(), Strings { "12ABC3 A200 100" });
+        EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
+        EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(1)).lastaction, QStringLiteral("checkout"));
+        EXPECT_TRUE(app_state().opening_activity());
+
+        for (const char* table :
+            { "tarnelbkg_code_activity", "tarnelbkg_booking_activity", "tarnelbkg_booking_activity_extra" }) {
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        }
+        db().execute(QStringLiteral("UPDATE tarnelbkg_booking SET state = 'BOOKED', lastaction = NULL"));
+        peer.clear_requests();
+    }
+}
+
+// Once the door of a chosen cell opened, the holder is told so: a legacy activity row that cannot be written, or a
+// REST service that wrote none, leaves the answers in the error log instead of a failure that invites a second tap.
+TEST_F(HolderTest, ChosenCellOpenedWithoutItsActivityIsAnsweredOpened)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pilot;
+        std::function<void(HolderTest&)> at_request;
+        QString failures;
+    };
+    const std::vector<Case> cases {
+        { "legacy row refused", "0",
+            [](HolderTest& t) {
+                t.database().execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON "
+                                                    "tarnelbkg_booking_activity FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                                                    "SET MESSAGE_TEXT = 'refused'"));
+            },
+            QStringLiteral("the booking activity write: 1644 (45000): refused; the booking activity: No booking "
+                           "activity found.; the answers: no booking activity of this opening to hold them") },
+        { "REST service that wrote nothing", "1", [](HolderTest&) {},
+            QStringLiteral("the booking activity: No booking activity found.; the answers: no booking activity of "
+                           "this opening to hold them") },
+    };
+    peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_env.set("STOVANE_LOCKER_PILOT", c.pilot);
+        const qsizetype seen = unrecorded_openings(log).size();
+        ProcessController controller;
+        test::AtRequest at_request(peer, [&] { c.at_request(*this); });
+        const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(
+            QStringLiteral("PC4242"), chosen(21), Actions::CHECKOUT, ActivityExtras { extra_entry("a", 1) });
+        at_request.join();
+        ASSERT_TRUE(std::holds_alternative<bool>(answer));
+        EXPECT_TRUE(std::get<bool>(answer));
+        EXPECT_EQ(peer.requests().size(), 1u);
+        EXPECT_EQ(unrecorded_openings(log).mid(seen),
+            QStringList { QStringLiteral("The door of cell 3 opened but its record failed (") + c.failures
+                + QStringLiteral("): time 2024-03-01 08:00:00.250000, cell 3, booking None, action checkout, status "
+                                 "code None, personal code ****42 (6), answers [{\"extra_field\": \"a\", \"value\": "
+                                 "1}]") });
+        EXPECT_EQ(count("tarnelbkg_booking_activity"), 0);
+        EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 0);
+        if (c.pilot == std::string("0")) {
+            db().execute(QStringLiteral("DROP TRIGGER refuse_row"));
+        }
+        peer.clear_requests();
+    }
+}
+
+// With the REST service, the newest booking activity of the table belongs to another visit and already holds its
+// answers: the door opens once and this opening's answers go to the row the service wrote for it.
+TEST_F(HolderTest, RestOpeningsNeverPutTheirAnswersOnAnotherVisitsActivity)
 {
     m_env.set("STOVANE_LOCKER_PILOT", "1");
     peer.respond("POST", "/activity-open/identifier", { 200, "{}" });
+    peer.respond("POST", "/activity-open/booking", { 200, "{}" });
+    insert_running_booking();
+    const auto service_row = [this](const char* reference, qint64 cellnumber, std::optional<qint64> booking) {
+        database().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, booking, lockersystem, "
+                                          "cellnumber, eventname, eventdate) VALUES (?, ?, 1, ?, 'checkout', ?)"),
+            { QString::fromLatin1(reference), booking ? DbValue(*booking) : DbValue(), cellnumber, test::kiosk_now() });
+    };
+    const auto metadata_of = [this](const char* activity) {
+        const auto rows = database().query(
+            QStringLiteral("SELECT metadata FROM tarnelbkg_booking_activity_extra WHERE activity = ?"),
+            { QString::fromLatin1(activity) });
+        return rows.empty() ? QString() : std::get<QString>(rows.at(0).at(QStringLiteral("metadata")));
+    };
+    const QString other_answers = QStringLiteral(R"([{"extra_field": "mileage", "value": "9Km"}])");
     ProcessController controller;
-    const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(
-        QStringLiteral("PC4242"), chosen(21), Actions::CHECKOUT, ActivityExtras { extra_entry("a", 1) });
-    ASSERT_TRUE(std::holds_alternative<OpeningResponse>(answer));
-    EXPECT_EQ(
-        std::get<OpeningResponse>(answer).message, QStringLiteral("Failed to open locker: No booking activity found."));
-    EXPECT_EQ(peer.requests().size(), 1u);
+
+    service_row("other visit", 3, std::nullopt);
+    database().execute(
+        QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES ('other visit', ?)"),
+        { other_answers });
+    test::AtRequest badge_opening(peer, [&] { service_row("badge opening", 3, std::nullopt); });
+    const ChosenCellAnswer answer = controller.submit_rfid_lockercell(
+        QStringLiteral("04A1B2C3"), chosen(21), Actions::CHECKOUT, ActivityExtras { extra_entry("a", 1) });
+    badge_opening.join();
+    EXPECT_TRUE(std::holds_alternative<bool>(answer) && std::get<bool>(answer));
+    EXPECT_EQ(metadata_of("badge opening"), QStringLiteral(R"([{"extra_field": "a", "value": 1}])"));
+    EXPECT_EQ(app_state().opening_activity(), QStringLiteral("badge opening"));
+
+    // The badge opening's row, with answers, is now the newest: the booking code's go to the row of its own.
+    test::AtRequest code_opening(peer, [&] {
+        service_row("another cell", 5, std::nullopt);
+        service_row("code opening", 3, 1);
+    });
+    const OpeningResponse response
+        = controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT, ActivityExtras { extra_entry("b", 2) });
+    code_opening.join();
+    EXPECT_EQ(response.code, QStringLiteral("A200"));
+    EXPECT_EQ(metadata_of("code opening"), QStringLiteral(R"([{"extra_field": "b", "value": 2}])"));
+    EXPECT_EQ(metadata_of("other visit"), other_answers);
+    EXPECT_EQ(metadata_of("badge opening"), QStringLiteral(R"([{"extra_field": "a", "value": 1}])"));
+    EXPECT_EQ(metadata_of("another cell"), QString());
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(unrecorded_openings(log).isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "log/logger.h"
 #include "src/config/settings.h"
 #include "src/errors/lockercell_errors.h"
+#include "src/services/opening_codes/caught_error_text.h"
 #include "src/utils/json_value.h"
 #include "src/utils/text_form.h"
 
@@ -242,7 +243,12 @@ void LockerPilot::open_as_identified(const Lockercell& lockercell, const QString
 {
     if (checked_mode(stovane_locker_pilot) == Mode::Legacy) {
         open_lockercell_old(lockercell);
-        log_activity();
+        // Nothing can close the door again: a failed write must not read as a refused opening.
+        try {
+            log_activity();
+        } catch (const std::exception& e) {
+            throw LockercellOpenedUnrecorded(caught_error_text(e));
+        }
         return;
     }
     const qint64 user = find_user();

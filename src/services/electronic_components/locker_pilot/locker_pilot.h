@@ -46,7 +46,9 @@ public:
     LockerPilot(const LockerPilot&) = delete;
     LockerPilot& operator=(const LockerPilot&) = delete;
 
-    // Returning normally means the cell was opened. A mode other than "0" and "1" throws EnvironmentError.
+    // Returning normally means the cell was opened. A mode other than "0" and "1" throws EnvironmentError. A legacy
+    // badge or agent opening whose activity row cannot be written once the door opened throws
+    // LockercellOpenedUnrecorded: the door is open all the same.
     void open_lockercell_booking(
         const Lockercell& lockercell, Actions action, const std::optional<Booking>& booking = std::nullopt);
     void open_lockercell_code_admin(const Lockercell& lockercell, const QString& code, Actions action);

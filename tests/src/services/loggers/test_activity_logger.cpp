@@ -437,18 +437,102 @@ TEST_F(ActivityLoggerTest, ServicePilotUsesTheNewestBookingActivity)
 TEST_F(ActivityLoggerTest, SuccessAnswersTheBookingActivityOfTheOpening)
 {
     const Booking booking = insert_booking_in_cell();
-    const BookingActivity written = ActivityLogger().log_success_activity(
-        CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), booking);
-    EXPECT_EQ(written, last_booking_activity());
-    ASSERT_TRUE(written.reference.has_value());
+    const ActivityLogger::RecordedOpening written = ActivityLogger().record_opening(
+        CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), booking, std::nullopt, std::nullopt);
+    EXPECT_EQ(written.failures, QStringList());
+    EXPECT_EQ(written.booking_activity, last_booking_activity());
+    ASSERT_TRUE(written.booking_activity && written.booking_activity->reference.has_value());
 
     // Written by the locker service: its row is the one.
     set_env("STOVANE_LOCKER_PILOT", QByteArray("1"));
     db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, lockersystem, cellnumber) "
                                 "VALUES ('svc', 1, 3)"));
-    const BookingActivity by_service
-        = ActivityLogger().log_success_activity(CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell());
-    EXPECT_EQ(by_service.reference, QStringLiteral("svc"));
+    const ActivityLogger::RecordedOpening by_service = ActivityLogger().record_opening(
+        CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(by_service.booking_activity);
+    EXPECT_EQ(by_service.booking_activity->reference, QStringLiteral("svc"));
+}
+
+// With the service piloting the cells, the opening's activity is the one it wrote for this cell and booking since
+// the request: not the newest of the table, which here is another cell's, nor the earlier visit's that holds answers.
+TEST_F(ActivityLoggerTest, ServicePilotAnswersGoToThisOpeningsActivityOnly)
+{
+    set_env("STOVANE_LOCKER_PILOT", QByteArray("1"));
+    const Booking booking = insert_booking_in_cell();
+    insert_booking({ .tablekey = 6, .lockercell = 11, .code = QStringLiteral("OTHER6"), .user = 8 });
+    const auto add_activity = [&](const char* reference, qint64 cellnumber, qint64 booking_key) {
+        db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity (reference, booking, lockersystem, "
+                                    "cellnumber, eventname, eventdate) VALUES (?, ?, 1, ?, 'dropoff', ?)"),
+            { QString::fromLatin1(reference), booking_key, cellnumber, now() });
+    };
+    add_activity("earlier visit", 3, 5);
+    db().execute(QStringLiteral("INSERT INTO tarnelbkg_booking_activity_extra (activity, metadata) VALUES "
+                                "('earlier visit', '[{\"extra_field\": \"mileage\", \"value\": \"1Km\"}]')"));
+    const qint64 before_request
+        = std::get<qint64>(db().query(QStringLiteral("SELECT MAX(tablekey) AS k FROM tarnelbkg_booking_activity"))
+                               .at(0)
+                               .at(QStringLiteral("k")));
+    const JsonValue answers(
+        JsonValue::Array { JsonValue::Object { { QStringLiteral("extra_field"), JsonValue(QStringLiteral("mileage")) },
+            { QStringLiteral("value"), JsonValue(QStringLiteral("2Km")) } } });
+    const auto record = [&] {
+        return ActivityLogger().record_opening(
+            CODE, QStringLiteral("checkout"), QStringLiteral("A200"), cell(), booking, answers, before_request);
+    };
+    const auto metadata_of = [&](const char* activity) {
+        const auto rows
+            = db().query(QStringLiteral("SELECT metadata FROM tarnelbkg_booking_activity_extra WHERE activity = ?"),
+                { QString::fromLatin1(activity) });
+        return rows.empty() ? DbValue() : rows.at(0).at(QStringLiteral("metadata"));
+    };
+
+    // The service wrote nothing: the opening stays recorded as an attempt, the answers go nowhere in the table.
+    add_activity("other booking", 3, 6);
+    add_activity("other cell", 4, 5);
+    ActivityLogger::RecordedOpening recorded = record();
+    EXPECT_EQ(recorded.booking_activity, std::nullopt);
+    EXPECT_EQ(recorded.failures,
+        (QStringList { QStringLiteral("the booking activity: No booking activity found."),
+            QStringLiteral("the answers: no booking activity of this opening to hold them") }));
+    EXPECT_EQ(count("tarnelbkg_code_activity"), 1);
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
+    EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(5)).lastaction, std::nullopt);
+
+    add_activity("this opening", 3, 5);
+    add_activity("newest of the table", 8, 5);
+    recorded = record();
+    EXPECT_EQ(recorded.failures, QStringList());
+    ASSERT_TRUE(recorded.booking_activity);
+    EXPECT_EQ(recorded.booking_activity->reference, QStringLiteral("this opening"));
+    EXPECT_EQ(metadata_of("this opening"), DbValue(QStringLiteral(R"([{"extra_field": "mileage", "value": "2Km"}])")));
+    EXPECT_EQ(metadata_of("earlier visit"), DbValue(QStringLiteral(R"([{"extra_field": "mileage", "value": "1Km"}])")));
+    EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(5)).lastaction, QStringLiteral("dropoff"));
+}
+
+// A step of an opening's record that fails is noted with its reason and the next ones are still made; log_success
+// stops at it with its error.
+TEST_F(ActivityLoggerTest, OpeningRecordGoesOnPastAFailingStep)
+{
+    const Booking booking = insert_booking_in_cell();
+    db().execute(QStringLiteral("CREATE TRIGGER refuse_attempt BEFORE INSERT ON tarnelbkg_code_activity FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    const JsonValue answers(JsonValue::Array {});
+    const ActivityLogger::RecordedOpening recorded = ActivityLogger().record_opening(
+        CODE, QStringLiteral("dropoff"), QStringLiteral("A200"), cell(), booking, answers, std::nullopt);
+    ASSERT_EQ(recorded.failures.size(), 1);
+    EXPECT_TRUE(recorded.failures[0].startsWith(QStringLiteral("the code activity: ")));
+    EXPECT_TRUE(recorded.failures[0].endsWith(QStringLiteral("refused"))) << recorded.failures[0].toStdString();
+    ASSERT_TRUE(recorded.booking_activity);
+    EXPECT_EQ(recorded.booking_activity, last_booking_activity());
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
+    EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(5)).lastaction, QStringLiteral("dropoff"));
+
+    EXPECT_NE(kelta::test::thrown_by([&] {
+        ActivityLogger().log_success(CODE, QStringLiteral("dropoff"), QStringLiteral("A200"), cell(), booking, answers);
+    }),
+        std::nullopt);
+    EXPECT_EQ(count("tarnelbkg_booking_activity"), 1);
+    EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
 }
 
 TEST_F(ActivityLoggerTest, ServicePilotWithoutBookingActivityFailsAfterStoringTheAttempt)

@@ -318,6 +318,29 @@ TEST_F(LockerPilotTest, LegacyRefusalWritesNoActivity)
     EXPECT_TRUE(activities().empty());
 }
 
+// The legacy badge and agent openings write their row once the door opened: a holder whose look-up fails then, or a
+// write that fails, leaves an open door that must not read as a refusal.
+TEST_F(LockerPilotTest, LegacyDoorOpenedWithoutItsActivityRowSaysSo)
+{
+    peer.respond("POST", "/legacy/open", { 200, R"({"status": "SUCCESS"})" });
+    auto p = pilot("0");
+    expect_error<LockercellOpenedUnrecorded>(
+        [&] { p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "FFEE0011", Actions::CHECKOUT); },
+        QStringLiteral("No Badge with RFID '****11 (8)' was found"));
+    expect_error<LockercellOpenedUnrecorded>(
+        [&] { p->open_lockercell_as_personal_code(cell_7(), "AGENT", "P-0000", Actions::CHECKOUT); },
+        QStringLiteral("No Personal Code '****00 (6)' was found"));
+    db().execute(QStringLiteral("CREATE TRIGGER refuse_activity BEFORE INSERT ON tarnelbkg_booking_activity FOR EACH "
+                                "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    const Thrown refused = thrown_by([&] {
+        p->open_lockercell_as_rfid(cell_7(), "RFID_ADMIN", "04A1B2C3", Actions::CHECKOUT);
+    }).value_or(Thrown {});
+    EXPECT_EQ(refused.kind, typeid(LockercellOpenedUnrecorded));
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("refused"))) << refused.message.toStdString();
+    EXPECT_EQ(peer.requests().size(), 3u);
+    EXPECT_TRUE(activities().empty());
+}
+
 TEST_F(LockerPilotTest, RestModeSendsTheWrittenRequests)
 {
     for (const char* path : { "/activity-open/booking", "/activity-open/booking-qelm", "/activity-open/code-admin",
