@@ -3,6 +3,8 @@
 #
 #   mariadb_server.sh start DIR   stops a stale server of DIR, starts one on a freshly initialised data directory
 #   mariadb_server.sh stop DIR    shuts the server of DIR down and waits for it to end
+#   mariadb_server.sh pause DIR   shuts the server of DIR down, keeping its data and DIR/env
+#   mariadb_server.sh resume DIR  starts the paused server of DIR again on its data, at the address it had
 #
 # The server listens on port 3306 (the program's port is fixed) of a loopback address of its own:
 # KELTA_TEST_DB_HOST when set, else the first of 127.0.0.42, 127.0.0.43, ... on which nothing listens yet,
@@ -19,7 +21,7 @@ readonly WAIT_STEPS=600 # tenths of a second: one minute to start or to stop
 
 usage()
 {
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|pause|resume DIR" >&2
     exit 2
 }
 
@@ -209,8 +211,23 @@ ENV
     echo "MariaDB of $dir listening on $host:$DB_PORT (socket $socket)"
 }
 
+# The server of DIR again, on the data directory and the address it had before `pause`.
+resume_server()
+{
+    local host pid
+    [ -f "$envfile" ] || fail "no paused server in $dir ($envfile is missing)"
+    host=$(sed -n 's/^KELTA_TEST_DB_HOST=//p' "$envfile")
+    [ -n "$host" ] || fail "no address in $envfile"
+    running_pid >/dev/null && return 0
+    launch_server "$host"
+    wait_for_server || fail "mariadbd ended at start-up, see $logfile: $(tail -n 5 "$logfile" | tr '\n' ' ')"
+    as_root_sql -e 'SELECT 1' >/dev/null 2>&1 || fail "mariadbd did not answer within $((WAIT_STEPS / 10)) s"
+}
+
 case "$action" in
 start) start_server ;;
+pause) stop_server ;;
+resume) resume_server ;;
 stop)
     stop_server
     rm -f "$envfile" "$socket"

@@ -102,6 +102,19 @@ public:
     // Lines of one logger, "LEVEL - message".
     QStringList lines_of(const QString& logger) const { return log.lines_of(logger); }
 
+    // The lines of errors.log that keep an opened door whose record failed, from "The door of cell " on.
+    QStringList unrecorded_openings() const
+    {
+        QStringList lines;
+        for (const QString& line : log.file_lines(QStringLiteral("errors.log"))) {
+            const qsizetype at = line.indexOf(QStringLiteral("The door of cell "));
+            if (at >= 0) {
+                lines << line.mid(at);
+            }
+        }
+        return lines;
+    }
+
     // An offline code of version 1 for cell `cell`: hours counted from 1 January of the kiosk's year (2024).
     QString offline_code(quint64 start_hour, quint64 duration_hours, quint64 cell, int salt = 3) const
     {

@@ -906,19 +906,6 @@ qsizetype main_log_lines(const test::LogCapture& log, const QString& message)
         .size();
 }
 
-// The errors.log lines of opened doors whose record failed.
-QStringList unrecorded_openings(const test::LogCapture& log)
-{
-    QStringList lines;
-    for (const QString& line : log.file_lines(QStringLiteral("errors.log"))) {
-        const qsizetype at = line.indexOf(QStringLiteral("The door of cell "));
-        if (at >= 0) {
-            lines << line.mid(at);
-        }
-    }
-    return lines;
-}
-
 struct TraceCase
 {
     const char* name;
@@ -1007,7 +994,7 @@ TEST_F(HolderTest, OpenedDoorWhoseRecordFailsIsAnsweredOpenedAndKeptInTheErrorLo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_env.set("STOVANE_LOCKER_PILOT", c.pilot);
-        const qsizetype seen = unrecorded_openings(log).size();
+        const qsizetype seen = unrecorded_openings().size();
         app_state().set_booking_activities_extras({ extra_entry("mileage", 1200) });
         app_state().set_opening_activity(QStringLiteral("an earlier opening"));
         ProcessController controller;
@@ -1026,7 +1013,7 @@ TEST_F(HolderTest, OpenedDoorWhoseRecordFailsIsAnsweredOpenedAndKeptInTheErrorLo
         EXPECT_EQ(app_state().opening_activity(), std::nullopt);
         EXPECT_TRUE(app_state().booking_activities_extras().empty());
         EXPECT_EQ(app_state().lockercell()->cellnumber, 3);
-        EXPECT_EQ(unrecorded_openings(log).mid(seen),
+        EXPECT_EQ(unrecorded_openings().mid(seen),
             QStringList { QStringLiteral("The door of cell 3 opened but its record failed (") + c.failures
                 + QStringLiteral("): time 2024-03-01 08:00:00.250000, cell 3, booking 1, action checkout, status code "
                                  "A200, code ****C3 (6), answers [{\"extra_field\": \"mileage\", \"value\": 1200}]") });
@@ -1048,7 +1035,7 @@ TEST_F(HolderTest, OpenedDoorWhoseRecordFailsIsAnsweredOpenedAndKeptInTheErrorLo
         app_state().set_booking_activities_extras({ extra_entry("mileage", 1300) });
         EXPECT_EQ(controller.submit_code(QStringLiteral("12ABC3"), Actions::CHECKOUT).code, QStringLiteral("A200"));
         service_writes.join();
-        EXPECT_EQ(unrecorded_openings(log).size(), seen + 1);
+        EXPECT_EQ(unrecorded_openings().size(), seen + 1);
         EXPECT_EQ(code_activities(), Strings { "12ABC3 A200 100" });
         EXPECT_EQ(count("tarnelbkg_booking_activity_extra"), 1);
         EXPECT_EQ(BookingRepository::find_booking_by_tablekey(qint64(1)).lastaction, QStringLiteral("checkout"));
@@ -1091,7 +1078,7 @@ TEST_F(HolderTest, ChosenCellOpenedWithoutItsActivityIsAnsweredOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_env.set("STOVANE_LOCKER_PILOT", c.pilot);
-        const qsizetype seen = unrecorded_openings(log).size();
+        const qsizetype seen = unrecorded_openings().size();
         ProcessController controller;
         test::AtRequest at_request(peer, [&] { c.at_request(*this); });
         const ChosenCellAnswer answer = controller.submit_personal_code_lockercell(
@@ -1100,7 +1087,7 @@ TEST_F(HolderTest, ChosenCellOpenedWithoutItsActivityIsAnsweredOpened)
         ASSERT_TRUE(std::holds_alternative<bool>(answer));
         EXPECT_TRUE(std::get<bool>(answer));
         EXPECT_EQ(peer.requests().size(), 1u);
-        EXPECT_EQ(unrecorded_openings(log).mid(seen),
+        EXPECT_EQ(unrecorded_openings().mid(seen),
             QStringList { QStringLiteral("The door of cell 3 opened but its record failed (") + c.failures
                 + QStringLiteral("): time 2024-03-01 08:00:00.250000, cell 3, booking None, action checkout, status "
                                  "code None, personal code ****42 (6), answers [{\"extra_field\": \"a\", \"value\": "
@@ -1162,7 +1149,7 @@ TEST_F(HolderTest, RestOpeningsNeverPutTheirAnswersOnAnotherVisitsActivity)
     EXPECT_EQ(metadata_of("badge opening"), QStringLiteral(R"([{"extra_field": "a", "value": 1}])"));
     EXPECT_EQ(metadata_of("another cell"), QString());
     EXPECT_EQ(peer.requests().size(), 2u);
-    EXPECT_TRUE(unrecorded_openings(log).isEmpty());
+    EXPECT_TRUE(unrecorded_openings().isEmpty());
 }
 
 } // namespace

@@ -7,27 +7,14 @@
 // own.
 
 #include "src/services/security/locking_service.h"
-#include "src/services/security/successive_openings.h"
-#include "src/utils/singleton.h"
-#include "tests/ui/page_customs/edition_journey_fixture.h"
-#include "tests/ui/page_templates/locker_tiles_support.h"
-#include "tests/ui/shared_components/scanner_stand_in.h"
+#include "tests/ui/page_customs/journey_roads.h"
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/home.h"
-#include "ui/page_customs/ostravel/code_basic_validation.h"
-#include "ui/page_templates/code_entry_page.h"
-#include "ui/page_templates/lockers.h"
-#include "ui/shared_components/qr_code_worker.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,18 +23,16 @@ namespace kelta
 namespace
 {
 
-using namespace std::chrono_literals;
+using test::BOOKING_CELL;
+using test::CODE;
+using test::CODELESS_BOOKING_CELL;
+using test::HOME;
+using test::LOCKERS;
+using test::OWN_CELL;
+using test::PERSONAL;
+using test::PERSONAL_CODE;
 using test::row_entry;
 using test::row_of;
-
-const QString HOME = QStringLiteral("Home");
-const QString LOCKERS = QStringLiteral("Lockers");
-const QString BADGE = QStringLiteral("04A1B2C3");
-const QString PERSONAL_CODE = QStringLiteral("PC4242");
-// The holder's own cells, their booking (code "12ABC3", cell 3) and a booking without a code (cell 9).
-const QString OWN_CELL = QStringLiteral("1");
-const QString BOOKING_CELL = QStringLiteral("3");
-const QString CODELESS_BOOKING_CELL = QStringLiteral("9");
 
 // A journey and the pages of its roads; none where the journey has no such road to a cell.
 struct JourneyCase
@@ -66,9 +51,6 @@ struct JourneyCase
     // "checkout".
     bool straight_to_the_code = false;
 };
-
-constexpr const char* CODE = "Code_basic_validation";
-constexpr const char* PERSONAL = "Personal_code_validation";
 
 // The template journeys' roads: the code page takes typed and scanned codes and badges.
 constexpr JourneyCase template_journey(const char* company, const char* journey)
@@ -100,69 +82,13 @@ const std::vector<JourneyCase> JOURNEYS {
     template_journey("yarrowick", "yarrowick"),
 };
 
-// The scanner behind the program's one scanner worker, for the whole test program.
-std::shared_ptr<test::ScannerStandIn>& scanner()
-{
-    static std::shared_ptr<test::ScannerStandIn> stand_in = std::make_shared<test::ScannerStandIn>();
-    return stand_in;
-}
-
-class VisitAnswersTest : public test::EditionJourneyTest, public testing::WithParamInterface<JourneyCase>
+class VisitAnswersTest : public test::JourneyRoadsTest, public testing::WithParamInterface<JourneyCase>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        // Read by the worker when it is built, once for the program; each kiosk's code manager reads QRCODE again.
-        test::EnvScope env;
-        env.set("QRCODE", "1");
-        env.set("IDLE_TIME", "30");
-        create_qr_code_worker(test::reading_from(scanner(), 1ms));
-    }
-
-    static void TearDownTestSuite()
-    {
-        qr_code_worker()->stop();
-        scanner()->release();
-        qr_code_worker()->shutdown();
-    }
-
-    void SetUp() override
-    {
-        EditionJourneyTest::SetUp();
-        env.set("QRCODE", "1");
-        env.set("IDLE_TIME", "30");
-        env.set("LANGUAGES", "en,English;fr,Français");
-        for (const char* name : { "ACTION", "PREVENT_SIMULTANEOUS_OPENINGS" }) {
-            env.unset(name);
-        }
-        env.set("IS_ALGO_0", "0");
-        env.set("BLOCK_SUCCESSIVE_OPENINGS", "0");
-        singleton<SuccessiveOpenings>::forget();
-        give_cells({ 1, 2 });
-        insert_booking({ .tablekey = 1,
-            .lockercell = 21,
-            .code = QStringLiteral("12ABC3"),
-            .enddate = DateTime::from_parts(2099, 1, 1),
-            .user = 42 });
-        insert_booking({ .tablekey = 2, .lockercell = 23, .enddate = DateTime::from_parts(2099, 1, 1), .user = 42 });
-    }
-
-    void TearDown() override
-    {
-        EditionJourneyTest::TearDown();
-        m_start_up.reset();
-        singleton<SuccessiveOpenings>::forget();
-    }
-
-    // The kiosk of the journey, Home on show; a support code is long enough to be typed in two parts.
     void start(const JourneyCase& journey)
     {
-        if (journey.straight_to_the_code) {
-            env.set("ACTION", "0");
-            m_start_up.emplace("checkout");
-        }
-        ASSERT_NO_FATAL_FAILURE(open_kiosk(journey.company, journey.journey, "3"));
-        ASSERT_EQ(shown(), HOME);
+        ASSERT_NO_FATAL_FAILURE(
+            JourneyRoadsTest::start(journey.company, journey.journey, journey.straight_to_the_code));
     }
 
     // A new visit: the start page on show, which forgets the last one, and no refusal of an earlier row counting
@@ -208,16 +134,6 @@ public:
             app_state().booking_activities_extras(), counts() };
     }
 
-    // The page a successful opening leads to.
-    QString door_page() const
-    {
-        if (manager->page_names().contains(QStringLiteral("Open_locker"))) {
-            return QStringLiteral("Open_locker");
-        }
-        return app_state().action() == QStringLiteral("dropoff") ? QStringLiteral("Open_to_dropoff")
-                                                                 : QStringLiteral("Open_to_collect");
-    }
-
     // One cell opened since `before`, its door page on show, and `answers` (none: no row) stored with its booking
     // activity, once; nothing left pending.
     void expect_opened_with(const QStringList& answers, const Counts& before)
@@ -237,65 +153,9 @@ public:
         EXPECT_EQ(app_state().booking_activities_extras(), visit.pending);
     }
 
-    // `page` on show, shown now unless it is already.
-    void show(const char* page)
-    {
-        if (shown() != QString::fromLatin1(page)) {
-            manager->navigate_to(QString::fromLatin1(page));
-        }
-        ASSERT_EQ(shown(), QString::fromLatin1(page));
-    }
-
-    // The field of a one-field code page.
-    QLineEdit* code_field() const
-    {
-        if (auto* entry = qobject_cast<CodeEntryPage*>(manager->current_page())) {
-            return entry->code_input;
-        }
-        if (auto* ostravel_page = qobject_cast<ostravel::Code_basic_validation*>(manager->current_page())) {
-            return ostravel_page->code_input;
-        }
-        ADD_FAILURE() << "no code field on " << shown().toStdString();
-        return nullptr;
-    }
-
-    // `code` typed on `page` and validated.
-    void type_code(const char* page, const QString& code)
-    {
-        show(page);
-        QLineEdit* field = code_field();
-        ASSERT_NE(field, nullptr);
-        field->setText(code);
-        QPushButton* validate = qobject_cast<CodePage*>(manager->current_page())->validate_button;
-        ASSERT_TRUE(validate->isEnabled());
-        QTest::mouseClick(validate, Qt::LeftButton);
-    }
-
-    // `code` read by the scanner while `page` is on show; the page is left.
-    void scan_code(const char* page, const QString& code)
-    {
-        show(page);
-        scanner()->script(code);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != QString::fromLatin1(page); }, 10000)) << page;
-    }
-
-    // The holder identified on the journey's page for it, their list on show.
     void identify_holder(bool by_personal_code)
     {
-        if (by_personal_code) {
-            type_code(PERSONAL, PERSONAL_CODE);
-        } else {
-            show(GetParam().badge_page);
-            qobject_cast<CodePage*>(manager->current_page())->handle_uid_read({ { QStringLiteral("uid"), BADGE } });
-        }
-        ASSERT_EQ(shown(), LOCKERS);
-    }
-
-    void tap_tile(const QString& number)
-    {
-        const test::Tile tile = test::tile_of(page<Lockers>("Lockers"), number);
-        ASSERT_NE(tile.button, nullptr);
-        test::tap(tile.button);
+        JourneyRoadsTest::identify_holder(GetParam().badge_page, by_personal_code);
     }
 
     // The roads of the journey's rows.
@@ -310,7 +170,6 @@ public:
 
 private:
     int m_visit = 0;
-    std::optional<test::StartUpDefaultAction> m_start_up;
 };
 
 void VisitAnswersTest::typed_after_a_refused_code()
