@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-dejavu-core procps
     xvfb xdotool matchbox-window-manager libxcb-xtest0-dev libxcb-damage0-dev
     clang-format lld ccache
+    systemd
 )
 
 missing=()
