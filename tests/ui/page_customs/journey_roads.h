@@ -13,8 +13,6 @@
 #include "tests/ui/page_templates/locker_tiles_support.h"
 #include "tests/ui/shared_components/scanner_stand_in.h"
 #include "ui/page_customs/ostravel/code_basic_validation.h"
-#include "ui/page_templates/algo_identification.h"
-#include "ui/page_templates/algo_validation.h"
 #include "ui/page_templates/code_entry_page.h"
 #include "ui/page_templates/lockers.h"
 #include "ui/shared_components/qr_code_worker.h"
