@@ -83,6 +83,8 @@ const std::vector<Row> ROWS {
     { "IS_ALGO_0",         nullptr,  Switch,    AtLoad,   "\"1\": collection goes through the two-part code pages" },
     { "QTWEBENGINEPROCESS_PATH", nullptr, Text, AtLoad,   "advertisement page: the web engine's helper program, when not in Qt's directory" },
     { "QTWEBENGINE_RESOURCES_PATH", nullptr, Text, AtLoad, "advertisement page: the web engine's resources, when not in Qt's directory" },
+    { "QTWEBENGINE_DISABLE_SANDBOX", nullptr, Text, AtLoad, "advertisement page: set (any value), the web engine runs without its sandbox, as it must to run as root" },
+    { "QTWEBENGINE_CHROMIUM_FLAGS", nullptr, Text, AtLoad, "advertisement page: the web engine's own switches; \"--no-sandbox\" among them does the same" },
 };
 // clang-format on
 

@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace kelta
 {
 namespace
@@ -37,6 +39,22 @@ QString engine_path(std::string_view variable, QLibraryInfo::LibraryPath install
 {
     const QString set = settings::value(variable).value_or(QString());
     return set.isEmpty() ? QLibraryInfo::path(install_dir) + below : set;
+}
+
+// The engine's helper processes refuse to run as root with their sandbox on, and the program ends with them
+// (status 1), so that a kiosk run as root with an advertisement would never start. Its sandbox is off only when
+// the installer says so, as the engine reads it: QTWEBENGINE_DISABLE_SANDBOX set, or "--no-sandbox" among its flags.
+bool refused_as_root()
+{
+    if (getuid() != 0 && geteuid() != 0) {
+        return false;
+    }
+    if (settings::is_set("QTWEBENGINE_DISABLE_SANDBOX")) {
+        return false;
+    }
+    const QStringList flags
+        = settings::value_or("QTWEBENGINE_CHROMIUM_FLAGS", QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return !flags.contains(QStringLiteral("--no-sandbox"));
 }
 
 void log_unavailable(const WebEngineProbe& probe)
@@ -91,15 +109,21 @@ WebEngineProbe probe_webengine()
 
     // The engine's libraries come with the module: loading it is what finds them missing.
     const QString module_error = helper_found && resources_found ? load_web_module() : QString();
+    const bool loaded = helper_found && resources_found && module_error.isEmpty();
+    const bool as_root = loaded && refused_as_root();
 
     WebEngineProbe probe;
-    probe.available = helper_found && resources_found && module_error.isEmpty();
+    probe.available = loaded && !as_root;
     if (!helper_found) {
         probe.error = QStringLiteral("programme QtWebEngineProcess introuvable: ") + helper;
     } else if (!resources_found) {
         probe.error = QStringLiteral("ressources de QtWebEngine introuvables: ") + resources;
     } else if (!module_error.isEmpty()) {
         probe.error = module_error;
+    } else if (as_root) {
+        probe.error = QStringLiteral("le moteur web refuse de tourner sous root avec son bac à sable: lancez le "
+                                     "programme sous un autre compte, ou levez le bac à sable "
+                                     "(QTWEBENGINE_DISABLE_SANDBOX)");
     }
     const auto found = [](bool yes) { return yes ? QStringLiteral("présent") : QStringLiteral("absent"); };
     probe.report = QStringLiteral("programme auxiliaire %1 (%2)\nressources %3 (%4)")

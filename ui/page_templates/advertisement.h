@@ -16,8 +16,8 @@ namespace kelta
 {
 
 // Whether the web engine can run here: its helper program and its resources are where it will look for them
-// (it aborts the program when it cannot find them). `error` says what is missing and `report` what was
-// looked at.
+// (it aborts the program when it cannot find them), and it is not run as root with its sandbox on (it ends the
+// program then). `error` says what is missing and `report` what was looked at.
 struct WebEngineProbe
 {
     bool available = true;

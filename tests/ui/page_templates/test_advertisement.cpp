@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kelta::test
 {
@@ -104,6 +107,41 @@ TEST_F(AdvertisementTest, ProbeLooksWhereTheEngineIsToldToLook)
     EXPECT_EQ(probe.report,
         QStringLiteral(
             "programme auxiliaire /bin/sh (présent)\nressources /nulle/part/qtwebengine_resources.pak (absent)"));
+}
+
+// Run as root with its sandbox on, the engine ends the program: it is not started, unless the installer lifted
+// the sandbox as the engine reads it.
+TEST_F(AdvertisementTest, ProbeRefusesTheEngineAsRootWithItsSandboxOn)
+{
+    if (getuid() != 0 && geteuid() != 0) {
+        GTEST_SKIP() << "the engine refuses root only";
+    }
+    env.set("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (const WebEngineProbe lifted = probe_webengine(); !lifted.available) {
+        GTEST_SKIP() << "no web engine here: " << lifted.error.toStdString();
+    }
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> disable_sandbox;
+        QByteArray flags;
+        bool available;
+    };
+    const std::vector<Case> cases {
+        { "sandbox on", std::nullopt, "--use-fake-device-for-media-stream", false },
+        { "a flag that only looks like it", std::nullopt, "--no-sandboxes --sandbox", false },
+        { "sandbox lifted", QByteArray("1"), "", true },
+        { "lifted by an empty value too, as the engine reads it", QByteArray(""), "", true },
+        { "lifted among the engine's flags", std::nullopt, "--use-fake-device-for-media-stream --no-sandbox", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.set("QTWEBENGINE_DISABLE_SANDBOX", c.disable_sandbox);
+        env.set("QTWEBENGINE_CHROMIUM_FLAGS", c.flags);
+        const WebEngineProbe probe = probe_webengine();
+        EXPECT_EQ(probe.available, c.available);
+        EXPECT_EQ(probe.error.contains(QStringLiteral("root")), !c.available) << probe.error.toStdString();
+    }
 }
 
 TEST_F(AdvertisementTest, DegradedPageIsOneRedButtonThatLeadsHome)
