@@ -21,7 +21,9 @@ if [ -f "$unit" ]; then
         echo "$report" >&2
         status=1
     fi
-    for line in "ExecStart=$prefix/lib/ihm-kelta/ihm-kelta" "Restart=on-failure"; do
+    # The program's own journey directory is an install into /'s: the unit names the one of this install.
+    for line in "ExecStart=$prefix/lib/ihm-kelta/ihm-kelta" "Restart=on-failure" \
+        "Environment=KELTA_JOURNEYS_DIR=$prefix/etc/ihm-kelta/journeys"; do
         if ! grep -qxF "$line" "$unit"; then
             echo "install: $unit lacks the line $line" >&2
             status=1

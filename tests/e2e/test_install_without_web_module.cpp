@@ -1,6 +1,7 @@
 // The program as an install lays it down, started as a kiosk starts it: without the Advertisement page's web
 // module (as on a kiosk where the web engine's libraries are missing) or as root with the engine there, and with an
-// advertisement address set, it starts, shows the degraded page when left alone, and a touch brings Home back.
+// advertisement address set, it starts, shows the degraded page when left alone, and a touch brings Home back; with
+// the environment of its service unit, it finds the journey files the install put under its prefix.
 
 #include "tests/e2e/kiosk_harness.h"
 
@@ -89,6 +90,34 @@ TEST(InstallRunAsRoot, StartsAndShowsTheDegradedAdvertisementThatATouchLeaves)
         = kiosk.main_log().wait_for(QStringLiteral("QtWebEngineWidgets non disponible: "), 1, milliseconds(0));
     ASSERT_TRUE(unavailable);
     EXPECT_TRUE(unavailable->text.contains(QStringLiteral("root"))) << unavailable->text.toStdString();
+}
+
+// Started with the environment its unit gives it (the display aside, which is the harness's), the installed program
+// reads the journey files the install put under its prefix, not those of an install into /.
+TEST(InstallServiceUnit, GivesTheProgramTheJourneysOfItsInstall)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    KioskOptions options;
+    options.program = install_into(prefix) + QStringLiteral("/ihm-kelta");
+    QFile unit(prefix.filePath(QStringLiteral("lib/systemd/system/ihm-kelta.service")));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    const QString environment = QStringLiteral("Environment=");
+    for (const QString& line : QString::fromUtf8(unit.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='), environment.size());
+        if (line.startsWith(environment) && equals > 0) {
+            const QString name = line.mid(environment.size(), equals - environment.size());
+            if (name != QStringLiteral("DISPLAY")) {
+                options.extra[name] = line.mid(equals + 1);
+            }
+        }
+    }
+    ASSERT_EQ(options.extra.count(QStringLiteral("KELTA_JOURNEYS_DIR")), 1U) << "the unit names no journey files";
+
+    Kiosk kiosk(options);
+    kiosk.start();
+    EXPECT_TRUE(kiosk.wait_for_page(QStringLiteral("Home"), 1)) << kiosk.diagnostics().toStdString();
+    EXPECT_TRUE(kiosk.running());
 }
 
 } // namespace

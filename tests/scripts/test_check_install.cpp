@@ -46,11 +46,14 @@ public:
         QFile(program()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile unit_template(source_file("systemd/ihm-kelta.service.in"));
         ASSERT_TRUE(unit_template.open(QIODevice::ReadOnly));
-        installed_unit = QString::fromUtf8(unit_template.readAll()).replace(QStringLiteral("@program@"), program());
+        installed_unit = QString::fromUtf8(unit_template.readAll())
+                             .replace(QStringLiteral("@program@"), program())
+                             .replace(QStringLiteral("@journeys@"), journeys());
     }
 
     QString prefix() const { return m_dir.path(); }
     QString program() const { return prefix() + QStringLiteral("/lib/ihm-kelta/ihm-kelta"); }
+    QString journeys() const { return prefix() + QStringLiteral("/etc/ihm-kelta/journeys"); }
     QString unit_path() const { return prefix() + QStringLiteral("/lib/systemd/system/ihm-kelta.service"); }
 
     // The check's exit status, and what it wrote on its standard error.
@@ -104,6 +107,11 @@ TEST_F(InstallCheck, RefusesEachFaultOfTheUnit)
         { "a program that cannot run", as_installed,
             [](const InstallCheck& t) { QFile(t.program()).setPermissions(QFile::ReadOwner | QFile::WriteOwner); },
             "systemd-analyze verify refuses" },
+        { "the journeys of another install",
+            [](const InstallCheck& t, QString unit) {
+                return unit.replace(t.journeys(), QStringLiteral("/etc/ihm-kelta/journeys"));
+            },
+            nothing, "lacks the line Environment=KELTA_JOURNEYS_DIR=" },
         { "not after the database", replaced("After=mariadb.service ", "After="), nothing,
             "exactly one line matching ^After=" },
         { "no display line", replaced("Environment=DISPLAY=:0\n", ""), nothing,
