@@ -123,7 +123,8 @@ public:
 signals:
     void data_updated();
     void lock_changed();
-    // What the pages hold of the last customer beyond this state (a code typed and left in a field) goes too.
+    // What the pages hold of the last customer beyond this state (a code typed, a box ticked) goes too: every page
+    // built through the registry hears it (Page::start_visit).
     void visit_started();
 
 private:

@@ -60,6 +60,10 @@ public:
     virtual void refresh_ui() { }
     // The locker list redraws its tiles here when the user's cells and bookings change.
     virtual void create_page() { }
+    // A new visit begins (AppState::visit_started), for every page built: a page that keeps what a customer gave
+    // from one showing to the next (a box ticked, a text typed, a choice made) shows as it first did. A page that
+    // starts every showing anew needs nothing here.
+    virtual void start_visit() { }
 
     const PageArgs& args() const { return m_args; }
     const PageServices& services() const { return m_services; }

@@ -2,8 +2,10 @@
 
 #include "src/errors/base_errors.h"
 #include "src/utils/text_form.h"
+#include "ui/app_state.h"
 #include "ui/journey_tables/journey_tables.h"
 #include "ui/page_templates/advertisement.h"
+#include "ui/page_templates/slot_edge.h"
 
 namespace kelta
 {
@@ -13,6 +15,13 @@ std::unique_ptr<Page> PageClass::construct(const PageArgs& args, const PageServi
     std::unique_ptr<Page> page = make(args, services);
     page->set_page_name(page_name);
     page->build();
+    if (args.app_state) {
+        Page* built = page.get();
+        QObject::connect(args.app_state, &AppState::visit_started, built, [built] {
+            at_slot_edge(built->page_name(), built->page_name() + QStringLiteral(".start_visit"),
+                [built] { built->start_visit(); });
+        });
+    }
     return page;
 }
 

@@ -23,7 +23,8 @@ struct PageClass
     QStringList services;
     std::function<std::unique_ptr<Page>(const PageArgs&, const PageServices&)> make;
 
-    // Both steps of the page contract: construction, then build(), with the page's name set between them.
+    // Both steps of the page contract: construction, then build(), with the page's name set between them. The
+    // page built then takes part in every new visit of its state (Page::start_visit).
     std::unique_ptr<Page> construct(const PageArgs& args, const PageServices& services) const;
 };
 

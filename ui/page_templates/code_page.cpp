@@ -208,8 +208,14 @@ void CodePage::add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std:
     }
     virtual_keyboard = new VirtualKeyboard(field, *app_state, theme[QStringLiteral("global")]);
     keyboard_layout->addWidget(virtual_keyboard);
-    // A code typed and left by the last customer would show to the next one, and open its cell at a tap.
-    connect(app_state, &AppState::visit_started, field, &QLineEdit::clear);
+    m_keyboard_field = field;
+}
+
+void CodePage::start_visit()
+{
+    if (m_keyboard_field) {
+        m_keyboard_field->clear();
+    }
 }
 
 void CodePage::relayout_keyboard()

@@ -5,6 +5,7 @@
 #include "ui/theme/theme_value.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -52,6 +53,9 @@ public:
     ~CodePage() override;
 
     void build() override;
+    // Empties the keyboard's field: a code typed and left by the last customer would show to the next one, and open
+    // its cell at a tap.
+    void start_visit() override;
 
     // Builds the widget tree and connects its signals; called once, by build().
     virtual void init_ui() = 0;
@@ -128,7 +132,7 @@ protected:
     // given), added to `box_layout`; then `box` takes its height (fix_box_height).
     void add_failure_line(QWidget* box, QLayout* box_layout, int written_height, std::optional<int> point_size);
     // The embedded keyboard typing into `field`, alone in `keyboard_layout` (with `margins` when given), which
-    // closes `container_layout`. Each new visit (AppState::visit_started) empties `field`.
+    // closes `container_layout`. Each new visit empties `field` (start_visit).
     void add_keyboard(QBoxLayout* container_layout, QLineEdit* field, std::optional<QMargins> margins);
     // Lays the keys out again for the state's language, unless they already are.
     void relayout_keyboard();
@@ -144,6 +148,7 @@ private:
 
     QString m_section;
     QString m_logger_name;
+    QPointer<QLineEdit> m_keyboard_field;
 };
 
 // Whether a badge or personal-code answer holds one of the three identification keys.

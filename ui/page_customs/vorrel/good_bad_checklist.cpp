@@ -138,6 +138,11 @@ void GoodBadChecklist::refresh_ui()
     validate_button->setText(translator->tr(QStringLiteral("validate_button")));
 }
 
+void GoodBadChecklist::start_visit()
+{
+    reset_radio_buttons();
+}
+
 void GoodBadChecklist::check_all_answered()
 {
     validate_button->setEnabled(checklist::all_answered(states));

@@ -28,8 +28,8 @@ struct GridRow
 // What the bodywork and the mechanical checks share: under the header, a frame holding a grid whose rows each have a
 // good radio (group id 1) and a bad radio (group id 0), and a validate button enabled once every row is answered.
 // Validation appends one extra per row, "True" for good and "False" for bad, clears the answers and goes to the
-// page's next page. The answers stay over a trip to Help or an idle return; the header's logo clears them. Styles
-// come from the page's theme section, a missing section or key giving an empty style sheet.
+// page's next page. The answers stay over a trip to Help; a new visit and the header's logo clear them. Styles come
+// from the page's theme section, a missing section or key giving an empty style sheet.
 class GoodBadChecklist : public VehicleCheckPage
 {
     Q_OBJECT
@@ -41,6 +41,8 @@ public:
     // The texts of the current language again: title, help, validate and the row labels; the column titles keep
     // the language of the build, and the answers stay.
     void refresh_ui() override;
+    // The next customer finds no row answered and validate disabled.
+    void start_visit() override;
 
     // The rows with their labels in the language of `translator`, in row order.
     CheckItems elements() const;

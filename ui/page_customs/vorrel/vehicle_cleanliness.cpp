@@ -192,6 +192,11 @@ void Vehicle_cleanliness::refresh_ui()
     validate_button->setText(translator->tr(QStringLiteral("validate_button")));
 }
 
+void Vehicle_cleanliness::start_visit()
+{
+    reset_radio_buttons();
+}
+
 void Vehicle_cleanliness::check_selection()
 {
     validate_button->setEnabled(button_group->checkedButton() != nullptr);

@@ -32,7 +32,7 @@ struct CleanlinessLevel
 
 // How clean the vehicle is, chosen on three large picture options (good, medium, bad) under the header; validate,
 // enabled once an option is chosen, records "vehicleCleanliness" with the French word and shows the bodywork check.
-// The choice stays over a trip to Help or an idle return; validation and the header's logo clear it.
+// The choice stays over a trip to Help; a new visit, validation and the header's logo clear it.
 class Vehicle_cleanliness : public VehicleCheckPage
 {
     Q_OBJECT
@@ -47,6 +47,8 @@ public:
     void build() override;
     // Title, help, captions and validate in the current language; the choice stays.
     void refresh_ui() override;
+    // The next customer finds no option chosen and validate disabled.
+    void start_visit() override;
 
     // The three options, left to right; an option's position is its id in the group.
     std::vector<CleanlinessLevel> CLEANLINESS_LEVELS;
