@@ -106,6 +106,9 @@ void AppState::reset_visit()
     // The last customer's choices must not travel with the next one, who may never be asked for them.
     set_action(default_action());
     set_user_type(QString());
+    // The last opening belongs to the last customer: nothing of this visit may be recorded on it.
+    set_opening_activity(std::nullopt);
+    set_lockercell(std::nullopt);
     clear_uid_datas();
     emit visit_started();
 }

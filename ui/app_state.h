@@ -64,7 +64,7 @@ public:
     const QString& code_unlock_validation() const { return m_code_unlock_validation; }
     void set_code_unlock_validation(QString code) { m_code_unlock_validation = std::move(code); }
 
-    // The cell of the latest opening, kept by code processing; no cell before the first.
+    // The cell of the visit's latest opening, kept by code processing; no cell before it.
     const std::optional<Lockercell>& lockercell() const { return m_lockercell_value; }
     void set_lockercell(std::optional<Lockercell> cell) { m_lockercell_value = std::move(cell); }
 
@@ -113,8 +113,8 @@ public:
     // Clears the entries of one transaction: the algorithmic and unlock codes and the activity extras.
     void reset_inputs_value();
     // Starts a new visit as the first of the run started: the entries of reset_inputs_value cleared, the action back
-    // to default_action(), no user type, and no holder identified by badge or personal code (clear_uid_datas); then
-    // visit_started is emitted.
+    // to default_action(), no user type, no last opening (its activity and cell), and no holder identified by badge or
+    // personal code (clear_uid_datas); then visit_started is emitted.
     void reset_visit();
 
     // Said by a page that recorded an unlock attempt, so that a page counting the lock down reads its end again.

@@ -276,9 +276,11 @@ TEST_F(AppStateTest, ANewVisitStartsAsTheFirstOfTheRunDid)
     state.set_server_hash(QStringLiteral("ff"));
     state.set_code_algo_identification(QStringLiteral("1234"));
     state.set_code_algo_validation(QStringLiteral("5678"));
+    state.set_opening_activity(QStringLiteral("last-opening"));
     state.booking_activities_extras().push_back(JsonValue::Object { { QStringLiteral("extra_field"), "fuelLevel" } });
 
     QSignalSpy spy(&state, &AppState::data_updated);
+    QSignalSpy started(&state, &AppState::visit_started);
     state.reset_visit();
 
     EXPECT_EQ(state.code_algo_identification(), QString());
@@ -288,8 +290,11 @@ TEST_F(AppStateTest, ANewVisitStartsAsTheFirstOfTheRunDid)
     EXPECT_EQ(state.user_type(), QString());
     EXPECT_EQ(state.uid_datas(), AppState().uid_datas());
     EXPECT_EQ(spy.count(), 1);
-    // Left as they were: the last opening's cell, the page to return to, the bookings digest and the language.
-    EXPECT_EQ(state.lockercell(), cell);
+    EXPECT_EQ(started.count(), 1);
+    // The last customer's opening: nothing of the new visit is recorded on it, nor shown with its cell.
+    EXPECT_FALSE(state.opening_activity());
+    EXPECT_FALSE(state.lockercell());
+    // Left as they were: the page to return to, the bookings digest and the language.
     EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
     EXPECT_EQ(state.server_hash(), QStringLiteral("ff"));
     EXPECT_EQ(state.language(), QStringLiteral("en"));
