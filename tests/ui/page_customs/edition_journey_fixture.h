@@ -34,15 +34,15 @@ namespace kelta::test
 {
 
 // One answer as the extras row stores it; `value` is written as it stands in the JSON text.
-inline QString row_entry_json(const char* field, const QString& value)
+inline QString row_entry_json(const QString& field, const QString& value)
 {
-    return QStringLiteral(R"({"extra_field": "%1", "value": %2})").arg(QLatin1String(field), value);
+    return QStringLiteral(R"({"extra_field": "%1", "value": %2})").arg(field, value);
 }
 
 // One text answer as the extras row stores it.
-inline QString row_entry(const char* field, const char* value)
+inline QString row_entry(const QString& field, const QString& value)
 {
-    return row_entry_json(field, QLatin1Char('"') + QString::fromUtf8(value) + QLatin1Char('"'));
+    return row_entry_json(field, QLatin1Char('"') + value + QLatin1Char('"'));
 }
 
 inline QString row_of(const QStringList& entries)

@@ -130,13 +130,14 @@ public:
     }
 
     // `page` on show, shown now unless it is already.
-    void show(const char* page)
+    void show(const QString& page)
     {
-        if (shown() != QString::fromLatin1(page)) {
-            manager->navigate_to(QString::fromLatin1(page));
+        if (shown() != page) {
+            manager->navigate_to(page);
         }
-        ASSERT_EQ(shown(), QString::fromLatin1(page));
+        ASSERT_EQ(shown(), page);
     }
+    void show(const char* page) { show(QString::fromLatin1(page)); }
 
     // The field of a one-field code page.
     QLineEdit* code_field() const

@@ -1,15 +1,16 @@
 // A visit's answers in every journey as it ships: one kiosk per journey (its journey file, the program's page tables,
 // the real code manager and code processing against the test database, the locker service on a loopback peer, scans
 // through the scanner worker over a scripted scanner), and one row per road that opens a cell. Each row is a new visit
-// from the start page; a drop-off leaves the answers its pages would have collected in the state, then goes its road.
-// The answers must be stored exactly once, in their order, with the booking activity of the opening that ends the
-// visit, whatever page makes it; a refused attempt keeps them for the next one, and the next visit stores only its
-// own.
+// from the start page; a drop-off gives its answers with taps on the journey's answer pages, one of them validated
+// twice, then goes its road. The answers must be stored exactly once, in their order, with the booking activity of
+// the opening that ends the visit, whatever page makes it; a refused attempt keeps them for the next one, and the next
+// visit stores only its own.
 
 #include "src/services/security/locking_service.h"
-#include "tests/ui/page_customs/journey_roads.h"
+#include "tests/ui/page_customs/answer_pages_support.h"
 #include "ui/page_customs/mirvelle/action.h"
 #include "ui/page_customs/mirvelle/home.h"
+#include "ui/shared_components/virtual_keyboard.h"
 
 #include <QTest>
 
@@ -58,6 +59,11 @@ constexpr JourneyCase template_journey(const char* company, const char* journey)
     return { company, journey, CODE, CODE, CODE, false };
 }
 
+void PrintTo(const JourneyCase& row, std::ostream* out)
+{
+    *out << row.journey;
+}
+
 const std::vector<JourneyCase> JOURNEYS {
     template_journey("default", "default"),
     template_journey("belltrove", "belltrove"),
@@ -82,7 +88,7 @@ const std::vector<JourneyCase> JOURNEYS {
     template_journey("yarrowick", "yarrowick"),
 };
 
-class VisitAnswersTest : public test::JourneyRoadsTest, public testing::WithParamInterface<JourneyCase>
+class VisitAnswersTest : public test::VisitTest, public testing::WithParamInterface<JourneyCase>
 {
 public:
     void start(const JourneyCase& journey)
@@ -91,28 +97,10 @@ public:
             JourneyRoadsTest::start(journey.company, journey.journey, journey.straight_to_the_code));
     }
 
-    // A new visit: the start page on show, which forgets the last one, and no refusal of an earlier row counting
-    // toward the lock.
-    void new_visit()
-    {
-        database().execute(QStringLiteral("DELETE FROM tarnelbkg_code_activity"));
-        open_answers(true);
-        manager->navigate_to(HOME);
-        ASSERT_EQ(shown(), HOME);
-        EXPECT_TRUE(app_state().booking_activities_extras().empty());
-        EXPECT_EQ(app_state().action(), AppState::default_action());
-    }
-
-    struct Counts
-    {
-        std::size_t activities = 0;
-        std::size_t extras = 0;
-    };
-    Counts counts() { return { activities().size(), extras_rows().size() }; }
-
-    // A new visit of a drop-off, after what its pages leave in the state before its identification: the action and
-    // three answers of this visit's own, the first given again with another value, as a page validated twice leaves
-    // it.
+    // A new visit of a drop-off, with its answers given as a customer gives them: the action page's drop-off, then
+    // the journey's first two answer pages, and the first again with another answer, as a page validated twice
+    // leaves it. A journey without an answer page has no page to give them: its three answers stand in the state, as
+    // a code page would find them.
     struct DropOff
     {
         // As the extras row must store them.
@@ -124,25 +112,25 @@ public:
     {
         new_visit();
         ++m_visit;
-        const QByteArray first = QByteArray::number(m_visit) + "1Km";
-        const QByteArray again = QByteArray::number(m_visit) + "2Km";
-        app_state().set_action(QStringLiteral("dropoff"));
-        app_state().set_booking_activities_extras(extras_of({ { "mileage", first.constData() },
-            { "terms_and_conditions", "validées" }, { "mileage", again.constData() } }));
-        return { { row_entry("mileage", first.constData()), row_entry("terms_and_conditions", "validées"),
-                     row_entry("mileage", again.constData()) },
-            app_state().booking_activities_extras(), counts() };
-    }
-
-    // One cell opened since `before`, its door page on show, and `answers` (none: no row) stored with its booking
-    // activity, once; nothing left pending.
-    void expect_opened_with(const QStringList& answers, const Counts& before)
-    {
-        EXPECT_EQ(shown(), door_page());
-        ASSERT_EQ(activities().size(), before.activities + 1);
-        EXPECT_EQ(extras_rows().size(), before.extras + (answers.isEmpty() ? 0 : 1));
-        EXPECT_EQ(answers_of_last_opening(), answers.isEmpty() ? QStringLiteral("(none)") : row_of(answers));
-        EXPECT_TRUE(app_state().booking_activities_extras().empty());
+        const std::vector<test::AnswerPage>& pages
+            = test::answer_journey(QLatin1String(GetParam().journey)).answer_pages;
+        QStringList answers;
+        if (pages.empty()) {
+            const QByteArray first = QByteArray::number(m_visit) + "1Km";
+            const QByteArray again = QByteArray::number(m_visit) + "2Km";
+            app_state().set_action(QStringLiteral("dropoff"));
+            app_state().set_booking_activities_extras(extras_of({ { "mileage", first.constData() },
+                { "terms_and_conditions", "validées" }, { "mileage", again.constData() } }));
+            answers = QStringList { row_entry("mileage", first.constData()),
+                row_entry("terms_and_conditions", "validées"), row_entry("mileage", again.constData()) };
+        } else {
+            begin_drop_off();
+            for (std::size_t i = 0; i < std::min<std::size_t>(pages.size(), 2); ++i) {
+                answers << answer_and_validate(pages[i], 0);
+            }
+            answers << answer_and_validate(pages.front(), 1);
+        }
+        return { answers, app_state().booking_activities_extras(), counts() };
     }
 
     // Nothing opened or stored since the visit began, and its answers still pending for its next attempt.
@@ -257,26 +245,38 @@ void VisitAnswersTest::abandoned_drop_off_then_a_collection()
     EXPECT_EQ(std::get<2>(activities().back()), QStringLiteral("checkout"));
 }
 
-// A customer types a code, looks at the help and comes back to it, then leaves without validating: the next customer
-// finds the field empty, not a code that would open the last one's cell at a tap.
+// On each code page of the journey, a customer types a code on the page's own keys, looks at the help and comes back
+// to it, then leaves without validating: the next customer finds the page as it showed before, not a code that would
+// open the last one's cell at a tap. The lock's own page is left to the lock's table.
 void VisitAnswersTest::code_typed_and_left()
 {
-    const JourneyCase& journey = GetParam();
-    for (const char* page : { journey.code_page, journey.personal_code ? PERSONAL : nullptr }) {
-        if (!page) {
+    for (const QString& name : manager->page_names()) {
+        auto* code_page = qobject_cast<CodePage*>(manager->pages().at(name).data());
+        if (!code_page || !code_page->virtual_keyboard || name == QStringLiteral("Code_unlock_screen")) {
             continue;
         }
-        SCOPED_TRACE(page);
+        SCOPED_TRACE(name.toStdString());
         new_visit();
-        show(page);
-        code_field()->setText(QStringLiteral("12ABC3"));
+        show(name);
+        const QStringList first = test::controls_of(*code_page);
+        const QList<QLineEdit*> fields = code_page->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 1);
+        for (const QChar key : QStringLiteral("12ABC3")) {
+            test::press(test::button_with_text(*code_page->virtual_keyboard, QString(key)));
+        }
+        const QString typed = fields[0]->text();
+        EXPECT_FALSE(typed.isEmpty());
         show("Help");
-        show(page);
-        EXPECT_EQ(code_field()->text(), QStringLiteral("12ABC3"));
+        show(name);
+        // Inside the visit, the one-field code pages keep it (the two-part ones start each showing anew).
+        if (name == QLatin1String(CODE) || name == QLatin1String(PERSONAL)) {
+            EXPECT_EQ(fields[0]->text(), typed);
+        }
         new_visit();
-        show(page);
-        EXPECT_EQ(code_field()->text(), QString());
-        EXPECT_FALSE(qobject_cast<CodePage*>(manager->current_page())->validate_button->isEnabled());
+        show(name);
+        EXPECT_EQ(fields[0]->text(), QString());
+        EXPECT_FALSE(code_page->validate_button->isEnabled());
+        test::expect_as_first_shown(test::controls_of(*code_page), first);
     }
 }
 
