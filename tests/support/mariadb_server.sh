@@ -132,13 +132,15 @@ choose_host()
 initialise_datadir()
 {
     rm -rf "$datadir"
-    mkdir -p "$datadir"
+    mkdir -p "$datadir" "$dir/tmp"
     # root without password over the socket only: the server listens on loopback and lives for one test run.
     if ! find_tool mariadb-install-db mysql_install_db >/dev/null; then
         fail "mariadb-install-db not found (install mariadb-server-core)"
     fi
+    # A starting server removes every temporary table file of its temporary directory: in the shared /tmp, another
+    # server starting at the same time (the second test server, another build) would remove this one's.
     "$(find_tool mariadb-install-db mysql_install_db)" --no-defaults --user=root --datadir="$datadir" \
-        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
+        --tmpdir="$dir/tmp" --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         --skip-log-bin --innodb-log-file-size=8M >"$dir/install-db.log" 2>&1 ||
         fail "initialising $datadir failed, see $dir/install-db.log"
 }
