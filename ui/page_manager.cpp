@@ -14,8 +14,9 @@
 #include "ui/navigation_manager.h"
 #include "ui/shared_components/pictures.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 
 namespace kelta
 {
@@ -69,8 +70,10 @@ PageManager::PageManager(AppState& app_state, const PageRegistry& registry, cons
     // the screen, and each page is laid out at that size again when it is shown.
     m_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setCentralWidget(m_container);
-    m_layout = new QVBoxLayout(m_container);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedLayout(m_container);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    // The stack shows the first widget it is given: a blank one, until the first switch shows a page.
+    m_stack->addWidget(new QWidget(m_container));
     m_container->setStyleSheet(QStringLiteral("QWidget {background-color: white;}"));
 
     m_navigation_manager = std::make_unique<Navigation_manager>(m_settings.journey);
@@ -83,7 +86,7 @@ PageManager::PageManager(AppState& app_state, const PageRegistry& registry, cons
 
 PageManager::~PageManager()
 {
-    // Pages out of the layout have no parent: the window deletes every page it built.
+    // The pages go before the code manager and the filter they may still call: deleted here, not with the window.
     for (const QPointer<Page>& page : m_built) {
         delete page.data();
     }
@@ -207,13 +210,16 @@ void PageManager::init_pages()
         }
     }
 
-    // Every picture the pages' style sheets name is decoded once, here, and kept for the run.
-    keep_style_sheet_pictures(*this);
-    for (const QPointer<Page>& page : m_built) {
+    // The pages join the window once, hidden, and stay in it: Qt styles each of them at its first showing and never
+    // again because it moved.
+    for (const auto& [name, page] : m_pages) {
         if (!page.isNull()) {
-            keep_style_sheet_pictures(*page);
+            join_window(*page);
         }
     }
+    // Every picture the pages' style sheets name is decoded once, here, and kept for the run: a page's first showing
+    // and the first drawing of a pressed or checked look find theirs in Qt's cache.
+    keep_style_sheet_pictures(*this);
 
     navigate_to(HOME);
 }
@@ -243,8 +249,8 @@ void PageManager::navigate_to(const QString& page_name)
         return;
     }
     try {
-        // The page that leaves and the page that comes apply their style sheets again: their pictures must be
-        // where Qt looks for them, or it decodes their files again.
+        // Qt's cache may have let go of the kept pictures since the last switch: a page shown for the first time
+        // looks its pictures up there.
         restore_kept_pictures();
         if (m_has_current_page) {
             leave_current_page();
@@ -260,6 +266,14 @@ void PageManager::navigate_to(const QString& page_name)
     }
 }
 
+void PageManager::join_window(Page& page)
+{
+    // Hidden, it stays so until a switch shows it.
+    if (m_stack->indexOf(&page) < 0) {
+        m_stack->addWidget(&page);
+    }
+}
+
 void PageManager::leave_current_page()
 {
     try {
@@ -268,18 +282,16 @@ void PageManager::leave_current_page()
             if (m_current_page.isNull()) {
                 throw WidgetGoneError(QStringLiteral("la page affichée n'existe plus"));
             }
-            m_current_page->hide();
-            if (m_current_page->hasFocus()) {
-                m_current_page->clearFocus();
+            // The page stays in the window, hidden, with nothing of it holding the focus: the keys go to no
+            // widget of a page that is not shown, and Qt looks for no other widget to give the focus to.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == m_current_page || m_current_page->isAncestorOf(focus))) {
+                focus->clearFocus();
             }
-            m_layout->removeWidget(m_current_page);
-            m_current_page->setParent(nullptr);
+            m_current_page->hide();
         } catch (const WidgetGoneError& e) {
             KLOG_WARNING(logger(), "Erreur lors de la suppression de l'ancienne page (probablement déjà détruite): %s",
                 error_text(e));
-            if (!m_current_page.isNull()) {
-                m_layout->removeWidget(m_current_page);
-            }
         }
     } catch (const WidgetGoneError& e) {
         KLOG_WARNING(logger(), "Erreur lors de la désactivation de l'ancienne page: %s", error_text(e));
@@ -317,9 +329,7 @@ void PageManager::show_target(const QString& target)
         throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
     }
 
-    // A refresh may have named a picture of its own.
-    keep_style_sheet_pictures(*page);
-    m_layout->addWidget(page);
+    join_window(*page);
 
     try {
         if (m_activity_filter.isNull()) {
@@ -330,6 +340,8 @@ void PageManager::show_target(const QString& target)
         KLOG_WARNING(logger(), "Erreur lors de l'installation du filtre d'événements sur la page: %s", error_text(e));
     }
 
+    // The stack shows the page and keeps it at the window's size.
+    m_stack->setCurrentWidget(page);
     if (full_screen()) {
         showFullScreen();
         page->showFullScreen();

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class QVBoxLayout;
+class QStackedLayout;
 
 namespace kelta
 {
@@ -81,6 +81,7 @@ private:
     PageArgs base_args();
     void build_page(const PageClass& cls, const PageArgs& args);
     void build_advertisement();
+    void join_window(Page& page);
     void leave_current_page();
     void show_target(const QString& target);
 
@@ -88,7 +89,8 @@ private:
     const PageRegistry& m_registry;
     const PageClass* m_advertisement;
     QWidget* m_container = nullptr;
-    QVBoxLayout* m_layout = nullptr;
+    // Every page built stays in it for the run; a switch shows one and hides the others.
+    QStackedLayout* m_stack = nullptr;
     AppState& m_app_state;
     OrderedMap<QString, QPointer<Page>> m_pages;
     // Every page built, also one replaced under its name; the window deletes them when it goes.

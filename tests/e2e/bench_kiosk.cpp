@@ -22,10 +22,10 @@
 
 #include "tests/bench/spread.h"
 #include "tests/e2e/kiosk_harness.h"
+#include "tests/support/picture_reads.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -40,8 +40,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace
 {
@@ -58,50 +56,15 @@ struct Options
 };
 
 // The picture files opened under the kiosk's picture folder (ui/assets/img beside the program), by anyone: only
-// the kiosk reads them during a run. Told by the kernel (inotify), so the kiosk runs untouched.
-class PictureReads
+// the kiosk reads them during a run.
+class PictureReads : public kelta::test::PictureReads
 {
 public:
     PictureReads()
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        : kelta::test::PictureReads(
+            QFileInfo(QStringLiteral(KELTA_PROGRAM)).absolutePath() + QStringLiteral("/ui/assets/img"))
     {
-        const QString top = QFileInfo(QStringLiteral(KELTA_PROGRAM)).absolutePath() + QStringLiteral("/ui/assets/img");
-        QStringList folders { top };
-        QDirIterator it(top, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            folders << it.next();
-        }
-        for (const QString& folder : folders) {
-            const int watch = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
-            if (watch >= 0) {
-                m_folders[watch] = QDir(top).relativeFilePath(folder);
-            }
-        }
     }
-    ~PictureReads() { ::close(m_fd); }
-    PictureReads(const PictureReads&) = delete;
-    PictureReads& operator=(const PictureReads&) = delete;
-
-    // The files opened since the last call, each with how many times.
-    std::map<QString, int> take()
-    {
-        std::map<QString, int> opened;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && (event->mask & IN_ISDIR) == 0) {
-                    ++opened[QDir::cleanPath(m_folders[event->wd] + QLatin1Char('/') + QString::fromUtf8(event->name))];
-                }
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return opened;
-    }
-
-private:
-    int m_fd;
-    std::map<int, QString> m_folders;
 };
 
 void print_picture_reads(const std::map<QString, int>& opened)

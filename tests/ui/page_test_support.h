@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,8 @@ struct PageBehaviour
     bool fail_refresh = false;
     // A page name to navigate to from inside refresh_ui.
     QString navigate_in_refresh;
+    // Run inside refresh_ui, after the call is recorded.
+    std::function<void(Page&)> in_refresh;
     // The page's smallest size, as fixed sizes of its widgets add up; none when empty.
     QSize minimum;
 };
@@ -72,6 +75,9 @@ public:
     void refresh_ui() override
     {
         page_calls() << m_name + QStringLiteral(".refresh_ui");
+        if (m_behaviour.in_refresh) {
+            m_behaviour.in_refresh(*this);
+        }
         if (m_behaviour.fail_refresh) {
             throw ValueError(QStringLiteral("rafraîchissement impossible"));
         }

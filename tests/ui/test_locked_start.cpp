@@ -16,9 +16,9 @@
 #include "ui/page_templates/screen_lock.h"
 
 #include <QElapsedTimer>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,14 +113,14 @@ public:
         return pages;
     }
 
-    // The page on screen in every respect: current, alone in the window and visible, reported to the application,
-    // with the inactivity timer running or not as that page wants.
+    // The page on screen in every respect: current, the window's page on show and the only one visible, reported to
+    // the application, with the inactivity timer running or not as that page wants.
     void expect_on_screen(const QString& name)
     {
         EXPECT_EQ(shown(), name);
-        QLayout* layout = manager->centralWidget()->layout();
-        ASSERT_EQ(layout->count(), 1);
-        EXPECT_EQ(layout->itemAt(0)->widget(), manager->current_page());
+        auto* stack = qobject_cast<QStackedLayout*>(manager->centralWidget()->layout());
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->currentWidget(), manager->current_page());
         for (const auto& [page, built] : manager->pages()) {
             EXPECT_EQ(built->isVisible(), page == name) << page.toStdString();
         }

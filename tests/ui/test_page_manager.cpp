@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QFile>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +110,7 @@ protected:
     }
 
     QWidget* container() const { return manager->centralWidget(); }
+    QStackedLayout* stack() const { return qobject_cast<QStackedLayout*>(container()->layout()); }
 };
 
 TEST_F(PageManagerTest, BuildsEveryPageOfTheJourneyInOrderThenShowsHome)
@@ -359,7 +363,7 @@ TEST_F(PageManagerTest, HomeBackgroundFollowsThePictureOfTheAssetFolder)
     theme()[QStringLiteral("default")][QStringLiteral("homepage")].set(QStringLiteral("background"), before);
 }
 
-TEST_F(PageManagerTest, SwitchReplacesThePageInTheLayout)
+TEST_F(PageManagerTest, SwitchShowsThePageAndHidesTheOthersInThePlace)
 {
     build({ QStringLiteral("Home"), QStringLiteral("Action") },
         registry_of({ QStringLiteral("Home"), QStringLiteral("Action") }));
@@ -370,14 +374,102 @@ TEST_F(PageManagerTest, SwitchReplacesThePageInTheLayout)
     EXPECT_EQ(page_calls(), QStringList { QStringLiteral("Action.refresh_ui") });
     EXPECT_EQ(
         switching(capture->take()), QStringList { info(QStringLiteral("Navigation réussie vers la page 'Action'")) });
-    EXPECT_EQ(container()->layout()->count(), 1);
-    EXPECT_EQ(container()->layout()->itemAt(0)->widget(), page("Action"));
+    EXPECT_EQ(stack()->currentWidget(), page("Action"));
     EXPECT_TRUE(page("Action")->isVisible());
-    EXPECT_EQ(page("Action")->parentWidget(), container());
     EXPECT_FALSE(page("Home")->isVisible());
-    EXPECT_EQ(page("Home")->parentWidget(), nullptr);
+    EXPECT_EQ(page("Action")->geometry(), container()->rect());
     EXPECT_EQ(state.prev_page(), QStringLiteral("Action"));
     EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Action"));
+}
+
+// Each page joins the window once, when it is built, and stays there through every switch, without a second
+// entry: Qt then styles it once and never again because it moved.
+TEST_F(PageManagerTest, APageSwitchedToManyTimesKeepsOneParentAndOneEntry)
+{
+    build({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") },
+        registry_of({ QStringLiteral("Home"), QStringLiteral("Action"), QStringLiteral("End") }));
+    manager->show();
+    const int entries = stack()->count();
+    int polished = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (const char* name : { "Action", "End", "Home" }) {
+            manager->navigate_to(QString::fromLatin1(name));
+            ASSERT_EQ(manager->current_page(), page(name));
+            ASSERT_TRUE(page(name)->isVisible());
+            if (round == 0) {
+                polished += page(name)->testAttribute(Qt::WA_WState_Polished);
+            }
+        }
+    }
+    EXPECT_EQ(polished, 3);
+    EXPECT_EQ(stack()->count(), entries);
+    for (const char* name : { "Home", "Action", "End" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(page(name)->parentWidget(), container());
+        int found = 0;
+        for (int i = 0; i < stack()->count(); ++i) {
+            found += stack()->widget(i) == page(name);
+        }
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(page(name)->isVisible(), std::string(name) == "Home");
+    }
+}
+
+// What a page meets at each step of a switch to it: its refresh runs while the page is not yet shown and before the
+// code manager is lent to it; the leaving page gave the code manager back and lost the focus before; once shown, a
+// widget that the refresh made is watched for activity too.
+TEST_F(PageManagerTest, SwitchStepsComeInTheirOrder)
+{
+    PageRegistry table = registry_of({ QStringLiteral("Home") });
+    struct Seen
+    {
+        bool visible = true;
+        QString code_manager = QStringLiteral("unset");
+        bool old_page_visible = true;
+        bool focus_on_old_page = true;
+    };
+    std::vector<Seen> seen;
+    QPointer<QLineEdit> added;
+    PageBehaviour lockers;
+    lockers.in_refresh = [&](Page& refreshed) {
+        Page* home = manager->pages().at(QStringLiteral("Home"));
+        QWidget* focus = QApplication::focusWidget();
+        seen.push_back(Seen { refreshed.isVisible(), manager->code_manager().current_page(), home->isVisible(),
+            focus && home->isAncestorOf(focus) });
+        if (!added) {
+            added = new QLineEdit(&refreshed);
+            refreshed.layout()->addWidget(added);
+        }
+    };
+    _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Home")));
+    _register(table, QStringLiteral("default"), signed_up_class(QStringLiteral("Lockers"), lockers));
+    build({ QStringLiteral("Home"), QStringLiteral("Lockers") }, table);
+    manager->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager.get()));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* home_field = static_cast<test::RecordingPage*>(page("Home"))->field;
+        home_field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), home_field);
+        ASSERT_EQ(manager->code_manager().current_page(), QStringLiteral("Home"));
+
+        manager->navigate_to(QStringLiteral("Lockers"));
+        ASSERT_EQ(seen.size(), std::size_t(round + 1));
+        EXPECT_FALSE(seen.back().visible);
+        EXPECT_EQ(seen.back().code_manager, QString());
+        EXPECT_FALSE(seen.back().old_page_visible);
+        EXPECT_FALSE(seen.back().focus_on_old_page);
+        EXPECT_EQ(manager->code_manager().current_page(), QStringLiteral("Lockers"));
+        EXPECT_TRUE(page("Lockers")->isVisible());
+
+        ASSERT_FALSE(added.isNull());
+        IdleManager& idle = CustomApplication::instance()->idle_manager();
+        idle.timer().stop();
+        QTest::keyPress(added, Qt::Key_A);
+        EXPECT_TRUE(idle.timer().isActive());
+        manager->navigate_to(QStringLiteral("Home"));
+    }
 }
 
 TEST_F(PageManagerTest, SamePageIsNotShownAgain)
@@ -519,8 +611,7 @@ TEST_F(PageManagerTest, SwitchAskedForFromARefreshEndsOnTheLastPageAskedFor)
         const QString shown = QString::fromLatin1(row.shown);
         Page* const on_screen = manager->pages().at(shown);
         EXPECT_EQ(manager->current_page(), on_screen);
-        EXPECT_EQ(container()->layout()->count(), 1);
-        EXPECT_EQ(container()->layout()->itemAt(0)->widget(), on_screen);
+        EXPECT_EQ(stack()->currentWidget(), on_screen);
         for (const auto& [name, built] : manager->pages()) {
             EXPECT_EQ(built->isVisible(), built.data() == on_screen) << name.toStdString();
         }

@@ -11,6 +11,8 @@
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 
 #include "customer_profiles_config.h"
+#include "src/config/paths.h"
+#include "tests/support/picture_reads.h"
 #include "tests/support/qt_print.h"
 #include "ui/customer_journeys.h"
 #include "ui/design_manager.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTest>
 
@@ -294,6 +297,54 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
                 }
             }
         }
+        manager.reset();
+    }
+}
+
+} // namespace
+} // namespace kelta::test
+
+namespace kelta::test
+{
+namespace
+{
+
+// Once a page was shown, showing it again reads no picture file, even after Qt's pixmap cache let go of every
+// picture (as its timer does after 30 s): the pages stay in the window, styled, and no refresh names a picture
+// that Qt would have to look up again.
+TEST_F(PageWalk, NoPageReadsAPictureFileAgainOnceShown)
+{
+    for (const Edition& edition : EDITIONS) {
+        SCOPED_TRACE(edition.company);
+        OwnPicturesScope pictures(ROOT_DIR());
+        ASSERT_TRUE(pictures.reads().watching());
+        build(edition);
+        const QStringList journey = customer_journeys().at(QString::fromLatin1(edition.journey))->pages;
+        std::map<QString, int> read;
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& page : journey) {
+                if (page == QStringLiteral("Lockers")) {
+                    identify_badge_holder();
+                }
+                if (page != HOME) {
+                    app_state().set_action(QStringLiteral("checkout"));
+                }
+                picture(page);
+            }
+            picture(HOME);
+            // The first round is each page's first showing, where Qt styles it.
+            for (const auto& [name, times] : pictures.reads().take()) {
+                read[name] += round > 0 ? times : 0;
+            }
+            QPixmapCache::clear();
+        }
+        QStringList names;
+        for (const auto& [name, times] : read) {
+            if (times > 0) {
+                names << QStringLiteral("%1 (%2)").arg(name).arg(times);
+            }
+        }
+        EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(), std::string());
         manager.reset();
     }
 }

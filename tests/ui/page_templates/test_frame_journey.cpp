@@ -83,8 +83,8 @@ TEST_F(FrameJourneyTest, EveryPageIsBuiltAndStartGoesWhereTheJourneySays)
 }
 
 // Qt's pixmap cache lets go of its pictures on a timer, whatever else holds them; dropping them all at once stands
-// for that here. The pages, whose style sheets Qt applies again at each switch, still find every picture their
-// style sheets draw as it was decoded at start-up, and nothing is decoded again.
+// for that here. The pages, shown for the first time after it or again, still find every picture their style sheets
+// draw as it was decoded at start-up, and nothing is decoded again.
 TEST_F(FrameJourneyTest, StyleSheetPicturesAreNotDecodedAgainAfterTheCacheLetsGo)
 {
     const ProgramDirScope program_dir;
