@@ -12,7 +12,6 @@
 #include "ui/design_manager.h"
 #include "ui/error_report.h"
 #include "ui/navigation_manager.h"
-#include "ui/shared_components/pictures.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -217,9 +216,6 @@ void PageManager::init_pages()
             join_window(*page);
         }
     }
-    // Every picture the pages' style sheets name is decoded once, here, and kept for the run: a page's first showing
-    // and the first drawing of a pressed or checked look find theirs in Qt's cache.
-    keep_style_sheet_pictures(*this);
 
     navigate_to(HOME);
 }
@@ -249,9 +245,6 @@ void PageManager::navigate_to(const QString& page_name)
         return;
     }
     try {
-        // Qt's cache may have let go of the kept pictures since the last switch: a page shown for the first time
-        // looks its pictures up there.
-        restore_kept_pictures();
         if (m_has_current_page) {
             leave_current_page();
         }

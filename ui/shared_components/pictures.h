@@ -4,7 +4,6 @@
 #include <QPixmap>
 
 class QString;
-class QWidget;
 
 namespace kelta
 {
@@ -19,21 +18,8 @@ void size_picture_cache();
 QIcon cached_icon(const QString& path);
 
 // The picture at `path`, decoded at its first use (or taken from Qt's pixmap cache where a style sheet decoded it)
-// and kept for the rest of the run. A missing file gives a null picture and keeps nothing.
+// and kept for the rest of the run, whatever Qt's cache lets go of: its timer drops the least recently used
+// picture 30 s after an insertion, whatever else holds it. A missing file gives a null picture and keeps nothing.
 QPixmap kept_picture(const QString& path);
-
-// Keeps every picture that the style sheets of `widget` and of its children name with url().
-void keep_style_sheet_pictures(const QWidget& widget);
-
-// Qt's pixmap cache lets go of its least recently used picture on a timer, 30 s after an insertion, whatever else
-// holds it; a style sheet applied again then decodes its file again. This puts every kept picture back where
-// QPixmap::load looks for it, so that the next style sheet applied finds it. Cheap: one look-up per kept picture.
-void restore_kept_pictures();
-
-// How many pictures the keeper decoded from their files so far (a picture Qt's cache already held is not one).
-int kept_picture_decodes();
-
-// The key under which QPixmap::load files the picture at `path` in Qt's pixmap cache.
-QString pixmap_cache_key(const QString& path);
 
 } // namespace kelta

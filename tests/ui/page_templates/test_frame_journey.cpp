@@ -1,6 +1,8 @@
 // The frame and lock pages inside the real page manager, over the real database.
 
+#include "src/config/paths.h"
 #include "src/services/security/locking_service.h"
+#include "tests/support/picture_reads.h"
 #include "tests/ui/page_templates/frame_page_test_support.h"
 #include "tests/ui/page_test_support.h"
 #include "ui/page_manager.h"
@@ -12,7 +14,6 @@
 #include "ui/page_templates/screen_lock.h"
 #include "ui/shared_components/pictures.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -83,26 +84,19 @@ TEST_F(FrameJourneyTest, EveryPageIsBuiltAndStartGoesWhereTheJourneySays)
 }
 
 // Qt's pixmap cache lets go of its pictures on a timer, whatever else holds them; dropping them all at once stands
-// for that here. The pages, shown for the first time after it or again, still find every picture their style sheets
-// draw as it was decoded at start-up, and nothing is decoded again.
-TEST_F(FrameJourneyTest, StyleSheetPicturesAreNotDecodedAgainAfterTheCacheLetsGo)
+// for that here, before any page but the start page was shown. Each page's first showing, and each showing after a
+// second drop, finds the pictures its style sheets draw as start-up decoded them: no picture file is read.
+TEST_F(FrameJourneyTest, NoPictureFileIsReadAfterStartUpWhenTheCacheLetsGo)
 {
-    const ProgramDirScope program_dir;
+    OwnPicturesScope pictures(ROOT_DIR());
+    ASSERT_TRUE(pictures.reads().watching());
     ThemeValue& homepage = theme()[QStringLiteral("default")][QStringLiteral("homepage")];
     const ThemeValue home_background = homepage[QStringLiteral("background")];
     size_picture_cache();
     start();
     ASSERT_EQ(manager->page_names(), PAGES);
-
-    // The home background the window chose for its size, the closing and lock pages' background, the header's.
-    std::map<QString, qint64> decoded;
-    for (const char* name : { "ui/assets/img/default/background_1280x800.png", "ui/assets/img/default/end_bg.png",
-             "ui/assets/img/default/header_bg.png" }) {
-        QPixmap found;
-        EXPECT_TRUE(QPixmapCache::find(pixmap_cache_key(QString::fromLatin1(name)), &found)) << name;
-        decoded[QString::fromLatin1(name)] = found.cacheKey();
-    }
-    const int decodes = kept_picture_decodes();
+    // Start-up read the pictures, the home background the window chose for its size among them.
+    EXPECT_EQ(pictures.reads().take().count(QStringLiteral("default/background_1280x800.png")), 1u);
     for (int pause = 0; pause < 2; ++pause) {
         QPixmapCache::clear();
         for (const QString& name : PAGES + QStringList { QStringLiteral("Home") }) {
@@ -111,15 +105,7 @@ TEST_F(FrameJourneyTest, StyleSheetPicturesAreNotDecodedAgainAfterTheCacheLetsGo
             manager->grab();
         }
     }
-    for (const auto& [name, key] : decoded) {
-        SCOPED_TRACE(qPrintable(name));
-        QPixmap found;
-        ASSERT_TRUE(QPixmapCache::find(pixmap_cache_key(name), &found));
-        EXPECT_EQ(found.cacheKey(), key);
-        EXPECT_EQ(QPixmap(name).cacheKey(), key);
-        EXPECT_EQ(kept_picture(name).cacheKey(), key);
-    }
-    EXPECT_EQ(kept_picture_decodes(), decodes);
+    EXPECT_EQ(pictures.reads().take(), (std::map<QString, int> {}));
     manager.reset();
     homepage.set(QStringLiteral("background"), home_background);
 }
