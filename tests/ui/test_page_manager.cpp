@@ -416,8 +416,8 @@ TEST_F(PageManagerTest, APageSwitchedToManyTimesKeepsOneParentAndOneEntry)
 }
 
 // What a page meets at each step of a switch to it: its refresh runs while the page is not yet shown and before the
-// code manager is lent to it; the leaving page gave the code manager back and lost the focus before; once shown, a
-// widget that the refresh made is watched for activity too.
+// code manager is lent to it; the leaving page gave the code manager back and lost the focus before; once shown, the
+// widgets made since its last showing, by its refresh or while it was hidden, are watched for activity too.
 TEST_F(PageManagerTest, SwitchStepsComeInTheirOrder)
 {
     PageRegistry table = registry_of({ QStringLiteral("Home") });
@@ -453,6 +453,9 @@ TEST_F(PageManagerTest, SwitchStepsComeInTheirOrder)
         home_field->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), home_field);
         ASSERT_EQ(manager->code_manager().current_page(), QStringLiteral("Home"));
+        // Made while the page is hidden, as the locker list makes its tiles when the holder's cells change.
+        auto* between = new QLineEdit(page("Lockers"));
+        page("Lockers")->layout()->addWidget(between);
 
         manager->navigate_to(QStringLiteral("Lockers"));
         ASSERT_EQ(seen.size(), std::size_t(round + 1));
@@ -465,9 +468,11 @@ TEST_F(PageManagerTest, SwitchStepsComeInTheirOrder)
 
         ASSERT_FALSE(added.isNull());
         IdleManager& idle = CustomApplication::instance()->idle_manager();
-        idle.timer().stop();
-        QTest::keyPress(added, Qt::Key_A);
-        EXPECT_TRUE(idle.timer().isActive());
+        for (QLineEdit* field : { added.data(), between }) {
+            idle.timer().stop();
+            QTest::keyPress(field, Qt::Key_A);
+            EXPECT_TRUE(idle.timer().isActive());
+        }
         manager->navigate_to(QStringLiteral("Home"));
     }
 }
