@@ -382,7 +382,7 @@ TEST_F(PageManagerTest, SwitchShowsThePageAndHidesTheOthersInThePlace)
     EXPECT_EQ(CustomApplication::instance()->page(), QStringLiteral("Action"));
 }
 
-// Each page joins the window once, when it is built, and stays there through every switch, without a second
+// Each page joins the window when every page is built, and stays there through every switch, without a second
 // entry: Qt then styles it once and never again because it moved.
 TEST_F(PageManagerTest, APageSwitchedToManyTimesKeepsOneParentAndOneEntry)
 {
