@@ -209,8 +209,8 @@ void PageManager::init_pages()
         }
     }
 
-    // The pages join the window once, hidden, and stay in it: Qt styles each of them at its first showing and never
-    // again because it moved.
+    // The pages join the window once, hidden, and stay in it: Qt styles each of them again here, as it joins, and
+    // never again because it moved.
     for (const auto& [name, page] : m_pages) {
         if (!page.isNull()) {
             join_window(*page);
