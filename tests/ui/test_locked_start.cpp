@@ -3,7 +3,7 @@
 // its start page sends it to the lock page, which then stays alone on screen, reported to the application, until
 // the lock ends or is lifted on the unlock page.
 
-#include "tests/support/secret_file.h"
+#include "tests/support/unlock_shifts.h"
 #include "tests/ui/page_customs/edition_journey_fixture.h"
 
 #include "src/errors/security_errors.h"
@@ -43,10 +43,7 @@ public:
     void SetUp() override
     {
         EditionJourneyTest::SetUp();
-        const QString unlock_config = m_secrets.filePath(QStringLiteral("unlock.json"));
-        ASSERT_TRUE(write_secret_file(unlock_config, R"({"S1": 13, "S2": 7, "S3": 17})"));
-        env.set("UNLOCK_CONFIG", QFile::encodeName(unlock_config));
-        UnlockCodeConfig::reset();
+        ASSERT_TRUE(m_unlock_shifts.install(env));
         env.set("ADVERTISEMENT_URL", "http://127.0.0.1:9/publicite");
         // No web engine on this kiosk: the advertisement page is its degraded form.
         env.set("QTWEBENGINEPROCESS_PATH", QFile::encodeName(m_secrets.filePath(QStringLiteral("no-engine"))));
@@ -142,6 +139,7 @@ public:
 
 private:
     QTemporaryDir m_secrets;
+    UnlockShiftsFile m_unlock_shifts;
 };
 
 // The start page's refresh sends the kiosk to the lock page inside the first switch: that switch ends there, and the

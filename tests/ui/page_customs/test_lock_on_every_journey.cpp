@@ -5,7 +5,7 @@
 // lifted for the next. A right unlock answer still ends the lock.
 
 #include "tests/support/eventually.h"
-#include "tests/support/secret_file.h"
+#include "tests/support/unlock_shifts.h"
 #include "tests/ui/page_customs/edition_journey_fixture.h"
 #include "tests/ui/page_templates/locker_tiles_support.h"
 
@@ -25,7 +25,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,10 +140,7 @@ public:
     void SetUp() override
     {
         EditionJourneyTest::SetUp();
-        const QString unlock_config = m_secrets.filePath(QStringLiteral("unlock.json"));
-        ASSERT_TRUE(write_secret_file(unlock_config, R"({"S1": 13, "S2": 7, "S3": 17})"));
-        env.set("UNLOCK_CONFIG", QFile::encodeName(unlock_config));
-        UnlockCodeConfig::reset();
+        ASSERT_TRUE(m_unlock_shifts.install(env));
         // The interval rule of the trenmor tiles, off; the door rule off unless a test turns it on.
         env.set("BLOCK_SUCCESSIVE_OPENINGS", "0");
         env.unset("PREVENT_SIMULTANEOUS_OPENINGS");
@@ -270,7 +266,7 @@ private:
         app_state().set_uid_datas(std::move(data));
     }
 
-    QTemporaryDir m_secrets;
+    UnlockShiftsFile m_unlock_shifts;
     std::vector<Code> m_codes;
 };
 

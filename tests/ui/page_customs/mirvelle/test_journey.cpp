@@ -4,7 +4,7 @@
 #include "src/services/security/unlock_code_config.h"
 #include "tests/support/clock_scope.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/secret_file.h"
+#include "tests/support/unlock_shifts.h"
 #include "tests/ui/page_customs/mirvelle/mirvelle_test_helpers.h"
 #include "tests/ui/page_templates/code_pages_support.h"
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -209,10 +208,7 @@ public:
         clock.emplace(kiosk_now());
         env.set("MIN_CODE_LENGTH", "6");
         // The unlock answers' shifts, in a secrets file as the kiosk requires.
-        const QString unlock_config = m_secrets.filePath(QStringLiteral("unlock.json"));
-        ASSERT_TRUE(write_secret_file(unlock_config, R"({"S1": 13, "S2": 7, "S3": 17})"));
-        env.set("UNLOCK_CONFIG", QFile::encodeName(unlock_config));
-        UnlockCodeConfig::reset();
+        ASSERT_TRUE(m_unlock_shifts.install(env));
         QFile shipped(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/mirvelle_journey.json"));
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         open_window(shipped.readAll());
@@ -255,7 +251,7 @@ public:
     std::optional<ClockScope> clock;
 
 private:
-    QTemporaryDir m_secrets;
+    UnlockShiftsFile m_unlock_shifts;
 };
 
 TEST_F(MirvelleShippedJourneyTest, EveryPageOfTheJourneyIsBuiltWithItsOwnClass)
