@@ -55,17 +55,13 @@ struct Options
     QString company = QStringLiteral("default");
 };
 
-// The picture files opened under the kiosk's picture folder (ui/assets/img beside the program), by anyone: only
-// the kiosk reads them during a run.
-class PictureReads : public kelta::test::PictureReads
+using kelta::test::PictureReads;
+
+// The kiosk's picture folder (ui/assets/img beside the program): only the kiosk reads it during a run.
+QString kiosk_pictures()
 {
-public:
-    PictureReads()
-        : kelta::test::PictureReads(
-            QFileInfo(QStringLiteral(KELTA_PROGRAM)).absolutePath() + QStringLiteral("/ui/assets/img"))
-    {
-    }
-};
+    return QFileInfo(QStringLiteral(KELTA_PROGRAM)).absolutePath() + QStringLiteral("/ui/assets/img");
+}
 
 void print_picture_reads(const std::map<QString, int>& opened)
 {
@@ -256,7 +252,7 @@ void openings(const Options& options)
     KioskOptions settings;
     settings.idle_time = 3600 + options.pause_seconds;
     settings.extra[QStringLiteral("COMPANY")] = options.company;
-    PictureReads pictures;
+    PictureReads pictures(kiosk_pictures());
     Kiosk kiosk(settings);
     const Watch watch { kiosk };
     kiosk.start();
