@@ -33,7 +33,8 @@ QString install_into(const QTemporaryDir& prefix)
 }
 
 // Left alone, the kiosk shows the degraded advertisement, whose single button, as large as the screen, leads Home.
-void expect_degraded_advertisement_left_on_a_touch(Kiosk& kiosk)
+// The installer is told why the engine is not there: the line says `why`.
+void expect_degraded_advertisement_left_on_a_touch(Kiosk& kiosk, const QString& why)
 {
     ASSERT_TRUE(kiosk.wait_for_page(QStringLiteral("Home"), 1)) << kiosk.diagnostics().toStdString();
     ASSERT_TRUE(kiosk.wait_for_page(QStringLiteral("Advertisement"), 1)) << kiosk.diagnostics().toStdString();
@@ -41,6 +42,10 @@ void expect_degraded_advertisement_left_on_a_touch(Kiosk& kiosk)
     kiosk.screen().tap(QPoint(kiosk.screen().size().width() / 2, kiosk.screen().size().height() / 2));
     EXPECT_TRUE(kiosk.wait_for_page(QStringLiteral("Home"), 2)) << kiosk.diagnostics().toStdString();
     EXPECT_TRUE(kiosk.running());
+    const auto unavailable
+        = kiosk.main_log().wait_for(QStringLiteral("QtWebEngineWidgets non disponible: "), 1, milliseconds(0));
+    ASSERT_TRUE(unavailable);
+    EXPECT_TRUE(unavailable->text.contains(why)) << unavailable->text.toStdString();
 }
 
 KioskOptions installed_with_advertisement(const QString& program_dir)
@@ -63,12 +68,8 @@ TEST(InstallWithoutWebModule, StartsAndShowsTheDegradedAdvertisementThatATouchLe
 
     Kiosk kiosk(installed_with_advertisement(program_dir));
     kiosk.start();
-    expect_degraded_advertisement_left_on_a_touch(kiosk);
-    // The installer is told why: the module did not load.
-    const auto unavailable
-        = kiosk.main_log().wait_for(QStringLiteral("QtWebEngineWidgets non disponible: "), 1, milliseconds(0));
-    ASSERT_TRUE(unavailable);
-    EXPECT_TRUE(unavailable->text.contains(module)) << unavailable->text.toStdString();
+    // The module did not load.
+    expect_degraded_advertisement_left_on_a_touch(kiosk, module);
 }
 
 // The service unit runs the kiosk as root, where the engine, its sandbox on, would end the program at start-up.
@@ -85,11 +86,7 @@ TEST(InstallRunAsRoot, StartsAndShowsTheDegradedAdvertisementThatATouchLeaves)
     ASSERT_TRUE(prefix.isValid());
     Kiosk kiosk(installed_with_advertisement(install_into(prefix)));
     kiosk.start();
-    expect_degraded_advertisement_left_on_a_touch(kiosk);
-    const auto unavailable
-        = kiosk.main_log().wait_for(QStringLiteral("QtWebEngineWidgets non disponible: "), 1, milliseconds(0));
-    ASSERT_TRUE(unavailable);
-    EXPECT_TRUE(unavailable->text.contains(QStringLiteral("root"))) << unavailable->text.toStdString();
+    expect_degraded_advertisement_left_on_a_touch(kiosk, QStringLiteral("root"));
 }
 
 // Started with the environment its unit gives it (the display aside, which is the harness's), the installed program

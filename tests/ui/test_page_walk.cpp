@@ -301,14 +301,6 @@ TEST_F(PageWalk, EveryPageShowsItsTextsAndPicturesOnThisScreen)
     }
 }
 
-} // namespace
-} // namespace kelta::test
-
-namespace kelta::test
-{
-namespace
-{
-
 // Once a page was shown, showing it again reads no picture file, even after Qt's pixmap cache let go of every
 // picture (as its timer does after 30 s): the pages stay in the window, styled, and no refresh names a picture
 // that Qt would have to look up again.

@@ -5,8 +5,8 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
+#include "tests/ui/shipped_journeys.h"
 #include "ui/customer_journeys.h"
-#include "src/utils/json_reader.h"
 #include "ui/page_registry.h"
 #include "ui/theme/theme_package.h"
 
@@ -378,19 +378,6 @@ TEST(StartupOfProfiles, EveryDefaultJourneyProfileBuildsItsPagesAndShowsHome)
     }
 }
 
-// The page list of a shipped journey file.
-QStringList journey_pages(const QString& journey)
-{
-    const QString path = qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/") + journey
-        + QStringLiteral("_journey.json");
-    const nlohmann::ordered_json file = kelta::read_json_file(path);
-    QStringList pages;
-    for (const auto& page : file.at(journey.toStdString() + "_journey").at("pages")) {
-        pages << kelta::json_text(page.get<std::string>());
-    }
-    return pages;
-}
-
 // The pages that the page manager filed, in order.
 QStringList built_pages(const QStringList& records)
 {
@@ -432,7 +419,8 @@ TEST(StartupOfProfiles, EveryOwnJourneyProfileBuildsEveryPageAndShowsHome)
         EXPECT_TRUE(records.contains(
             QStringLiteral("Page_Manager - INFO - Démarrage de l'initialisation des pages avec le journey: %1")
                 .arg(kelta::customer_profile(start->company).JOURNEY)));
-        EXPECT_EQ(built_pages(records), journey_pages(kelta::customer_profile(start->company).JOURNEY));
+        EXPECT_EQ(
+            built_pages(records), kelta::test::shipped_journey_pages(kelta::customer_profile(start->company).JOURNEY));
         QStringList errors;
         for (const QString& record : records) {
             if (record.contains(QStringLiteral(" - ERROR - "))) {

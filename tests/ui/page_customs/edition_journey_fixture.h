@@ -5,6 +5,7 @@
 
 #include "tests/ui/page_templates/kiosk_pages_fixture.h"
 #include "tests/ui/page_templates/vehicle_check_support.h"
+#include "tests/ui/shipped_journeys.h"
 
 #include "customer_profiles_config.h"
 #include "tests/support/eventually.h"
@@ -48,17 +49,6 @@ inline QString row_entry(const QString& field, const QString& value)
 inline QString row_of(const QStringList& entries)
 {
     return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-// The journeys that ship, by name, sorted: a table over every journey checks it holds each of them.
-inline QStringList shipped_journeys()
-{
-    QStringList journeys;
-    for (const QString& file : QDir(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys"))
-                                   .entryList({ QStringLiteral("*_journey.json") }, QDir::Files, QDir::Name)) {
-        journeys << file.chopped(int(qstrlen("_journey.json")));
-    }
-    return journeys;
 }
 
 class EditionJourneyTest : public KioskPagesTest

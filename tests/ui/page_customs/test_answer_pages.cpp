@@ -8,11 +8,6 @@
 
 #include "src/services/security/locking_service.h"
 #include "tests/ui/page_customs/answer_pages_support.h"
-#include "ui/customer_journeys.h"
-
-#include <nlohmann/json.hpp>
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -30,20 +25,6 @@ using test::controls_of;
 using test::expect_as_first_shown;
 using test::HOME;
 
-// The page names of a shipped journey, in its order.
-QStringList journey_pages(const char* journey)
-{
-    QFile file(qEnvironmentVariable("KELTA_SOURCE_DIR") + QStringLiteral("/journeys/") + QLatin1String(journey)
-        + QStringLiteral("_journey.json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << journey;
-    const nlohmann::json definition = nlohmann::json::parse(file.readAll().toStdString());
-    QStringList pages;
-    for (const auto& name : definition.at(std::string(journey) + "_journey").value("pages", nlohmann::json::array())) {
-        pages << QString::fromStdString(name.get<std::string>());
-    }
-    return pages;
-}
-
 // Each page of each shipped journey is an answer page of the table, a code page or a page that takes no answer, and
 // the table lists a journey's answer pages in the journey's order: a new answer page cannot go unchecked.
 TEST(AnswerPagesTable, HoldsEveryAnswerPageOfEveryShippedJourney)
@@ -53,7 +34,7 @@ TEST(AnswerPagesTable, HoldsEveryAnswerPageOfEveryShippedJourney)
         SCOPED_TRACE(row.journey);
         listed << QLatin1String(row.journey);
         QStringList answer_pages;
-        for (const QString& page : journey_pages(row.journey)) {
+        for (const QString& page : test::shipped_journey_pages(QLatin1String(row.journey))) {
             const bool code = test::CODE_PAGES.contains(page);
             const bool other = test::OTHER_PAGES.contains(page);
             if (!code && !other) {
