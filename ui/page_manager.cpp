@@ -209,11 +209,11 @@ void PageManager::init_pages()
         }
     }
 
-    // The pages join the window once, hidden, and stay in it: Qt styles each of them again here, as it joins, and
-    // never again because it moved.
+    // The pages join the window once, hidden until a switch shows them, and stay in it: Qt styles each of them
+    // again here, as it joins, and never again because it moved.
     for (const auto& [name, page] : m_pages) {
         if (!page.isNull()) {
-            join_window(*page);
+            m_stack->addWidget(page);
         }
     }
 
@@ -256,14 +256,6 @@ void PageManager::navigate_to(const QString& page_name)
             KLOG_INFO(logger(), "Redirection vers la page d'accueil suite à une erreur critique");
             navigate_to(HOME);
         }
-    }
-}
-
-void PageManager::join_window(Page& page)
-{
-    // Hidden, it stays so until a switch shows it.
-    if (m_stack->indexOf(&page) < 0) {
-        m_stack->addWidget(&page);
     }
 }
 
@@ -321,8 +313,6 @@ void PageManager::show_target(const QString& target)
     if (page.isNull()) {
         throw WidgetGoneError(QStringLiteral("la page '%1' n'existe plus").arg(target));
     }
-
-    join_window(*page);
 
     try {
         if (m_activity_filter.isNull()) {

@@ -81,7 +81,6 @@ private:
     PageArgs base_args();
     void build_page(const PageClass& cls, const PageArgs& args);
     void build_advertisement();
-    void join_window(Page& page);
     void leave_current_page();
     void show_target(const QString& target);
 
